@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine: installs what is missing, builds, then plays or tests.
+#   ./run.sh play [game flags...]   build the release preset and start the game
+#   ./run.sh test                   build and run the whole test suite through CTest
+#   ./run.sh setup                  only install the Debian packages
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
+  libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev
+  xvfb xauth
+)
+
+setup() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$(nproc)"
+}
+
+cmd=${1:-play}
+shift || true
+case "$cmd" in
+  setup) setup ;;
+  play)
+    setup
+    build release
+    exec ./build/release/src/app/pizzeria "$@"
+    ;;
+  test)
+    setup
+    preset=debug
+    [[ "${CI:-}" == "true" ]] && preset=ci
+    build "$preset"
+    ctest --preset "$preset" -j "$(nproc)"
+    ;;
+  *) echo "usage: $0 play|test|setup" >&2; exit 2 ;;
+esac
