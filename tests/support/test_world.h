@@ -6,7 +6,7 @@
 
 namespace pizzeria::test {
 
-// A world on a fake wall clock (2026-12-22 12:00:00, UTC+01:00) with an in-memory preference store, and the
+// A world on a fake wall clock (2027-01-02 12:00:00, UTC+01:00) with an in-memory preference store, and the
 // wallet's statics reset, so each test starts like a fresh install.
 struct TestWorld {
     static platform::DateTime StartTime() { return platform::DateTime::FromUnixSeconds(1798887600.0, 60); }
