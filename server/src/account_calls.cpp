@@ -1,0 +1,202 @@
+// The account calls of ClientApi: log-ins, registration, device links, names, user data and recovery.
+#include "client_api.h"
+#include "request_fields.h"
+
+namespace pizzeria_services {
+
+namespace {
+
+constexpr std::size_t kMaxCustomIdLength = 100;
+constexpr std::size_t kMaxDataKeys = 10;
+constexpr std::size_t kMaxDataKeyLength = 100;
+
+std::string ReadCustomId(RequestFields& fields) {
+    std::string customId = fields.RequiredString("CustomId");
+    if (Utf8Length(customId) > kMaxCustomIdLength)
+        fields.Add("CustomId", "CustomId must be at most " + std::to_string(kMaxCustomIdLength) + " characters.");
+    return customId;
+}
+
+std::string ReadEmail(RequestFields& fields, const char* name) {
+    std::string email = fields.RequiredString(name);
+    if (!email.empty()) fields.CheckEmail(name, email);
+    return email;
+}
+
+std::string ReadPassword(RequestFields& fields) {
+    std::string password = fields.RequiredString("Password");
+    if (!password.empty()) fields.CheckPassword("Password", password);
+    return password;
+}
+
+}  // namespace
+
+Json ClientApi::LoginWithCustomID(const Request& request) {
+    RequestFields fields(request.body);
+    CheckTitle(fields);
+    std::string customId = ReadCustomId(fields);
+    bool create = fields.Bool("CreateAccount", false);
+    fields.Object("InfoRequestParameters");
+    fields.ThrowIfErrors();
+
+    bool created = false;
+    std::optional<Account> account = accounts_.FindOrCreateByCustomId(customId, create, created);
+    if (!account) throw errors::AccountNotFound();
+    return LoginResult(*account, created, request.body);
+}
+
+Json ClientApi::LoginWithEmailAddress(const Request& request) {
+    RequestFields fields(request.body);
+    CheckTitle(fields);
+    std::string email = ReadEmail(fields, "Email");
+    std::string password = ReadPassword(fields);
+    fields.Object("InfoRequestParameters");
+    fields.ThrowIfErrors();
+
+    std::optional<Account> account = accounts_.FindByEmail(email);
+    if (!account || !account->passwordHash) {
+        hasher_.VerifyNothing(password);
+        throw errors::InvalidEmailOrPassword();
+    }
+    if (!hasher_.Verify(*account->passwordHash, password)) throw errors::InvalidEmailOrPassword();
+    return LoginResult(*account, false, request.body);
+}
+
+Json ClientApi::LoginWithPlayFab(const Request& request) {
+    RequestFields fields(request.body);
+    CheckTitle(fields);
+    std::string username = fields.RequiredString("Username");
+    if (!username.empty()) fields.CheckUsername("Username", username);
+    std::string password = ReadPassword(fields);
+    fields.Object("InfoRequestParameters");
+    fields.ThrowIfErrors();
+
+    std::optional<Account> account = accounts_.FindByUsername(username);
+    if (!account || !account->passwordHash) {
+        hasher_.VerifyNothing(password);
+        throw errors::InvalidUsernameOrPassword();
+    }
+    if (!hasher_.Verify(*account->passwordHash, password)) throw errors::InvalidUsernameOrPassword();
+    return LoginResult(*account, false, request.body);
+}
+
+Json ClientApi::RegisterPlayFabUser(const Request& request) {
+    RequestFields fields(request.body);
+    CheckTitle(fields);
+    bool requireBoth = fields.Bool("RequireBothUsernameAndEmail", true);
+    std::optional<std::string> username = fields.String("Username");
+    std::optional<std::string> email = fields.String("Email");
+    if (username && username->empty()) username.reset();
+    if (email && email->empty()) email.reset();
+    if (requireBoth) {
+        if (!username) fields.Add("Username", "The Username field is required.");
+        if (!email) fields.Add("Email", "The Email field is required.");
+    } else if (!username && !email) {
+        fields.Add("Username", "Either Username or Email is required.");
+    }
+    if (username) fields.CheckUsername("Username", *username);
+    if (email) fields.CheckEmail("Email", *email);
+    std::string password = ReadPassword(fields);
+    std::optional<std::string> displayName = fields.String("DisplayName");
+    if (displayName) fields.CheckDisplayName("DisplayName", *displayName);
+    fields.ThrowIfErrors();
+
+    // Refuse taken names before paying for a hash; CreateRegistered checks again under the same lock it writes in.
+    auto refuse = [](AccountStore::Availability availability) {
+        if (availability == AccountStore::Availability::UsernameTaken) throw errors::UsernameNotAvailable();
+        if (availability == AccountStore::Availability::EmailTaken) throw errors::EmailAddressNotAvailable();
+    };
+    refuse(accounts_.CheckAvailable(username, email));
+    Account account;
+    refuse(accounts_.CreateRegistered(username, email, displayName, hasher_.Hash(password), account));
+
+    Json result = {{"PlayFabId", account.playFabId},
+                   {"SessionTicket", accounts_.CreateSession(account.id, config_.sessionLifetimeSeconds)}};
+    if (account.username) result["Username"] = *account.username;
+    accounts_.RecordLogin(account.id);
+    return result;
+}
+
+Json ClientApi::LinkCustomID(const Request& request) {
+    std::int64_t accountId = RequireSession(request);
+    RequestFields fields(request.body);
+    std::string customId = ReadCustomId(fields);
+    bool force = fields.Bool("ForceLink", false);
+    fields.ThrowIfErrors();
+    if (accounts_.LinkCustomId(accountId, customId, force) == AccountStore::LinkResult::ClaimedByAnother)
+        throw errors::LinkedIdentifierAlreadyClaimed();
+    return Json::object();
+}
+
+Json ClientApi::UpdateUserTitleDisplayName(const Request& request) {
+    std::int64_t accountId = RequireSession(request);
+    RequestFields fields(request.body);
+    std::string displayName = fields.RequiredString("DisplayName");
+    if (!displayName.empty()) fields.CheckDisplayName("DisplayName", displayName);
+    fields.ThrowIfErrors();
+    accounts_.SetDisplayName(accountId, displayName);
+    return Json{{"DisplayName", displayName}};
+}
+
+Json ClientApi::UpdateUserData(const Request& request) {
+    std::int64_t accountId = RequireSession(request);
+    RequestFields fields(request.body);
+    const Json* data = fields.Object("Data");
+    const Json* keysToRemove = fields.Array("KeysToRemove");
+    std::optional<std::string> permission = fields.String("Permission");
+    if (permission && *permission != "Private" && *permission != "Public")
+        fields.Add("Permission", "Permission must be Private or Public.");
+
+    std::map<std::string, std::string> values;
+    std::vector<std::string> removed;
+    auto checkKey = [&](const std::string& key, const char* field) {
+        if (key.empty() || Utf8Length(key) > kMaxDataKeyLength)
+            fields.Add(field, "Keys must be between 1 and " + std::to_string(kMaxDataKeyLength) + " characters.");
+    };
+    if (data) {
+        if (data->size() > kMaxDataKeys)
+            fields.Add("Data", "At most " + std::to_string(kMaxDataKeys) + " keys can be written at once.");
+        for (auto it = data->begin(); it != data->end(); ++it) {
+            checkKey(it.key(), "Data");
+            if (it.value().is_null())
+                removed.push_back(it.key());  // a null value removes the key
+            else if (it.value().is_string())
+                values[it.key()] = it.value().get<std::string>();
+            else
+                fields.Add("Data", "The value of " + it.key() + " must be a string.");
+        }
+    }
+    if (keysToRemove) {
+        for (const Json& key : *keysToRemove) {
+            if (!key.is_string()) {
+                fields.Add("KeysToRemove", "Keys to remove must be strings.");
+                continue;
+            }
+            checkKey(key.get<std::string>(), "KeysToRemove");
+            removed.push_back(key.get<std::string>());
+        }
+    }
+    fields.ThrowIfErrors();
+    return Json{{"DataVersion", accounts_.UpdateUserData(accountId, values, removed)}};
+}
+
+Json ClientApi::SendAccountRecoveryEmail(const Request& request) {
+    RequestFields fields(request.body);
+    std::string email = ReadEmail(fields, "Email");
+    std::string titleId = fields.RequiredString("TitleId");
+    fields.ThrowIfErrors();
+    if (!config_.titleId.empty() && titleId != config_.titleId) throw errors::InvalidTitleId();
+    if (!accounts_.QueueRecoveryMail(email, titleId)) throw errors::AccountNotFound();
+    return Json::object();
+}
+
+Json ClientApi::AddOrUpdateContactEmail(const Request& request) {
+    std::int64_t accountId = RequireSession(request);
+    RequestFields fields(request.body);
+    std::string email = ReadEmail(fields, "EmailAddress");
+    fields.ThrowIfErrors();
+    accounts_.SetContactEmail(accountId, email);
+    return Json::object();
+}
+
+}  // namespace pizzeria_services

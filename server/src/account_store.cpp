@@ -1,0 +1,248 @@
+#include "account_store.h"
+
+#include "secure_random.h"
+
+namespace pizzeria_services {
+
+namespace {
+
+#define ACCOUNT_COLUMNS                                                                                      \
+    "SELECT a.id, a.playfab_id, a.username, a.email, a.password_hash, a.display_name, a.contact_email, "    \
+    "a.created_at, a.last_login_at, "                                                                        \
+    "(SELECT c.custom_id FROM custom_ids c WHERE c.account_id = a.id ORDER BY c.linked_at DESC, c.rowid DESC " \
+    "LIMIT 1) FROM accounts a "
+
+Account ReadAccount(const Query& q) {
+    Account a;
+    a.id = q.Int(0);
+    a.playFabId = q.Text(1);
+    a.username = q.OptionalText(2);
+    a.email = q.OptionalText(3);
+    a.passwordHash = q.OptionalText(4);
+    a.displayName = q.OptionalText(5);
+    a.contactEmail = q.OptionalText(6);
+    a.createdAt = q.Int(7);
+    if (!q.IsNull(8)) a.lastLoginAt = q.Int(8);
+    a.customId = q.OptionalText(9);
+    return a;
+}
+
+constexpr std::int64_t kRecoveryCodeSeconds = 60 * 60;
+
+}  // namespace
+
+std::optional<Account> AccountStore::FindWhere(const char* sql, const std::string& key) {
+    Query q = db_.Prepare(sql);
+    q.Bind(key);
+    if (!q.Step()) return std::nullopt;
+    return ReadAccount(q);
+}
+
+std::optional<Account> AccountStore::FindById(std::int64_t id) {
+    auto lock = db_.Lock();
+    Query q = db_.Prepare(ACCOUNT_COLUMNS "WHERE a.id = ?");
+    q.Bind(id);
+    if (!q.Step()) return std::nullopt;
+    return ReadAccount(q);
+}
+
+std::optional<Account> AccountStore::FindByUsername(const std::string& username) {
+    auto lock = db_.Lock();
+    return FindWhere(ACCOUNT_COLUMNS "WHERE a.username = ?", username);
+}
+
+std::optional<Account> AccountStore::FindByEmail(const std::string& email) {
+    auto lock = db_.Lock();
+    return FindWhere(ACCOUNT_COLUMNS "WHERE a.email = ?", email);
+}
+
+std::string AccountStore::UnusedPlayerId() {
+    for (;;) {
+        std::string id = RandomPlayerId();
+        Query q = db_.Prepare("SELECT 1 FROM accounts WHERE playfab_id = ?");
+        q.Bind(id);
+        if (!q.Step()) return id;
+    }
+}
+
+std::optional<Account> AccountStore::FindOrCreateByCustomId(const std::string& customId, bool create, bool& created) {
+    auto lock = db_.Lock();
+    created = false;
+    const char* byCustomId = ACCOUNT_COLUMNS "JOIN custom_ids l ON l.account_id = a.id WHERE l.custom_id = ?";
+    if (auto found = FindWhere(byCustomId, customId)) return found;
+    if (!create) return std::nullopt;
+
+    Database::Transaction tx(db_);
+    std::int64_t now = UnixNow();
+    db_.Prepare("INSERT INTO accounts (playfab_id, created_at) VALUES (?, ?)").BindAll(UnusedPlayerId(), now).Run();
+    std::int64_t id = db_.LastInsertId();
+    db_.Prepare("INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?)")
+        .BindAll(customId, id, now)
+        .Run();
+    tx.Commit();
+    created = true;
+    return FindWhere(byCustomId, customId);
+}
+
+AccountStore::Availability AccountStore::CheckAvailable(const std::optional<std::string>& username,
+                                                        const std::optional<std::string>& email) {
+    auto lock = db_.Lock();
+    return AvailableLocked(username, email);
+}
+
+AccountStore::Availability AccountStore::AvailableLocked(const std::optional<std::string>& username,
+                                                         const std::optional<std::string>& email) {
+    if (username) {
+        Query q = db_.Prepare("SELECT 1 FROM accounts WHERE username = ?");
+        q.Bind(*username);
+        if (q.Step()) return Availability::UsernameTaken;
+    }
+    if (email) {
+        Query q = db_.Prepare("SELECT 1 FROM accounts WHERE email = ?");
+        q.Bind(*email);
+        if (q.Step()) return Availability::EmailTaken;
+    }
+    return Availability::Free;
+}
+
+AccountStore::Availability AccountStore::CreateRegistered(const std::optional<std::string>& username,
+                                                          const std::optional<std::string>& email,
+                                                          const std::optional<std::string>& displayName,
+                                                          const std::string& passwordHash, Account& created) {
+    auto lock = db_.Lock();
+    Availability availability = AvailableLocked(username, email);
+    if (availability != Availability::Free) return availability;
+    db_.Prepare(
+           "INSERT INTO accounts (playfab_id, username, email, password_hash, display_name, created_at) "
+           "VALUES (?, ?, ?, ?, ?, ?)")
+        .BindAll(UnusedPlayerId(), username, email, passwordHash, displayName, UnixNow())
+        .Run();
+    Query q = db_.Prepare(ACCOUNT_COLUMNS "WHERE a.id = ?");
+    q.Bind(db_.LastInsertId());
+    q.Step();
+    created = ReadAccount(q);
+    return Availability::Free;
+}
+
+AccountStore::LinkResult AccountStore::LinkCustomId(std::int64_t accountId, const std::string& customId, bool force) {
+    auto lock = db_.Lock();
+    Query owner = db_.Prepare("SELECT account_id FROM custom_ids WHERE custom_id = ?");
+    owner.Bind(customId);
+    if (owner.Step() && owner.Int(0) != accountId && !force) return LinkResult::ClaimedByAnother;
+    db_.Prepare(
+           "INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?) "
+           "ON CONFLICT(custom_id) DO UPDATE SET account_id = excluded.account_id, linked_at = excluded.linked_at")
+        .BindAll(customId, accountId, UnixNow())
+        .Run();
+    return LinkResult::Linked;
+}
+
+void AccountStore::RecordLogin(std::int64_t accountId) {
+    auto lock = db_.Lock();
+    db_.Prepare("UPDATE accounts SET last_login_at = ? WHERE id = ?").BindAll(UnixNow(), accountId).Run();
+}
+
+std::string AccountStore::CreateSession(std::int64_t accountId, std::int64_t lifetimeSeconds) {
+    std::string ticket = RandomHex(32);
+    SecretDigest digest = DigestSecret(ticket);
+    std::int64_t now = UnixNow();
+    auto lock = db_.Lock();
+    db_.Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(now).Run();
+    Query insert = db_.Prepare("INSERT INTO sessions (ticket_hash, account_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    insert.BindBlob(digest.data(), digest.size()).BindAll(accountId, now, now + lifetimeSeconds).Run();
+    return ticket;
+}
+
+std::optional<std::int64_t> AccountStore::SessionAccount(const std::string& ticket) {
+    SecretDigest digest = DigestSecret(ticket);
+    auto lock = db_.Lock();
+    Query q = db_.Prepare("SELECT account_id FROM sessions WHERE ticket_hash = ? AND expires_at > ?");
+    q.BindBlob(digest.data(), digest.size()).Bind(UnixNow());
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
+}
+
+void AccountStore::SetDisplayName(std::int64_t accountId, const std::string& displayName) {
+    auto lock = db_.Lock();
+    db_.Prepare("UPDATE accounts SET display_name = ? WHERE id = ?").BindAll(displayName, accountId).Run();
+}
+
+void AccountStore::SetContactEmail(std::int64_t accountId, const std::string& email) {
+    auto lock = db_.Lock();
+    db_.Prepare("UPDATE accounts SET contact_email = ? WHERE id = ?").BindAll(email, accountId).Run();
+}
+
+std::int64_t AccountStore::UpdateUserData(std::int64_t accountId, const std::map<std::string, std::string>& values,
+                                          const std::vector<std::string>& removed) {
+    auto lock = db_.Lock();
+    Database::Transaction tx(db_);
+    std::int64_t now = UnixNow();
+    for (const auto& [key, value] : values) {
+        db_.Prepare(
+               "INSERT INTO user_data (account_id, key, value, updated_at) VALUES (?, ?, ?, ?) "
+               "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at")
+            .BindAll(accountId, key, value, now)
+            .Run();
+    }
+    for (const std::string& key : removed)
+        db_.Prepare("DELETE FROM user_data WHERE account_id = ? AND key = ?").BindAll(accountId, key).Run();
+    db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE id = ?").Bind(accountId).Run();
+    Query version = db_.Prepare("SELECT data_version FROM accounts WHERE id = ?");
+    version.Bind(accountId);
+    std::int64_t result = version.Step() ? version.Int(0) : 0;
+    tx.Commit();
+    return result;
+}
+
+std::map<std::string, std::string> AccountStore::UserData(std::int64_t accountId) {
+    auto lock = db_.Lock();
+    std::map<std::string, std::string> data;
+    Query q = db_.Prepare("SELECT key, value FROM user_data WHERE account_id = ?");
+    q.Bind(accountId);
+    while (q.Step()) data[q.Text(0)] = q.Text(1);
+    return data;
+}
+
+bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string& titleId) {
+    std::string code = RandomDigits(8);
+    SecretDigest digest = DigestSecret(code);
+    auto lock = db_.Lock();
+    std::optional<Account> account = FindWhere(ACCOUNT_COLUMNS "WHERE a.email = ?", email);
+    if (!account) return false;
+
+    std::int64_t now = UnixNow();
+    std::string body = "Hello " + account->username.value_or("player") +
+                       ",\n\nsomeone asked to reset the password of your Pizzeria account" +
+                       (titleId.empty() ? std::string() : " (title " + titleId + ")") +
+                       ".\nYour recovery code is " + code + "; it is valid for one hour.\n" +
+                       "If you did not ask for this, ignore this mail: your password is unchanged.\n";
+    Database::Transaction tx(db_);
+    db_.Prepare("DELETE FROM recovery_codes WHERE expires_at <= ? OR account_id = ?").BindAll(now, account->id).Run();
+    Query code_row = db_.Prepare("INSERT INTO recovery_codes (code_hash, account_id, expires_at) VALUES (?, ?, ?)");
+    code_row.BindBlob(digest.data(), digest.size()).BindAll(account->id, now + kRecoveryCodeSeconds).Run();
+    db_.Prepare("INSERT INTO outbox (created_at, recipient, subject, body) VALUES (?, ?, ?, ?)")
+        .BindAll(now, *account->email, "Pizzeria account recovery", body)
+        .Run();
+    tx.Commit();
+    return true;
+}
+
+std::vector<OutboxMail> AccountStore::Outbox(std::size_t limit) {
+    auto lock = db_.Lock();
+    std::vector<OutboxMail> mails;
+    Query q = db_.Prepare("SELECT id, created_at, recipient, subject, body FROM outbox ORDER BY id DESC LIMIT ?");
+    q.Bind(static_cast<std::int64_t>(limit));
+    while (q.Step()) mails.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4)});
+    return mails;
+}
+
+std::vector<Account> AccountStore::List(std::size_t limit, std::size_t offset) {
+    auto lock = db_.Lock();
+    std::vector<Account> accounts;
+    Query q = db_.Prepare(ACCOUNT_COLUMNS "ORDER BY a.id LIMIT ? OFFSET ?");
+    q.BindAll(static_cast<std::int64_t>(limit), static_cast<std::int64_t>(offset));
+    while (q.Step()) accounts.push_back(ReadAccount(q));
+    return accounts;
+}
+
+}  // namespace pizzeria_services

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database.h"
+
+namespace pizzeria_services {
+
+struct Account {
+    std::int64_t id = 0;
+    std::string playFabId;
+    std::optional<std::string> username;
+    std::optional<std::string> email;
+    std::optional<std::string> passwordHash;
+    std::optional<std::string> displayName;
+    std::optional<std::string> contactEmail;
+    std::optional<std::string> customId;  // the most recently linked device id, if any
+    std::int64_t createdAt = 0;
+    std::optional<std::int64_t> lastLoginAt;
+};
+
+struct OutboxMail {
+    std::int64_t id = 0;
+    std::int64_t createdAt = 0;
+    std::string recipient;
+    std::string subject;
+    std::string body;
+};
+
+// Accounts, their device ids, sessions and user data. Every method takes the database lock itself.
+class AccountStore {
+public:
+    explicit AccountStore(Database& db) : db_(db) {}
+
+    std::optional<Account> FindById(std::int64_t id);
+    std::optional<Account> FindByUsername(const std::string& username);
+    std::optional<Account> FindByEmail(const std::string& email);
+
+    // The account that `customId` is linked to; with `create`, a new account linked to it when there is none.
+    std::optional<Account> FindOrCreateByCustomId(const std::string& customId, bool create, bool& created);
+
+    enum class Availability { Free, UsernameTaken, EmailTaken };
+    Availability CheckAvailable(const std::optional<std::string>& username, const std::optional<std::string>& email);
+    // Creates a password account unless the name or the e-mail address was taken meanwhile.
+    Availability CreateRegistered(const std::optional<std::string>& username, const std::optional<std::string>& email,
+                                  const std::optional<std::string>& displayName, const std::string& passwordHash,
+                                  Account& created);
+
+    enum class LinkResult { Linked, ClaimedByAnother };
+    // Links a device id; with `force` it is taken from the account that had it.
+    LinkResult LinkCustomId(std::int64_t accountId, const std::string& customId, bool force);
+
+    void RecordLogin(std::int64_t accountId);
+    std::string CreateSession(std::int64_t accountId, std::int64_t lifetimeSeconds);  // returns the ticket
+    std::optional<std::int64_t> SessionAccount(const std::string& ticket);          // nullopt when unknown or expired
+
+    void SetDisplayName(std::int64_t accountId, const std::string& displayName);
+    void SetContactEmail(std::int64_t accountId, const std::string& email);
+    // Writes and removes user data keys in one step; returns the account's new data version.
+    std::int64_t UpdateUserData(std::int64_t accountId, const std::map<std::string, std::string>& values,
+                                const std::vector<std::string>& removed);
+    std::map<std::string, std::string> UserData(std::int64_t accountId);
+
+    // Queues an account-recovery mail to the account registered with `email`; false when there is none.
+    bool QueueRecoveryMail(const std::string& email, const std::string& titleId);
+    std::vector<OutboxMail> Outbox(std::size_t limit);
+
+    std::vector<Account> List(std::size_t limit, std::size_t offset);
+
+private:
+    std::optional<Account> FindWhere(const char* sql, const std::string& key);
+    Availability AvailableLocked(const std::optional<std::string>& username, const std::optional<std::string>& email);
+    std::string UnusedPlayerId();
+
+    Database& db_;
+};
+
+}  // namespace pizzeria_services

@@ -1,0 +1,250 @@
+#include "admin_cli.h"
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "account_store.h"
+#include "database.h"
+#include "form_store.h"
+#include "remote_config_store.h"
+
+namespace pizzeria_services {
+
+namespace {
+
+struct Options {
+    ServicesConfig config;
+    std::string command;
+    std::vector<std::string> positional;
+    std::optional<int> version;
+    std::map<std::string, std::string> texts;
+    std::string file;
+    std::string out;
+    std::size_t limit = 100;
+    bool help = false;
+};
+
+bool ParseNumber(const std::string& text, long long min, long long max, long long& value) {
+    try {
+        std::size_t used = 0;
+        value = std::stoll(text, &used);
+        return used == text.size() && value >= min && value <= max;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Fills `options`; false with `error` set on a bad flag.
+bool Parse(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        auto number = [&](long long min, long long max, long long& target) {
+            std::string text;
+            if (!value(text)) return false;
+            if (!ParseNumber(text, min, max, target)) {
+                error = arg + " takes a number from " + std::to_string(min) + " to " + std::to_string(max);
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--db") {
+            if (!value(options.config.databasePath)) return false;
+        } else if (arg == "--bind") {
+            if (!value(options.config.bindAddress)) return false;
+        } else if (arg == "--port") {
+            if (!number(0, 65535, n)) return false;
+            options.config.port = static_cast<int>(n);
+        } else if (arg == "--title-id") {
+            if (!value(options.config.titleId)) return false;
+        } else if (arg == "--max-body") {
+            if (!number(1024, 64LL * 1024 * 1024, n)) return false;
+            options.config.maxBodyBytes = static_cast<std::size_t>(n);
+        } else if (arg == "--threads") {
+            if (!number(0, 1024, n)) return false;
+            options.config.threadCount = static_cast<std::size_t>(n);
+        } else if (arg == "--version") {
+            if (!number(-1, 2147483647LL, n)) return false;
+            options.version = static_cast<int>(n);
+        } else if (arg == "--text") {
+            if (!value(text)) return false;
+            std::size_t eq = text.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--text takes LANGUAGE=TEXT, such as English=Hello";
+                return false;
+            }
+            options.texts[text.substr(0, eq)] = text.substr(eq + 1);
+        } else if (arg == "--file") {
+            if (!value(options.file)) return false;
+        } else if (arg == "--out") {
+            if (!value(options.out)) return false;
+        } else if (arg == "--limit") {
+            if (!number(1, 1000000, n)) return false;
+            options.limit = static_cast<std::size_t>(n);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else if (options.command.empty()) {
+            options.command = arg;
+        } else {
+            options.positional.push_back(arg);
+        }
+    }
+    return true;
+}
+
+constexpr int kDefaultPort = 8470;
+
+std::string Or(const std::optional<std::string>& text) { return text.value_or("-"); }
+
+}  // namespace
+
+std::string AdminCli::Usage() {
+    return R"(Usage: pizzeria-services [options] [command]
+
+Runs the Pizzeria services server (accounts, leaderboard, remote configuration, web forms), or, with a
+command, changes or reads its database.
+
+Server options:
+  --db PATH           database file (default pizzeria-services.db)
+  --bind ADDRESS      address to listen on (default 127.0.0.1)
+  --port N            port to listen on; 0 picks a free one (default 8470)
+  --title-id ID       refuse requests that name another title id
+  --max-body BYTES    largest request body accepted (default 65536)
+  --threads N         worker threads (default: the library's choice)
+
+Commands:
+  serve                                   run the server (the default)
+  set-ads-interval SECONDS                seconds between interstitial ads that the game reads
+  set-message --version N --text LANGUAGE=TEXT [--text ...]
+  set-message --file MESSAGE.json         the developer message, e.g. {"Version":3,"message":{"English":"Hi"}}
+  show-config                             print both remote configuration values
+  list-accounts [--limit N]               accounts, oldest first
+  export-forms [FORM] [--out FILE.csv]    stored form posts as CSV (every form when FORM is left out)
+  show-outbox [--limit N]                 mails written instead of sent, newest first
+  --help                                  this text
+)";
+}
+
+int AdminCli::Run(const std::vector<std::string>& args) {
+    Options options;
+    options.config.port = kDefaultPort;
+    std::string error;
+    if (!Parse(args, options, error)) {
+        err_ << "pizzeria-services: " << error << "\n" << "Try pizzeria-services --help\n";
+        return 2;
+    }
+    if (options.help) {
+        out_ << Usage();
+        return 0;
+    }
+    if (options.command.empty() || options.command == "serve") return serve_(options.config);
+
+    Database db;
+    if (!db.Open(options.config.databasePath, error)) {
+        err_ << "pizzeria-services: " << error << "\n";
+        return 1;
+    }
+    RemoteConfigStore remoteConfig(db);
+    const std::string& command = options.command;
+    auto needArgs = [&](std::size_t count) {
+        if (options.positional.size() == count) return true;
+        err_ << "pizzeria-services: " << command << " takes " << count << " argument" << (count == 1 ? "" : "s")
+             << "\nTry pizzeria-services --help\n";
+        return false;
+    };
+
+    if (command == "set-ads-interval") {
+        if (!needArgs(1)) return 2;
+        if (!remoteConfig.SetAdsEach(options.positional[0], error)) {
+            err_ << "pizzeria-services: " << error << "\n";
+            return 2;
+        }
+        out_ << "adsEach = " << remoteConfig.AdsEach() << "\n";
+        return 0;
+    }
+    if (command == "set-message") {
+        if (!needArgs(0)) return 2;
+        bool ok = false;
+        if (!options.file.empty()) {
+            std::ifstream in(options.file, std::ios::binary);
+            if (!in) {
+                err_ << "pizzeria-services: cannot read " << options.file << "\n";
+                return 1;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            ok = remoteConfig.SetAndroidMessageJson(text.str(), error);
+        } else if (options.version) {
+            ok = remoteConfig.SetAndroidMessage(*options.version, options.texts, error);
+        } else {
+            error = "set-message needs --version N with --text LANGUAGE=TEXT, or --file";
+        }
+        if (!ok) {
+            err_ << "pizzeria-services: " << error << "\n";
+            return 2;
+        }
+        out_ << "androidMessage = " << remoteConfig.AndroidMessage() << "\n";
+        return 0;
+    }
+    if (command == "show-config") {
+        if (!needArgs(0)) return 2;
+        out_ << "adsEach = " << remoteConfig.AdsEach() << "\n"
+             << "androidMessage = " << remoteConfig.AndroidMessage() << "\n";
+        return 0;
+    }
+    if (command == "list-accounts") {
+        if (!needArgs(0)) return 2;
+        AccountStore accounts(db);
+        out_ << "PlayFabId\tUsername\tEmail\tDisplayName\tCreated\tLastLogin\n";
+        for (const Account& a : accounts.List(options.limit, 0)) {
+            out_ << a.playFabId << '\t' << Or(a.username) << '\t' << Or(a.email) << '\t' << Or(a.displayName)
+                 << '\t' << IsoTime(a.createdAt) << '\t' << (a.lastLoginAt ? IsoTime(*a.lastLoginAt) : "-")
+                 << "\n";
+        }
+        return 0;
+    }
+    if (command == "export-forms") {
+        if (options.positional.size() > 1) return needArgs(1) ? 0 : 2;
+        FormStore forms(db);
+        std::string csv = forms.ExportCsv(options.positional.empty() ? std::string() : options.positional[0]);
+        if (options.out.empty()) {
+            out_ << csv;
+            return 0;
+        }
+        std::ofstream file(options.out, std::ios::binary);
+        file << csv;
+        if (!file) {
+            err_ << "pizzeria-services: cannot write " << options.out << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (command == "show-outbox") {
+        if (!needArgs(0)) return 2;
+        AccountStore accounts(db);
+        for (const OutboxMail& mail : accounts.Outbox(options.limit)) {
+            out_ << "#" << mail.id << "  " << IsoTime(mail.createdAt) << "\nTo: " << mail.recipient
+                 << "\nSubject: " << mail.subject << "\n\n"
+                 << mail.body << "----\n";
+        }
+        return 0;
+    }
+    err_ << "pizzeria-services: unknown command " << command << "\nTry pizzeria-services --help\n";
+    return 2;
+}
+
+}  // namespace pizzeria_services

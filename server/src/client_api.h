@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "account_store.h"
+#include "api_error.h"
+#include "leaderboard_store.h"
+#include "password_hasher.h"
+#include "pizzeria_services/services_config.h"
+
+namespace pizzeria_services {
+
+class RequestFields;
+
+// The backend calls, POST /Client/{name}: each takes the JSON body and answers a success or an error envelope.
+class ClientApi {
+public:
+    ClientApi(Database& db, const ServicesConfig& config);
+
+    struct Answer {
+        int status = 200;
+        std::string body;
+    };
+    // `ticket` is the X-Authorization header, absent when the request had none.
+    Answer Call(const std::string& name, const std::string& body, const std::optional<std::string>& ticket);
+
+    static Answer Error(const ApiError& error);
+
+private:
+    struct Request {
+        const Json& body;
+        const std::optional<std::string>& ticket;
+    };
+    using Handler = Json (ClientApi::*)(const Request&);
+    static Handler Find(const std::string& name);
+
+    // Account calls.
+    Json LoginWithCustomID(const Request& request);
+    Json LoginWithEmailAddress(const Request& request);
+    Json LoginWithPlayFab(const Request& request);
+    Json RegisterPlayFabUser(const Request& request);
+    Json LinkCustomID(const Request& request);
+    Json UpdateUserTitleDisplayName(const Request& request);
+    Json UpdateUserData(const Request& request);
+    Json SendAccountRecoveryEmail(const Request& request);
+    Json AddOrUpdateContactEmail(const Request& request);
+    // Leaderboard calls.
+    Json UpdatePlayerStatistics(const Request& request);
+    Json GetLeaderboard(const Request& request);
+
+    std::int64_t RequireSession(const Request& request);
+    void CheckTitle(RequestFields& fields);
+    Json LoginResult(const Account& account, bool newlyCreated, const Json& body);
+    Json AccountInfo(const Account& account);
+
+    ServicesConfig config_;
+    AccountStore accounts_;
+    LeaderboardStore leaderboard_;
+    PasswordHasher hasher_;
+};
+
+}  // namespace pizzeria_services
