@@ -1,0 +1,103 @@
+#include "frame/game_manager.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "economy/player_save.h"
+#include "frame/game_services.h"
+#include "frame/update_manager.h"
+
+namespace pizzeria {
+
+void GameManager::MyAwake() {
+    if (Instance && Instance.get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    if (dontDestroyOnLoad) DontDestroyOnLoad(&gameObject());
+    gameObject().SetActive(true);
+    PlayerSave::LoadSave();
+    StartCoroutine(FetchAdInterval());
+}
+
+void GameManager::Start() {
+    if (Instance.get() != this) return;
+    secondElapsedSequence = StartCoroutine(SecondElapsed());
+    ScheduleAds(120);
+}
+
+void GameManager::ScheduleAds(float firstDelay) {
+    InvokeRepeating(SHOW_AD_NAME, firstDelay, AD_INTERESTIAL_EACH, [this] { ShowAd(); });
+}
+
+void GameManager::StampLastOnline() { PlayerPrefs::SetString("LastOnline", DateTime::Now().ToGeneralText()); }
+
+Sequence GameManager::SecondElapsed() {
+    for (;;) {
+        co_await WaitRealSeconds(waitSecSeconds);
+        GameServices::SendTTPData();
+        StampLastOnline();  // not flushed: the store writes it with the next save or at the end
+    }
+}
+
+std::optional<float> GameManager::ParseInterval(const std::string& body) {
+    const char* begin = body.c_str();
+    char* end = nullptr;
+    const float v = std::strtof(begin, &end);
+    if (end == begin) return std::nullopt;
+    while (*end == ' ' || *end == '\n' || *end == '\r' || *end == '\t') ++end;
+    if (*end != '\0') return std::nullopt;
+    // A zero, negative or endless interval would fire the ad call every frame or never; it counts as no number.
+    if (!std::isfinite(v) || v <= 0) return std::nullopt;
+    return v;
+}
+
+Sequence GameManager::FetchAdInterval() {
+    auto request = HttpClient::Current().Get(configurationHost + "/RemoteConfig/Tovarro/adsEach");
+    co_await WaitFor(request);
+    if (request->succeeded) AD_INTERESTIAL_EACH = ParseInterval(request->body).value_or(200.0f);
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    if (Instance.get() != this) return;
+    if (!hasFocus) {
+        GameServices::SendTTPData();
+        StampLastOnline();
+        GameServices::Mute();
+        if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(false);
+        StopTimeSequence();
+        CancelInvoke(SHOW_AD_NAME);
+    } else {
+        GameServices::Unmute();
+        GameServices::ShowOfflineEarnings();
+        if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(true);
+        ScheduleAds(40);
+    }
+}
+
+void GameManager::StartTimeSequence() {
+    if (secondElapsedSequence) StartCoroutine(secondElapsedSequence);
+}
+
+void GameManager::StopTimeSequence() {
+    if (secondElapsedSequence) StopCoroutine(secondElapsedSequence);
+}
+
+void GameManager::ShowAd() {
+    if (!PlayerSave::IsFirstPlay || appRatingAlreadyShowed) {
+        GameServices::ShowInterstitialAd();
+    } else {
+        appRatingAlreadyShowed = true;
+        GameServices::ShowRatingPopUp();
+    }
+}
+
+void GameManager::ReloadScene() { SceneManager::LoadScene(SceneManager::GetActiveScene().name); }
+
+void GameManager::ReturnToMenuAndSignUp() {
+    DataBetweenScene::OpenAccountWindow = true;
+    SceneManager::LoadScene("MainMenuScene");
+}
+
+}  // namespace pizzeria
