@@ -86,12 +86,15 @@ Json ClientApi::RegisterPlayFabUser(const Request& request) {
     bool requireBoth = fields.Bool("RequireBothUsernameAndEmail", true);
     std::optional<std::string> username = fields.String("Username");
     std::optional<std::string> email = fields.String("Email");
-    if (username && username->empty()) username.reset();
-    if (email && email->empty()) email.reset();
+    // Absent, null or empty; a value of the wrong type already has its own message.
+    bool noUsername = !fields.Has("Username") || (username && username->empty());
+    bool noEmail = !fields.Has("Email") || (email && email->empty());
+    if (noUsername) username.reset();
+    if (noEmail) email.reset();
     if (requireBoth) {
-        if (!username) fields.Add("Username", "The Username field is required.");
-        if (!email) fields.Add("Email", "The Email field is required.");
-    } else if (!username && !email) {
+        if (noUsername) fields.Add("Username", "The Username field is required.");
+        if (noEmail) fields.Add("Email", "The Email field is required.");
+    } else if (noUsername && noEmail) {
         fields.Add("Username", "Either Username or Email is required.");
     }
     if (username) fields.CheckUsername("Username", *username);

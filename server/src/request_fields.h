@@ -17,6 +17,7 @@ class RequestFields {
 public:
     explicit RequestFields(const Json& body) : body_(body) {}
 
+    bool Has(const char* name) const { return Find(name) != nullptr; }
     std::optional<std::string> String(const char* name);
     std::string RequiredString(const char* name);  // empty when missing, with the problem recorded
     bool Bool(const char* name, bool fallback);

@@ -195,6 +195,11 @@ bool ServicesServer::Start(const ServicesConfig& config) {
 
     httplib::Server& http = run->http;
     http.set_payload_max_length(config.maxBodyBytes);
+    // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let another program share (and steal from) our port.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (config.threadCount > 0) {
         std::size_t threads = config.threadCount;
         http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };

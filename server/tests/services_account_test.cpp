@@ -1,0 +1,246 @@
+// Sign-up, log-in, device links and account details, over HTTP against a running server.
+#include <sqlite3.h>
+
+#include "services_fixture.h"
+
+namespace pizzeria_services::testing {
+namespace {
+
+using ServicesAccounts = ServicesTest;
+
+const json kAccountInfo = {{"GetUserAccountInfo", true}};
+
+TEST_F(ServicesAccounts, RegisteredPlayerLogsInByNameAndByEmail) {
+    Reply signup = Call("RegisterPlayFabUser", {{"Username", "Marco42"},
+                                                {"DisplayName", "Marco42"},
+                                                {"Email", "marco@example.com"},
+                                                {"Password", "margherita"}});
+    ASSERT_EQ(signup.status, 200) << signup.text;
+    EXPECT_EQ(signup.body["code"], 200);
+    EXPECT_EQ(signup.body["status"], "OK");
+    std::string playFabId = signup.body["data"]["PlayFabId"];
+    EXPECT_EQ(signup.body["data"]["Username"], "Marco42");
+    EXPECT_FALSE(signup.body["data"].value("SessionTicket", "").empty());
+
+    Reply byName = Call("LoginWithPlayFab",
+                        {{"Username", "Marco42"}, {"Password", "margherita"}, {"InfoRequestParameters", kAccountInfo}});
+    ASSERT_EQ(byName.status, 200) << byName.text;
+    const json& data = byName.body["data"];
+    EXPECT_EQ(data["PlayFabId"], playFabId);
+    EXPECT_EQ(data["NewlyCreated"], false);
+    const json& info = data["InfoResultPayload"]["AccountInfo"];
+    EXPECT_EQ(info["PlayFabId"], playFabId);
+    EXPECT_EQ(info["Username"], "Marco42");
+    EXPECT_EQ(info["TitleInfo"]["DisplayName"], "Marco42");
+    EXPECT_EQ(info["PrivateInfo"]["Email"], "marco@example.com");
+
+    // E-mail addresses match without regard to case; without an info request there is no payload.
+    Reply byEmail = Call("LoginWithEmailAddress", {{"Email", "MARCO@example.com"}, {"Password", "margherita"}});
+    ASSERT_EQ(byEmail.status, 200) << byEmail.text;
+    EXPECT_EQ(byEmail.body["data"]["PlayFabId"], playFabId);
+    EXPECT_FALSE(byEmail.body["data"].contains("InfoResultPayload"));
+    EXPECT_NE(byEmail.body["data"]["SessionTicket"], byName.body["data"]["SessionTicket"]);
+}
+
+TEST_F(ServicesAccounts, WrongCredentialsAreRefusedAlike) {
+    Register("Marco42", "marco@example.com", "margherita");
+    struct Case {
+        const char* call;
+        json body;
+        const char* error;
+        int code;
+    } cases[] = {
+        {"LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "capricciosa"}}, "InvalidUsernameOrPassword", 1003},
+        {"LoginWithPlayFab", {{"Username", "Nobody"}, {"Password", "margherita"}}, "InvalidUsernameOrPassword", 1003},
+        {"LoginWithEmailAddress", {{"Email", "marco@example.com"}, {"Password", "capricciosa"}}, "InvalidEmailOrPassword", 1142},
+        {"LoginWithEmailAddress", {{"Email", "nobody@example.com"}, {"Password", "margherita"}}, "InvalidEmailOrPassword", 1142},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.dump());
+        ExpectError(Call(c.call, c.body), 400, c.error, c.code);
+    }
+}
+
+// Every validation message, with the request field it is filed under.
+TEST_F(ServicesAccounts, ValidationMessagesNameTheirFields) {
+    const json good = {{"Username", "Marco42"}, {"Email", "marco@example.com"}, {"Password", "margherita"}};
+    struct Case {
+        const char* call;
+        json changes;  // merged into `good`
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"RegisterPlayFabUser", {{"Username", "ab"}}, "Username", "Username must be between 3 and 20 characters."},
+        {"RegisterPlayFabUser", {{"Username", "abcdefghij0123456789x"}}, "Username", "Username must be between 3 and 20 characters."},
+        {"RegisterPlayFabUser", {{"Username", "marco_42"}}, "Username", "Username can only contain letters and digits."},
+        {"RegisterPlayFabUser", {{"Username", nullptr}}, "Username", "The Username field is required."},
+        {"RegisterPlayFabUser", {{"Password", "12345"}}, "Password", "Password must be between 6 and 100 characters."},
+        {"RegisterPlayFabUser", {{"Password", std::string(101, 'p')}}, "Password", "Password must be between 6 and 100 characters."},
+        {"RegisterPlayFabUser", {{"Password", ""}}, "Password", "The Password field is required."},
+        {"RegisterPlayFabUser", {{"Email", "marco.example.com"}}, "Email", "Email address is not valid."},
+        {"RegisterPlayFabUser", {{"Email", "marco@example"}}, "Email", "Email address is not valid."},
+        {"RegisterPlayFabUser", {{"Email", "mar co@example.com"}}, "Email", "Email address is not valid."},
+        {"RegisterPlayFabUser", {{"Email", nullptr}}, "Email", "The Email field is required."},
+        {"RegisterPlayFabUser", {{"DisplayName", "Mo"}}, "DisplayName", "Display name must be between 3 and 25 characters."},
+        {"RegisterPlayFabUser", {{"Username", 42}}, "Username", "The Username field must be a string."},
+        {"LoginWithPlayFab", {{"Password", "short"}}, "Password", "Password must be between 6 and 100 characters."},
+        {"LoginWithPlayFab", {{"Username", "no spaces"}}, "Username", "Username can only contain letters and digits."},
+        {"LoginWithEmailAddress", {{"Email", "@example.com"}}, "Email", "Email address is not valid."},
+        {"LoginWithCustomID", {{"CustomId", ""}}, "CustomId", "The CustomId field is required."},
+        {"SendAccountRecoveryEmail", {{"Email", "nope"}, {"TitleId", "T"}}, "Email", "Email address is not valid."},
+        {"SendAccountRecoveryEmail", {{"TitleId", nullptr}}, "TitleId", "The TitleId field is required."},
+    };
+    for (const Case& c : cases) {
+        json body = good;
+        if (std::string(c.call) == "LoginWithCustomID") body = json::object();
+        body.merge_patch(c.changes);
+        if (c.changes.contains(c.field) && c.changes[c.field].is_null()) body.erase(c.field);
+        SCOPED_TRACE(std::string(c.call) + " " + body.dump());
+        Reply reply = Call(c.call, body);
+        ExpectError(reply, 400, "InvalidParams", 1000);
+        EXPECT_EQ(reply.body.value("errorMessage", ""), "Invalid input parameters");
+        EXPECT_EQ(reply.body["errorDetails"][c.field], json::array({c.message})) << reply.text;
+    }
+
+    // All problems of one request are reported together.
+    Reply all = Call("RegisterPlayFabUser", {{"Username", "x"}, {"Email", "y"}, {"Password", "z"}});
+    ASSERT_TRUE(all.body.contains("errorDetails"));
+    EXPECT_EQ(all.body["errorDetails"].size(), 3u);
+}
+
+TEST_F(ServicesAccounts, TakenNamesAndAddressesAreRefused) {
+    Register("Marco42", "marco@example.com", "margherita");
+    ExpectError(Call("RegisterPlayFabUser", {{"Username", "marco42"}, {"Email", "other@example.com"}, {"Password", "margherita"}}),
+                400, "UsernameNotAvailable", 1009);
+    ExpectError(Call("RegisterPlayFabUser", {{"Username", "Luigi7"}, {"Email", "Marco@Example.com"}, {"Password", "margherita"}}),
+                400, "EmailAddressNotAvailable", 1006);
+    // With both required relaxed, an e-mail address alone makes an account.
+    Reply emailOnly = Call("RegisterPlayFabUser",
+                           {{"Email", "luigi@example.com"}, {"Password", "margherita"}, {"RequireBothUsernameAndEmail", false}});
+    EXPECT_EQ(emailOnly.status, 200) << emailOnly.text;
+    EXPECT_FALSE(emailOnly.body["data"].contains("Username"));
+}
+
+TEST_F(ServicesAccounts, PasswordsAreStoredOnlyAsArgon2idHashes) {
+    Register("Marco42", "marco@example.com", "margherita");
+    server.Stop();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "services.db").string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+    EXPECT_EQ(hash.find("margherita"), std::string::npos);
+}
+
+TEST_F(ServicesAccounts, DeviceLoginNeedsAnAccountOrPermissionToCreateOne) {
+    ExpectError(Call("LoginWithCustomID", {{"CustomId", "device-1"}}), 400, "AccountNotFound", 1001);
+    ExpectError(Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"CreateAccount", false}}), 400, "AccountNotFound",
+                1001);
+
+    Reply created = Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"CreateAccount", true}});
+    ASSERT_EQ(created.status, 200) << created.text;
+    EXPECT_EQ(created.body["data"]["NewlyCreated"], true);
+
+    Reply again = Call("LoginWithCustomID", {{"CustomId", "device-1"}});
+    ASSERT_EQ(again.status, 200) << again.text;
+    EXPECT_EQ(again.body["data"]["NewlyCreated"], false);
+    EXPECT_EQ(again.body["data"]["PlayFabId"], created.body["data"]["PlayFabId"]);
+}
+
+// The game's log-in: a password log-in links a fresh device id, which logs in silently at the next start.
+TEST_F(ServicesAccounts, LinkedDeviceIdLogsIntoTheSameAccount) {
+    Register("Marco42", "marco@example.com", "margherita");
+    Reply login = Call("LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "margherita"}});
+    std::string ticket = login.body["data"]["SessionTicket"];
+    Reply link = Call("LinkCustomID", {{"CustomId", "phone-uuid"}, {"ForceLink", true}}, ticket);
+    ASSERT_EQ(link.status, 200) << link.text;
+    EXPECT_EQ(link.body["data"], json::object());
+
+    Reply silent = Call("LoginWithCustomID",
+                        {{"CustomId", "phone-uuid"}, {"InfoRequestParameters", {{"GetUserAccountInfo", true}, {"GetPlayerProfile", true}}}});
+    ASSERT_EQ(silent.status, 200) << silent.text;
+    EXPECT_EQ(silent.body["data"]["PlayFabId"], login.body["data"]["PlayFabId"]);
+    const json& payload = silent.body["data"]["InfoResultPayload"];
+    EXPECT_EQ(payload["AccountInfo"]["Username"], "Marco42");
+    EXPECT_EQ(payload["AccountInfo"]["CustomIdInfo"]["CustomId"], "phone-uuid");
+    EXPECT_EQ(payload["PlayerProfile"]["DisplayName"], "Marco42");
+}
+
+TEST_F(ServicesAccounts, ClaimedDeviceIdMovesOnlyWithForceLink) {
+    std::string first = DeviceLogin("shared-device");
+    std::string second = Register("Luigi7", "luigi@example.com", "margherita");
+
+    ExpectError(Call("LinkCustomID", {{"CustomId", "shared-device"}}, second), 400, "LinkedIdentifierAlreadyClaimed", 1184);
+    ExpectError(Call("LinkCustomID", {{"CustomId", "shared-device"}, {"ForceLink", false}}, second), 400,
+                "LinkedIdentifierAlreadyClaimed", 1184);
+    // Linking an id the account already holds is fine.
+    EXPECT_EQ(Call("LinkCustomID", {{"CustomId", "shared-device"}}, first).status, 200);
+
+    ASSERT_EQ(Call("LinkCustomID", {{"CustomId", "shared-device"}, {"ForceLink", true}}, second).status, 200);
+    Reply moved = Call("LoginWithCustomID", {{"CustomId", "shared-device"}, {"InfoRequestParameters", kAccountInfo}});
+    ASSERT_EQ(moved.status, 200) << moved.text;
+    EXPECT_EQ(moved.body["data"]["InfoResultPayload"]["AccountInfo"]["Username"], "Luigi7");
+}
+
+TEST_F(ServicesAccounts, DisplayNameUpdateIsValidatedAndKept) {
+    std::string ticket = DeviceLogin("device-1");
+    Reply tooShort = Call("UpdateUserTitleDisplayName", {{"DisplayName", "Al"}}, ticket);
+    ExpectError(tooShort, 400, "InvalidParams", 1000);
+    EXPECT_EQ(tooShort.body["errorDetails"]["DisplayName"][0], "Display name must be between 3 and 25 characters.");
+    // Length counts characters, not bytes: 25 accented letters pass.
+    std::string accented;
+    for (int i = 0; i < 25; ++i) accented += "\xC3\xA8";
+    EXPECT_EQ(Call("UpdateUserTitleDisplayName", {{"DisplayName", accented}}, ticket).status, 200);
+
+    Reply renamed = Call("UpdateUserTitleDisplayName", {{"DisplayName", "Pizzaiolo"}}, ticket);
+    ASSERT_EQ(renamed.status, 200) << renamed.text;
+    EXPECT_EQ(renamed.body["data"]["DisplayName"], "Pizzaiolo");
+    Reply login = Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"InfoRequestParameters", kAccountInfo}});
+    EXPECT_EQ(login.body["data"]["InfoResultPayload"]["AccountInfo"]["TitleInfo"]["DisplayName"], "Pizzaiolo");
+}
+
+TEST_F(ServicesAccounts, UserDataAndContactEmailAreAccepted) {
+    std::string ticket = DeviceLogin("device-1");
+    Reply first = Call("UpdateUserData", {{"Data", {{"SignUpDevice", "Android desktop"}}}}, ticket);
+    ASSERT_EQ(first.status, 200) << first.text;
+    Reply second = Call("UpdateUserData", {{"Data", {{"SignUpDevice", "Android store"}}}, {"KeysToRemove", {"Old"}}}, ticket);
+    ASSERT_EQ(second.status, 200) << second.text;
+    EXPECT_GT(second.body["data"]["DataVersion"].get<int>(), first.body["data"]["DataVersion"].get<int>());
+
+    Reply badValue = Call("UpdateUserData", {{"Data", {{"Level", 3}}}}, ticket);
+    ExpectError(badValue, 400, "InvalidParams", 1000);
+    EXPECT_TRUE(badValue.body["errorDetails"].contains("Data"));
+
+    EXPECT_EQ(Call("AddOrUpdateContactEmail", {{"EmailAddress", "news@example.com"}}, ticket).status, 200);
+    Reply badEmail = Call("AddOrUpdateContactEmail", {{"EmailAddress", "news"}}, ticket);
+    ExpectError(badEmail, 400, "InvalidParams", 1000);
+    EXPECT_EQ(badEmail.body["errorDetails"]["EmailAddress"][0], "Email address is not valid.");
+}
+
+TEST_F(ServicesAccounts, RecoveryMailGoesToTheOutbox) {
+    Register("Marco42", "marco@example.com", "margherita");
+    Reply sent = Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}});
+    ASSERT_EQ(sent.status, 200) << sent.text;
+    ExpectError(Call("SendAccountRecoveryEmail", {{"Email", "nobody@example.com"}, {"TitleId", "PIZZA"}}), 400,
+                "AccountNotFound", 1001);
+
+    server.Stop();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "services.db").string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT recipient, body FROM outbox", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "marco@example.com");
+    std::string body = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    EXPECT_NE(body.find("Marco42"), std::string::npos);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);  // the unknown address wrote nothing
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+}  // namespace
+}  // namespace pizzeria_services::testing

@@ -1,0 +1,49 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "pizzeria_services/services_server.h"
+
+namespace pizzeria_services::testing {
+
+using nlohmann::json;
+
+struct Reply {
+    int status = 0;  // 0 when the request itself failed
+    std::string text;
+    json body;       // the parsed text, or null when it is not JSON
+};
+
+// Runs a real server on a free loopback port, with its database in a fresh temporary folder.
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Restarts the server with `changed` applied to the default test configuration (same database).
+    void Restart(const std::function<void(ServicesConfig&)>& changed);
+
+    Reply Call(const std::string& call, const json& body, const std::optional<std::string>& ticket = std::nullopt);
+    Reply Post(const std::string& path, const std::string& body, const std::string& contentType,
+               const httplib::Headers& headers = {});
+    Reply Get(const std::string& path);
+
+    // Helpers for the common steps; each asserts that the call succeeded.
+    std::string Register(const std::string& username, const std::string& email, const std::string& password);
+    std::string DeviceLogin(const std::string& customId);  // creates the account when needed
+    void ExpectError(const Reply& reply, int status, const std::string& error, int errorCode);
+
+    ServicesConfig config;
+    ServicesServer server;
+    std::filesystem::path folder;
+    std::unique_ptr<httplib::Client> client;
+};
+
+}  // namespace pizzeria_services::testing
