@@ -1,0 +1,65 @@
+#include "production/elevator_boss.h"
+
+#include "economy/player_save.h"
+#include "frame/timed_actions.h"
+#include "production/elevator.h"
+#include "production/game_seams.h"
+#include "production/manager_texts.h"
+#include "production/offline_earnings_manager.h"
+
+namespace pizzeria {
+
+void ElevatorBoss::ShowHired(bool hired) {
+    SetShown(boostCanvasObj, hired);
+    if (sprR) sprR->color = hired ? Color::White() : Color::Black();
+    if (animator) animator->SetEnabled(hired);
+}
+
+void ElevatorBoss::InitMe(bool pIsUnlocked, uint8_t /*pBossLevel*/) {
+    isUnlocked = pIsUnlocked;
+    if (isUnlocked) {
+        if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->UnlockElevatorBoss();
+        ShowHired(true);
+        elevator->SetBossUnlocked();
+    } else {
+        ShowHired(false);
+    }
+    const ManagerTexts texts = ManagerTextsFor(ManagerKind::Elevator, GameSeams::SystemLanguage());
+    role = texts.role;
+    description = texts.description;
+}
+
+void ElevatorBoss::OnPointerDown(const PointerEvent&) {
+    if (isUnlocked) return;
+    GameSeams::OpenHiringWindow(role, description, HIRING_PRICE, [this] { UnlockButton(); });
+}
+
+void ElevatorBoss::UnlockButton() {
+    if (isUnlocked || PlayerSave::Money() < HIRING_PRICE) return;
+    isUnlocked = true;
+    SetShown(arrowUpObj, false);
+    elevator->UnlockBoss();
+    PlayerSave::RemoveMoney(HIRING_PRICE);
+    ShowHired(true);
+    GameSeams::CheckLevelUpArrow();
+    if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->UnlockElevatorBoss();
+}
+
+void ElevatorBoss::StartBoostButton() {
+    elevator->boostMul = 2;
+    if (animator) animator->SetTrigger("StartBoost");
+    SetShown(auraObj, true);
+    boost->StartBoost([this] { StopBoost(); });
+}
+
+void ElevatorBoss::StopBoost() {
+    elevator->boostMul = 1;
+    SetShown(auraObj, false);
+    if (animator) animator->SetTrigger("FinishBoost");
+}
+
+void ElevatorBoss::CheckLevelUpPointer() {
+    if (!isUnlocked) SetShown(arrowUpObj, PlayerSave::Money() >= HIRING_PRICE);
+}
+
+}  // namespace pizzeria
