@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform::render {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+    float fontSize = 24;
+    Color color = Color::White();
+    HAlign hAlign = HAlign::Center;
+    VAlign vAlign = VAlign::Middle;
+    bool wrap = true;
+};
+
+// Font measurements in the units of the size asked for. The active metrics are the real font's once a
+// device is open; before that (and in tests without one) an approximation stands in.
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+    virtual float Advance(std::string_view utf8, float size) = 0;
+    virtual float LineHeight(float size) = 0;
+    virtual float Ascent(float size) = 0;
+
+    static TextMetrics& Active();
+    static void SetActive(TextMetrics* metrics);  // nullptr: back to the approximation
+};
+
+// Every glyph 0.55 of the size wide, lines 1.2 of the size high.
+class ApproximateMetrics : public TextMetrics {
+public:
+    float Advance(std::string_view utf8, float size) override;
+    float LineHeight(float size) override { return size * 1.2f; }
+    float Ascent(float size) override { return size * 0.95f; }
+};
+
+// A piece of text of one size and colour, from the tags "<size=N>", "<size=N%>" and "<color=#RRGGBB[AA]>".
+struct RichSpan {
+    std::string text;
+    float size;
+    Color color;
+};
+std::vector<RichSpan> ParseRichText(std::string_view text, float baseSize, Color baseColor);
+std::string StripRichText(std::string_view text);
+
+// Runs placed with y measured down from the top of the block.
+struct PlacedRun {
+    std::string text;
+    float size;
+    Color color;
+    Vec2 topLeft;
+    float width;
+};
+struct TextBlock {
+    std::vector<PlacedRun> runs;
+    Vec2 size;  // the width of the widest line, the height of all lines
+    std::vector<float> lineWidths;
+};
+// Lays out within maxWidth (wrapping at spaces when style.wrap); alignment moves the lines inside maxWidth.
+// Every size (the style's and the tags') is multiplied by scale, so the block comes out in pixels when drawn.
+TextBlock LayOutText(std::string_view richText, const TextStyle& style, float maxWidth, TextMetrics& metrics,
+                     float scale = 1);
+
+// The size a label wants when laid out within a box, in the label's own units (what self-sizing labels read).
+Vec2 PreferredTextSize(std::string_view richText, float fontSize, Vec2 box, bool wrap = true);
+
+int Utf8Length(std::string_view s);
+
+}  // namespace platform::render

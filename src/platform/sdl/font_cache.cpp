@@ -1,0 +1,63 @@
+#include "platform/sdl/font_cache.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace platform::sdl {
+
+FontCache::FontCache(std::string fontFile) : file_(std::move(fontFile)) {
+    if (TTF_Init() != 0) {
+        Log::Error(std::string("text engine unavailable: ") + TTF_GetError());
+        file_.clear();
+    } else if (file_.empty()) {
+        Log::Warning("no font found; text is measured roughly and not drawn");
+    }
+}
+
+FontCache::~FontCache() {
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+    TTF_Quit();
+}
+
+int FontCache::PixelSizeOf(float size) { return std::clamp(int(std::lround(size)), 1, 400); }
+
+TTF_Font* FontCache::At(float size) {
+    if (file_.empty()) return nullptr;
+    const int px = PixelSizeOf(size);
+    auto it = fonts_.find(px);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(file_.c_str(), px);
+    if (!f) {
+        Log::Error("cannot open font " + file_ + ": " + TTF_GetError());
+        file_.clear();
+        return nullptr;
+    }
+    fonts_[px] = f;
+    return f;
+}
+
+float FontCache::Advance(std::string_view utf8, float size) {
+    TTF_Font* f = At(size);
+    if (!f) return fallback_.Advance(utf8, size);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h);
+    // Fonts open at whole pixel sizes; scale to the fractional size asked for.
+    return float(w) * size / float(PixelSizeOf(size));
+}
+
+float FontCache::LineHeight(float size) {
+    TTF_Font* f = At(size);
+    return f ? float(TTF_FontLineSkip(f)) * size / float(PixelSizeOf(size)) : fallback_.LineHeight(size);
+}
+
+float FontCache::Ascent(float size) {
+    TTF_Font* f = At(size);
+    return f ? float(TTF_FontAscent(f)) * size / float(PixelSizeOf(size)) : fallback_.Ascent(size);
+}
+
+}  // namespace platform::sdl

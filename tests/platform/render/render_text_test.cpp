@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/text_layout.h"
+#include "platform/sdl/font_cache.h"
+#include "platform/sdl/font_locator.h"
+
+using namespace platform;
+using namespace platform::render;
+
+TEST(RenderText, ParsesSizeAndColourTags) {
+    const auto spans = ParseRichText("Level <size=28>12</size> up <color=#FF0000>now</color><b>", 48, Color::White());
+    ASSERT_EQ(spans.size(), 5u);
+    EXPECT_EQ(spans[0].text, "Level ");
+    EXPECT_EQ(spans[0].size, 48);
+    EXPECT_EQ(spans[1].text, "12");
+    EXPECT_EQ(spans[1].size, 28);
+    EXPECT_EQ(spans[2].text, " up ");
+    EXPECT_EQ(spans[2].size, 48);
+    EXPECT_EQ(spans[3].text, "now");
+    EXPECT_EQ(spans[3].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(spans[4].text, "<b>");  // unknown tags stay as text
+    EXPECT_EQ(ParseRichText("<size=50%>x</size>", 40, Color::White())[0].size, 20);
+    EXPECT_EQ(StripRichText("<size=28>$</size>1.5K"), "$1.5K");
+    EXPECT_EQ(StripRichText("a < b"), "a < b");
+}
+
+class RenderTextMeasure : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            fonts_ = std::make_unique<sdl::FontCache>(sdl::LocateFont());
+            ASSERT_TRUE(fonts_->hasFont());
+            TextMetrics::SetActive(fonts_.get());
+        }
+    }
+    void TearDown() override { TextMetrics::SetActive(nullptr); }
+    std::unique_ptr<sdl::FontCache> fonts_;
+};
+
+TEST_P(RenderTextMeasure, LongerTextIsWiderAndSmallerTagsAreSmaller) {
+    const Vec2 unlimited{1e9f, 1e9f};
+    const Vec2 shortText = PreferredTextSize("Pizza", 40, unlimited);
+    const Vec2 longText = PreferredTextSize("Pizza tower", 40, unlimited);
+    EXPECT_GT(longText.x, shortText.x);
+    EXPECT_NEAR(longText.y, shortText.y, 0.01);
+    const Vec2 small = PreferredTextSize("<size=28>1000</size>", 48, unlimited);
+    const Vec2 big = PreferredTextSize("<size=48>1000</size>", 28, unlimited);
+    EXPECT_LT(small.x, big.x);
+    EXPECT_LT(small.y, big.y);
+}
+
+TEST_P(RenderTextMeasure, WrapsWithinTheBoxAndGrowsInHeight) {
+    const std::string text = "Hire a manager to run this floor while you are away";
+    const Vec2 oneLine = PreferredTextSize(text, 30, {1e9f, 1e9f});
+    const Vec2 wrapped = PreferredTextSize(text, 30, {oneLine.x / 3, 1e9f});
+    EXPECT_LE(wrapped.x, oneLine.x / 3);
+    EXPECT_GE(wrapped.y, oneLine.y * 3);
+    const Vec2 unwrapped = PreferredTextSize(text, 30, {oneLine.x / 3, 1e9f}, false);
+    EXPECT_EQ(unwrapped.x, oneLine.x);
+    EXPECT_EQ(PreferredTextSize("a\nb", 30, {1e9f, 1e9f}).y, 2 * oneLine.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RenderTextMeasure, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Font" : "Approximate"; });
