@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,28 @@ protected:
     void Restart() {
         const auto saved = game->prefs().values();
         StartGame(&saved);
+    }
+
+    // Starts the scene on a save written by `write` (through PlayerSave, on a store of its own).
+    void StartGameOn(const std::function<void()>& write) {
+        game.reset();
+        std::map<std::string, platform::PreferenceStore::Value> saved;
+        {
+            TestWorld seed;
+            write();
+            saved = seed.prefs().values();
+        }
+        StartGame(&saved);
+    }
+    static KitchenStats FloorRecord(int level, double pizzaPrice, float preparationTime, bool boss) {
+        KitchenStats s;
+        s.CurrentLevel = level;
+        s.LevelUpPrice = 100;
+        s.ChefWalkSpeed = 0.8f;
+        s.ChefPreparationTime = preparationTime;
+        s.ChefPizzaPrice = pizzaPrice;
+        s.BossIsUnlocked = boss;
+        return s;
     }
 
     platform::World& world() { return game->world; }
