@@ -18,7 +18,7 @@ namespace pizzeria::test {
 
 // The real game scene, headless: 60 frames per game second on the test world's fake clock.
 class GameSceneTest : public ::testing::Test {
-protected:
+public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override { GameSeams::Reset(); }
