@@ -1,0 +1,99 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio {
+
+float DecibelsToGain(float db) { return db <= -80 ? 0.0f : std::pow(10.0f, db / 20.0f); }
+
+void Mixer::AddClip(const std::string& name, AudioClip clip) {
+    auto shared = std::make_shared<const AudioClip>(std::move(clip));
+    std::lock_guard lock(mutex_);
+    clips_[name] = std::move(shared);
+}
+
+std::shared_ptr<const AudioClip> Mixer::FindClip(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+void Mixer::SetGroupLevel(const std::string& group, float decibels) {
+    std::lock_guard lock(mutex_);
+    levels_[group] = decibels;
+}
+
+float Mixer::GroupLevel(const std::string& group) const {
+    std::lock_guard lock(mutex_);
+    auto it = levels_.find(group);
+    return it == levels_.end() ? 0.0f : it->second;
+}
+
+float Mixer::GainOf(const std::string& group) const {
+    auto it = levels_.find(group);
+    return it == levels_.end() ? 1.0f : DecibelsToGain(it->second);
+}
+
+bool Mixer::Start(uint64_t key, const std::string& clip, const std::string& group, float volume, float pitch, bool loop) {
+    auto c = FindClip(clip);
+    std::lock_guard lock(mutex_);
+    if (key) std::erase_if(voices_, [&](const Voice& v) { return v.key == key; });
+    if (!c || c->samples.empty()) return false;
+    voices_.push_back({key, std::move(c), group, volume, pitch, loop});
+    return true;
+}
+
+void Mixer::Change(uint64_t key, float volume, float pitch) {
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_)
+        if (v.key == key) v.volume = volume, v.pitch = pitch;
+}
+
+void Mixer::Stop(uint64_t key) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const Voice& v) { return v.key == key; });
+}
+
+void Mixer::StopAll() {
+    std::lock_guard lock(mutex_);
+    voices_.clear();
+}
+
+bool Mixer::IsPlaying(uint64_t key) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key; });
+}
+
+int Mixer::voiceCount() const {
+    std::lock_guard lock(mutex_);
+    return int(voices_.size());
+}
+
+void Mixer::Mix(float* out, int frames) {
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_) {
+        const auto& s = v.clip->samples;
+        const double n = double(s.size());
+        const double step = double(std::max(0.01f, v.pitch)) * v.clip->sampleRate / rate_;
+        const float gain = v.volume * GainOf(v.group);
+        for (int i = 0; i < frames; ++i) {
+            if (v.position >= n) {
+                if (!v.loop) break;
+                v.position = std::fmod(v.position, n);
+            }
+            const size_t k = size_t(v.position);
+            const float frac = float(v.position - double(k));
+            const float next = k + 1 < s.size() ? s[k + 1] : (v.loop ? s[0] : 0.0f);
+            const float sample = (s[k] + (next - s[k]) * frac) * gain;
+            out[2 * i] += sample;
+            out[2 * i + 1] += sample;
+            v.position += step;
+        }
+    }
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= double(v.clip->samples.size()); });
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace platform::audio
