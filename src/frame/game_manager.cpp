@@ -6,6 +6,7 @@
 #include "economy/player_save.h"
 #include "frame/game_services.h"
 #include "frame/update_manager.h"
+#include "production/offline_earnings_manager.h"
 
 namespace pizzeria {
 
@@ -15,6 +16,7 @@ void GameManager::MyAwake() {
         return;
     }
     Instance = this;
+    GameSeams::timeSequence = this;
     if (dontDestroyOnLoad) DontDestroyOnLoad(&gameObject());
     gameObject().SetActive(true);
     PlayerSave::LoadSave();
@@ -70,7 +72,11 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
         CancelInvoke(SHOW_AD_NAME);
     } else {
         GameServices::Unmute();
-        GameServices::ShowOfflineEarnings();
+        if (OfflineEarningsManager::Instance) {
+            OfflineEarningsManager::Instance->ShowOfflineEarnings();
+        } else {
+            GameServices::ShowOfflineEarnings();
+        }
         if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(true);
         ScheduleAds(40);
     }
@@ -78,6 +84,10 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
 
 void GameManager::StartTimeSequence() {
     if (secondElapsedSequence) StartCoroutine(secondElapsedSequence);
+}
+
+void GameManager::OnDestroy() {
+    if (GameSeams::timeSequence == this) GameSeams::timeSequence = nullptr;
 }
 
 void GameManager::StopTimeSequence() {

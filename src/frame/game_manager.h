@@ -7,12 +7,13 @@
 #include "frame/engine.h"
 #include "frame/lifecycle.h"
 #include "platform/http.h"
+#include "production/game_seams.h"
 
 namespace pizzeria {
 
 // The game scene's central object: first-play mark, the per-second clock (play-time report and the
 // "LastOnline" stamp), pause and resume on focus, the interstitial cadence, scene changes and the price text.
-class GameManager : public Component, public IAwakable {
+class GameManager : public Component, public IAwakable, public ITimeSequence {
 public:
     static constexpr double waitSecSeconds = 1;  // the per-second wait, in real seconds
     static inline const std::string SHOW_AD_NAME = "ShowAd";
@@ -32,7 +33,8 @@ public:
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
 
-    void StartTimeSequence();
+    void StartTimeSequence() override;
+    void OnDestroy() override;
     void StopTimeSequence();
     void ReloadScene();
     void ReturnToMenuAndSignUp();

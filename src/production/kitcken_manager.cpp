@@ -23,7 +23,8 @@ float KitckenManager::GoldenBonus() {
 void KitckenManager::MyAwake() {
     Instance = this;
     stats = KitckenManagerStats{};
-    stats.chefPizzaPrice += double(GoldenBonus()) * 20;
+    // The bonus times the base value is a single-precision product (one pizza: 1.1, so 21.1 on the first floor).
+    stats.chefPizzaPrice += double(GoldenBonus() * 20.0f);
     gameObject().SetActive(true);
 }
 

@@ -1,4 +1,5 @@
 #include "scenes/game_scene.h"
+#include "scenes/hud_prefab.h"
 
 #include "frame/awake_manager.h"
 #include "frame/timed_actions.h"
@@ -161,13 +162,15 @@ void BuildGameScene(World& world) {
     GameObject* deliveryObj = BuildDelivery(world, stock);
 
     world.CreateGameObject("StartManager")->AddComponent<StartManager>()->objs = {elevator.pole};
+    HudParts hud = BuildHud(world);
 
     // Bring-up order: the dispatcher first, then offline earnings, which the managers report to while they
-    // load. The game manager and the HUD take their places after OfflineEarnings when they join the scene.
+    // load; the game manager and the HUD before the building, whose floors re-check the hints.
     world.CreateGameObject("AwakeManager")->AddComponent<AwakeManager>()->objs = {
         updateObj,
         offlineObj,
-        // GameManager, GameUIManager
+        hud.gameManager,
+        hud.hud,
         buildingObj,
         elevator.manager,
         deliveryObj,

@@ -1,3 +1,4 @@
+#include "frame/game_manager.h"
 #include "production/chef.h"
 #include "production/chef_boss.h"
 #include "production/kitcken_manager.h"
@@ -81,9 +82,11 @@ TEST_F(GameSceneTest, FloorValuesFollowTheProgressionForFloorsZeroToSix) {
 TEST_F(GameSceneTest, GoldenPizzasRaiseEveryFloorsPizzaValueCompounded) {
     StartGameOn([] { PlayerPrefs::SetInt("GoldenPizza", 1); });
     const double bonus = double(0.055f);
-    EXPECT_DOUBLE_EQ(Floor(0)->currentStats.ChefPizzaPrice, 20 + bonus * 20);
+    const double first = 20 + double(0.055f * 20.0f);  // the bonus on the base value is a float product
+    EXPECT_DOUBLE_EQ(Floor(0)->currentStats.ChefPizzaPrice, first);
     EXPECT_NEAR(Floor(0)->currentStats.ChefPizzaPrice, 21.1, 1e-6);
-    EXPECT_DOUBLE_EQ(Floor(1)->currentStats.ChefPizzaPrice, (20 + bonus * 20) * 50 * (1 + bonus));
+    EXPECT_EQ(GameManager::GetStringPrice(Floor(0)->currentStats.ChefPizzaPrice), "21.1");  // shown as the player sees it
+    EXPECT_DOUBLE_EQ(Floor(1)->currentStats.ChefPizzaPrice, first * 50 * (1 + bonus));
 }
 
 TEST(KitckenManagerProgression, CapsSpeedAtFloorTwentyThreeAndKeepsTheLastMultipliers) {

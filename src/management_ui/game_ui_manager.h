@@ -1,0 +1,85 @@
+#pragma once
+#include <vector>
+
+#include "economy/player_save.h"
+#include "frame/engine.h"
+#include "frame/lifecycle.h"
+#include "production/game_seams.h"
+
+namespace pizzeria {
+
+class KitckenWindow;
+class ElevatorWindow;
+class DeliveryWindow;
+
+// A label whose text comes from the language tables, found by its key.
+class TextTranslations : public Component {
+public:
+    std::string key;
+    void SetText(const std::string& pText);
+};
+
+// The heads-up display of the game scene and the hub through which the game reaches its interface.
+class GameUIManager : public Component, public IAwakable, public IWalletView, public IKitchenLevelUpWindow {
+public:
+    static inline Ref<GameUIManager> Instance;
+    static inline Text* staticPlayerMoneyText = nullptr;
+
+    bool dontDestroyOnLoad = false;
+    KitckenWindow* kitckenWindow = nullptr;
+    Text* playerMoneyText = nullptr;
+    GameObject* goldenPizzaObj = nullptr;
+    GameObject* signUpButtonObj = nullptr;
+    GameObject* goldenPizzaBox = nullptr;
+    Text* goldenPizzaCountText = nullptr;
+    ElevatorWindow* elevatorWindow = nullptr;
+    DeliveryWindow* deliveryWindow = nullptr;
+    std::vector<TextTranslations*> textToTranslate;
+
+    void MyAwake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    static void SetPlayerMoney();
+    void CheckLevelUpArrow() override;
+    void ShowGolenPizzaButton() override;
+    void OpenKitchenLevelUp(KitchenStats pCurrStats, Kitchen* pKitcken) override;
+    void ShowPlayerMoney() override { SetPlayerMoney(); }
+};
+
+// The dialog in which a manager is hired.
+class HiringWindow : public Component, public IHiringWindow {
+public:
+    static inline Ref<HiringWindow> Instance;
+    Animator* anim = nullptr;
+    Text* roleText = nullptr;
+    Text* descriptionText = nullptr;
+    Text* hiringPriceText = nullptr;
+    std::function<void()> tempAction;
+    bool isOpen = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Open(const std::string& pRole, const std::string& pDescription, double hiringPrice,
+              std::function<void()> pOnClickAction) override;
+    void HireButton();
+    void CloseButton();
+    void UpdateHiringPrice(int pHirePrice);
+};
+
+// Language tables: the translated text of each label key, per language code. Filled where the app is
+// assembled from the tables in assets/; empty (authored English texts) until then.
+class LanguageTables {
+public:
+    static constexpr const char* LANG_KEY = "Lang";
+    using Loader = std::function<bool(const std::string& tableName, std::vector<std::pair<std::string, std::string>>& out)>;
+    static inline Loader loader;
+    // The table name of a language code ("Translation_FR"), or empty for English and unknown codes.
+    static std::string TableName(int code);
+    // The language in force: the stored "Lang", or the device's language when none was chosen.
+    static int ChosenLanguage();
+    // Gives every label its text in the language, in order; a key missing from the table keeps its text.
+    static void Translate(int code, std::vector<TextTranslations*>& labels);
+};
+
+}  // namespace pizzeria
