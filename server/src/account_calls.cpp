@@ -13,7 +13,8 @@ constexpr std::size_t kMaxDataKeyLength = 100;
 std::string ReadCustomId(RequestFields& fields) {
     std::string customId = fields.RequiredString("CustomId");
     if (Utf8Length(customId) > kMaxCustomIdLength)
-        fields.Add("CustomId", "CustomId must be at most " + std::to_string(kMaxCustomIdLength) + " characters.");
+        fields.Add("CustomId",
+                   "CustomId must be at most " + std::to_string(kMaxCustomIdLength) + " characters.");
     return customId;
 }
 
@@ -104,7 +105,8 @@ Json ClientApi::RegisterPlayFabUser(const Request& request) {
     if (displayName) fields.CheckDisplayName("DisplayName", *displayName);
     fields.ThrowIfErrors();
 
-    // Refuse taken names before paying for a hash; CreateRegistered checks again under the same lock it writes in.
+    // Refuse taken names before paying for a hash; CreateRegistered checks again under the same lock it
+    // writes in.
     auto refuse = [](AccountStore::Availability availability) {
         if (availability == AccountStore::Availability::UsernameTaken) throw errors::UsernameNotAvailable();
         if (availability == AccountStore::Availability::EmailTaken) throw errors::EmailAddressNotAvailable();
@@ -114,9 +116,8 @@ Json ClientApi::RegisterPlayFabUser(const Request& request) {
     refuse(accounts_.CreateRegistered(username, email, displayName, hasher_.Hash(password), account));
 
     Json result = {{"PlayFabId", account.playFabId},
-                   {"SessionTicket", accounts_.CreateSession(account.id, config_.sessionLifetimeSeconds)}};
+                   {"SessionTicket", accounts_.StartSession(account.id, config_.sessionLifetimeSeconds)}};
     if (account.username) result["Username"] = *account.username;
-    accounts_.RecordLogin(account.id);
     return result;
 }
 
@@ -154,7 +155,8 @@ Json ClientApi::UpdateUserData(const Request& request) {
     std::vector<std::string> removed;
     auto checkKey = [&](const std::string& key, const char* field) {
         if (key.empty() || Utf8Length(key) > kMaxDataKeyLength)
-            fields.Add(field, "Keys must be between 1 and " + std::to_string(kMaxDataKeyLength) + " characters.");
+            fields.Add(field,
+                       "Keys must be between 1 and " + std::to_string(kMaxDataKeyLength) + " characters.");
     };
     if (data) {
         if (data->size() > kMaxDataKeys)

@@ -6,10 +6,11 @@ namespace pizzeria_services {
 
 namespace {
 
-#define ACCOUNT_COLUMNS                                                                                      \
-    "SELECT a.id, a.playfab_id, a.username, a.email, a.password_hash, a.display_name, a.contact_email, "    \
-    "a.created_at, a.last_login_at, "                                                                        \
-    "(SELECT c.custom_id FROM custom_ids c WHERE c.account_id = a.id ORDER BY c.linked_at DESC, c.rowid DESC " \
+#define ACCOUNT_COLUMNS                                                                                   \
+    "SELECT a.id, a.playfab_id, a.username, a.email, a.password_hash, a.display_name, a.contact_email, "  \
+    "a.created_at, a.last_login_at, "                                                                     \
+    "(SELECT c.custom_id FROM custom_ids c WHERE c.account_id = a.id ORDER BY c.linked_at DESC, c.rowid " \
+    "DESC "                                                                                               \
     "LIMIT 1) FROM accounts a "
 
 Account ReadAccount(const Query& q) {
@@ -28,6 +29,7 @@ Account ReadAccount(const Query& q) {
 }
 
 constexpr std::int64_t kRecoveryCodeSeconds = 60 * 60;
+constexpr std::int64_t kSessionPurgeSeconds = 60;
 
 }  // namespace
 
@@ -65,7 +67,8 @@ std::string AccountStore::UnusedPlayerId() {
     }
 }
 
-std::optional<Account> AccountStore::FindOrCreateByCustomId(const std::string& customId, bool create, bool& created) {
+std::optional<Account> AccountStore::FindOrCreateByCustomId(const std::string& customId, bool create,
+                                                            bool& created) {
     auto lock = db_.Lock();
     created = false;
     const char* byCustomId = ACCOUNT_COLUMNS "JOIN custom_ids l ON l.account_id = a.id WHERE l.custom_id = ?";
@@ -74,7 +77,9 @@ std::optional<Account> AccountStore::FindOrCreateByCustomId(const std::string& c
 
     Database::Transaction tx(db_);
     std::int64_t now = UnixNow();
-    db_.Prepare("INSERT INTO accounts (playfab_id, created_at) VALUES (?, ?)").BindAll(UnusedPlayerId(), now).Run();
+    db_.Prepare("INSERT INTO accounts (playfab_id, created_at) VALUES (?, ?)")
+        .BindAll(UnusedPlayerId(), now)
+        .Run();
     std::int64_t id = db_.LastInsertId();
     db_.Prepare("INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?)")
         .BindAll(customId, id, now)
@@ -124,32 +129,36 @@ AccountStore::Availability AccountStore::CreateRegistered(const std::optional<st
     return Availability::Free;
 }
 
-AccountStore::LinkResult AccountStore::LinkCustomId(std::int64_t accountId, const std::string& customId, bool force) {
+AccountStore::LinkResult AccountStore::LinkCustomId(std::int64_t accountId, const std::string& customId,
+                                                    bool force) {
     auto lock = db_.Lock();
     Query owner = db_.Prepare("SELECT account_id FROM custom_ids WHERE custom_id = ?");
     owner.Bind(customId);
     if (owner.Step() && owner.Int(0) != accountId && !force) return LinkResult::ClaimedByAnother;
     db_.Prepare(
            "INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?) "
-           "ON CONFLICT(custom_id) DO UPDATE SET account_id = excluded.account_id, linked_at = excluded.linked_at")
+           "ON CONFLICT(custom_id) DO UPDATE SET account_id = excluded.account_id, linked_at = "
+           "excluded.linked_at")
         .BindAll(customId, accountId, UnixNow())
         .Run();
     return LinkResult::Linked;
 }
 
-void AccountStore::RecordLogin(std::int64_t accountId) {
-    auto lock = db_.Lock();
-    db_.Prepare("UPDATE accounts SET last_login_at = ? WHERE id = ?").BindAll(UnixNow(), accountId).Run();
-}
-
-std::string AccountStore::CreateSession(std::int64_t accountId, std::int64_t lifetimeSeconds) {
+std::string AccountStore::StartSession(std::int64_t accountId, std::int64_t lifetimeSeconds) {
     std::string ticket = RandomHex(32);
     SecretDigest digest = DigestSecret(ticket);
     std::int64_t now = UnixNow();
     auto lock = db_.Lock();
-    db_.Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(now).Run();
-    Query insert = db_.Prepare("INSERT INTO sessions (ticket_hash, account_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    Database::Transaction tx(db_);
+    if (now >= nextPurge_) {
+        db_.Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(now).Run();
+        nextPurge_ = now + kSessionPurgeSeconds;
+    }
+    Query insert = db_.Prepare(
+        "INSERT INTO sessions (ticket_hash, account_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
     insert.BindBlob(digest.data(), digest.size()).BindAll(accountId, now, now + lifetimeSeconds).Run();
+    db_.Prepare("UPDATE accounts SET last_login_at = ? WHERE id = ?").BindAll(now, accountId).Run();
+    tx.Commit();
     return ticket;
 }
 
@@ -172,7 +181,8 @@ void AccountStore::SetContactEmail(std::int64_t accountId, const std::string& em
     db_.Prepare("UPDATE accounts SET contact_email = ? WHERE id = ?").BindAll(email, accountId).Run();
 }
 
-std::int64_t AccountStore::UpdateUserData(std::int64_t accountId, const std::map<std::string, std::string>& values,
+std::int64_t AccountStore::UpdateUserData(std::int64_t accountId,
+                                          const std::map<std::string, std::string>& values,
                                           const std::vector<std::string>& removed) {
     auto lock = db_.Lock();
     Database::Transaction tx(db_);
@@ -180,7 +190,8 @@ std::int64_t AccountStore::UpdateUserData(std::int64_t accountId, const std::map
     for (const auto& [key, value] : values) {
         db_.Prepare(
                "INSERT INTO user_data (account_id, key, value, updated_at) VALUES (?, ?, ?, ?) "
-               "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at")
+               "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value, updated_at = "
+               "excluded.updated_at")
             .BindAll(accountId, key, value, now)
             .Run();
     }
@@ -217,8 +228,11 @@ bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string
                        ".\nYour recovery code is " + code + "; it is valid for one hour.\n" +
                        "If you did not ask for this, ignore this mail: your password is unchanged.\n";
     Database::Transaction tx(db_);
-    db_.Prepare("DELETE FROM recovery_codes WHERE expires_at <= ? OR account_id = ?").BindAll(now, account->id).Run();
-    Query code_row = db_.Prepare("INSERT INTO recovery_codes (code_hash, account_id, expires_at) VALUES (?, ?, ?)");
+    db_.Prepare("DELETE FROM recovery_codes WHERE expires_at <= ? OR account_id = ?")
+        .BindAll(now, account->id)
+        .Run();
+    Query code_row =
+        db_.Prepare("INSERT INTO recovery_codes (code_hash, account_id, expires_at) VALUES (?, ?, ?)");
     code_row.BindBlob(digest.data(), digest.size()).BindAll(account->id, now + kRecoveryCodeSeconds).Run();
     db_.Prepare("INSERT INTO outbox (created_at, recipient, subject, body) VALUES (?, ?, ?, ?)")
         .BindAll(now, *account->email, "Pizzeria account recovery", body)
@@ -230,7 +244,8 @@ bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string
 std::vector<OutboxMail> AccountStore::Outbox(std::size_t limit) {
     auto lock = db_.Lock();
     std::vector<OutboxMail> mails;
-    Query q = db_.Prepare("SELECT id, created_at, recipient, subject, body FROM outbox ORDER BY id DESC LIMIT ?");
+    Query q =
+        db_.Prepare("SELECT id, created_at, recipient, subject, body FROM outbox ORDER BY id DESC LIMIT ?");
     q.Bind(static_cast<std::int64_t>(limit));
     while (q.Step()) mails.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4)});
     return mails;

@@ -32,7 +32,7 @@ struct OutboxMail {
 
 // Accounts, their device ids, sessions and user data. Every method takes the database lock itself.
 class AccountStore {
-public:
+  public:
     explicit AccountStore(Database& db) : db_(db) {}
 
     std::optional<Account> FindById(std::int64_t id);
@@ -43,19 +43,21 @@ public:
     std::optional<Account> FindOrCreateByCustomId(const std::string& customId, bool create, bool& created);
 
     enum class Availability { Free, UsernameTaken, EmailTaken };
-    Availability CheckAvailable(const std::optional<std::string>& username, const std::optional<std::string>& email);
+    Availability CheckAvailable(const std::optional<std::string>& username,
+                                const std::optional<std::string>& email);
     // Creates a password account unless the name or the e-mail address was taken meanwhile.
-    Availability CreateRegistered(const std::optional<std::string>& username, const std::optional<std::string>& email,
-                                  const std::optional<std::string>& displayName, const std::string& passwordHash,
-                                  Account& created);
+    Availability CreateRegistered(const std::optional<std::string>& username,
+                                  const std::optional<std::string>& email,
+                                  const std::optional<std::string>& displayName,
+                                  const std::string& passwordHash, Account& created);
 
     enum class LinkResult { Linked, ClaimedByAnother };
     // Links a device id; with `force` it is taken from the account that had it.
     LinkResult LinkCustomId(std::int64_t accountId, const std::string& customId, bool force);
 
-    void RecordLogin(std::int64_t accountId);
-    std::string CreateSession(std::int64_t accountId, std::int64_t lifetimeSeconds);  // returns the ticket
-    std::optional<std::int64_t> SessionAccount(const std::string& ticket);          // nullopt when unknown or expired
+    // Records a log-in and opens a session for it; returns the new ticket.
+    std::string StartSession(std::int64_t accountId, std::int64_t lifetimeSeconds);
+    std::optional<std::int64_t> SessionAccount(const std::string& ticket);  // nullopt when unknown or expired
 
     void SetDisplayName(std::int64_t accountId, const std::string& displayName);
     void SetContactEmail(std::int64_t accountId, const std::string& email);
@@ -70,12 +72,14 @@ public:
 
     std::vector<Account> List(std::size_t limit, std::size_t offset);
 
-private:
+  private:
     std::optional<Account> FindWhere(const char* sql, const std::string& key);
-    Availability AvailableLocked(const std::optional<std::string>& username, const std::optional<std::string>& email);
+    Availability AvailableLocked(const std::optional<std::string>& username,
+                                 const std::optional<std::string>& email);
     std::string UnusedPlayerId();
 
     Database& db_;
+    std::int64_t nextPurge_ = 0;  // when expired sessions are next deleted
 };
 
 }  // namespace pizzeria_services

@@ -108,7 +108,9 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
 
 constexpr int kDefaultPort = 8470;
 
-std::string Or(const std::optional<std::string>& text) { return text.value_or("-"); }
+std::string Or(const std::optional<std::string>& text) {
+    return text.value_or("-");
+}
 
 }  // namespace
 
@@ -144,7 +146,8 @@ int AdminCli::Run(const std::vector<std::string>& args) {
     options.config.port = kDefaultPort;
     std::string error;
     if (!Parse(args, options, error)) {
-        err_ << "pizzeria-services: " << error << "\n" << "Try pizzeria-services --help\n";
+        err_ << "pizzeria-services: " << error << "\n"
+             << "Try pizzeria-services --help\n";
         return 2;
     }
     if (options.help) {
@@ -162,8 +165,8 @@ int AdminCli::Run(const std::vector<std::string>& args) {
     const std::string& command = options.command;
     auto needArgs = [&](std::size_t count) {
         if (options.positional.size() == count) return true;
-        err_ << "pizzeria-services: " << command << " takes " << count << " argument" << (count == 1 ? "" : "s")
-             << "\nTry pizzeria-services --help\n";
+        err_ << "pizzeria-services: " << command << " takes " << count << " argument"
+             << (count == 1 ? "" : "s") << "\nTry pizzeria-services --help\n";
         return false;
     };
 

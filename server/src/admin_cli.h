@@ -8,10 +8,10 @@
 
 namespace pizzeria_services {
 
-// The pizzeria-services command line: with no command (or "serve") it runs the server through `serve`; the other
-// commands work on the database directly and may run while a server uses the same file.
+// The pizzeria-services command line: with no command (or "serve") it runs the server through `serve`; the
+// other commands work on the database directly and may run while a server uses the same file.
 class AdminCli {
-public:
+  public:
     using Serve = std::function<int(const ServicesConfig&)>;
 
     AdminCli(std::ostream& out, std::ostream& err, Serve serve)
@@ -20,7 +20,7 @@ public:
     int Run(const std::vector<std::string>& args);  // the process exit status
     static std::string Usage();
 
-private:
+  private:
     std::ostream& out_;
     std::ostream& err_;
     Serve serve_;

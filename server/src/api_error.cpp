@@ -25,43 +25,67 @@ Json ApiError::Envelope() const {
 
 std::string StatusText(int httpCode) {
     switch (httpCode) {
-        case 200: return "OK";
-        case 400: return "BadRequest";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "NotFound";
-        case 405: return "MethodNotAllowed";
-        case 409: return "Conflict";
-        case 413: return "RequestEntityTooLarge";
-        case 415: return "UnsupportedMediaType";
-        case 500: return "InternalServerError";
-        case 503: return "ServiceUnavailable";
-        default: return httpCode < 500 ? "BadRequest" : "InternalServerError";
+        case 200:
+            return "OK";
+        case 400:
+            return "BadRequest";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "NotFound";
+        case 405:
+            return "MethodNotAllowed";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "RequestEntityTooLarge";
+        case 415:
+            return "UnsupportedMediaType";
+        case 500:
+            return "InternalServerError";
+        case 503:
+            return "ServiceUnavailable";
+        default:
+            return httpCode < 500 ? "BadRequest" : "InternalServerError";
     }
 }
 
-Json SuccessEnvelope(Json data) { return Json{{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}; }
+Json SuccessEnvelope(Json data) {
+    return Json{{"code", 200}, {"status", "OK"}, {"data", std::move(data)}};
+}
 
 namespace errors {
 
 ApiError InvalidParams(FieldDetails details) {
     return ApiError(400, "InvalidParams", 1000, "Invalid input parameters", std::move(details));
 }
-ApiError AccountNotFound() { return ApiError(400, "AccountNotFound", 1001, "User not found"); }
+ApiError AccountNotFound() {
+    return ApiError(400, "AccountNotFound", 1001, "User not found");
+}
 ApiError InvalidUsernameOrPassword() {
     return ApiError(400, "InvalidUsernameOrPassword", 1003, "Invalid username or password");
 }
-ApiError InvalidTitleId() { return ApiError(400, "InvalidTitleId", 1004, "Invalid title id"); }
-ApiError InvalidEmailAddress() { return ApiError(400, "InvalidEmailAddress", 1005, "Email address is not valid"); }
+ApiError InvalidTitleId() {
+    return ApiError(400, "InvalidTitleId", 1004, "Invalid title id");
+}
+ApiError InvalidEmailAddress() {
+    return ApiError(400, "InvalidEmailAddress", 1005, "Email address is not valid");
+}
 ApiError EmailAddressNotAvailable() {
     return ApiError(400, "EmailAddressNotAvailable", 1006, "Email address not available");
 }
-ApiError UsernameNotAvailable() { return ApiError(400, "UsernameNotAvailable", 1009, "Username not available"); }
+ApiError UsernameNotAvailable() {
+    return ApiError(400, "UsernameNotAvailable", 1009, "Username not available");
+}
 ApiError BodyTooLarge(std::size_t limit) {
     return ApiError(413, "BodyTooLarge", 1068,
                     "The request body is larger than " + std::to_string(limit) + " bytes");
 }
-ApiError InvalidRequest(std::string message) { return ApiError(400, "InvalidRequest", 1071, std::move(message)); }
+ApiError InvalidRequest(std::string message) {
+    return ApiError(400, "InvalidRequest", 1071, std::move(message));
+}
 ApiError NotAuthenticated() {
     return ApiError(401, "NotAuthenticated", 1074, "This API method does not allow anonymous callers.");
 }
@@ -75,7 +99,9 @@ ApiError LinkedIdentifierAlreadyClaimed() {
     return ApiError(400, "LinkedIdentifierAlreadyClaimed", 1184,
                     "This custom id is already linked to another account");
 }
-ApiError NotFound() { return ApiError(404, "NotFound", 1, "No such API method or resource"); }
+ApiError NotFound() {
+    return ApiError(404, "NotFound", 1, "No such API method or resource");
+}
 ApiError ServiceUnavailable() {
     return ApiError(500, "InternalServerError", 1, "The service could not complete the request");
 }

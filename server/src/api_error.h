@@ -1,10 +1,9 @@
 #pragma once
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace pizzeria_services {
 
@@ -15,7 +14,7 @@ using FieldDetails = std::vector<std::pair<std::string, std::vector<std::string>
 
 // A refusal that becomes the error envelope of the answer. Handlers throw it; the dispatcher catches it.
 class ApiError : public std::exception {
-public:
+  public:
     ApiError(int httpCode, std::string error, int errorCode, std::string message, FieldDetails details = {});
 
     const char* what() const noexcept override { return error_.c_str(); }
@@ -24,7 +23,7 @@ public:
     int errorCode() const { return errorCode_; }
     Json Envelope() const;
 
-private:
+  private:
     int httpCode_;
     std::string error_;
     int errorCode_;

@@ -8,7 +8,9 @@ namespace pizzeria_services {
 
 namespace {
 
-std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ ClientApi::Handler ClientApi::Find(const std::string& name) {
     return found == calls.end() ? nullptr : found->second;
 }
 
-ClientApi::Answer ClientApi::Error(const ApiError& error) { return {error.httpCode(), Dump(error.Envelope())}; }
+ClientApi::Answer ClientApi::Error(const ApiError& error) {
+    return {error.httpCode(), Dump(error.Envelope())};
+}
 
 ClientApi::Answer ClientApi::Call(const std::string& name, const std::string& body,
                                   const std::optional<std::string>& ticket) {
@@ -76,11 +80,10 @@ Json ClientApi::AccountInfo(const Account& account) {
 
 // The answer of every log-in: a new session ticket and, when asked for, the account's details.
 Json ClientApi::LoginResult(const Account& account, bool newlyCreated, const Json& body) {
-    Json result = {{"SessionTicket", accounts_.CreateSession(account.id, config_.sessionLifetimeSeconds)},
+    Json result = {{"SessionTicket", accounts_.StartSession(account.id, config_.sessionLifetimeSeconds)},
                    {"PlayFabId", account.playFabId},
                    {"NewlyCreated", newlyCreated}};
     if (account.lastLoginAt) result["LastLoginTime"] = IsoTime(*account.lastLoginAt);
-    accounts_.RecordLogin(account.id);
 
     auto params = body.find("InfoRequestParameters");
     if (params != body.end() && params->is_object()) {

@@ -13,9 +13,10 @@ namespace pizzeria_services {
 
 class RequestFields;
 
-// The backend calls, POST /Client/{name}: each takes the JSON body and answers a success or an error envelope.
+// The backend calls, POST /Client/{name}: each takes the JSON body and answers a success or an error
+// envelope.
 class ClientApi {
-public:
+  public:
     ClientApi(Database& db, const ServicesConfig& config);
 
     struct Answer {
@@ -27,7 +28,7 @@ public:
 
     static Answer Error(const ApiError& error);
 
-private:
+  private:
     struct Request {
         const Json& body;
         const std::optional<std::string>& ticket;

@@ -5,7 +5,8 @@
 
 namespace pizzeria_services {
 
-// One CSV record (RFC 4180): fields with a comma, a quote or a line break are quoted, quotes doubled; ends in CRLF.
+// One CSV record (RFC 4180): fields with a comma, a quote or a line break are quoted, quotes doubled; ends in
+// CRLF.
 std::string CsvRecord(const std::vector<std::string>& fields);
 std::string CsvField(std::string_view field);
 

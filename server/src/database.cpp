@@ -41,6 +41,7 @@ CREATE TABLE IF NOT EXISTS sessions (
     created_at  INTEGER NOT NULL,
     expires_at  INTEGER NOT NULL
 );
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_at);
 CREATE TABLE IF NOT EXISTS user_data (
     account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     key        TEXT NOT NULL,
@@ -90,8 +91,8 @@ Query::~Query() {
 }
 
 Query& Query::Bind(std::string_view text) {
-    if (sqlite3_bind_text(stmt_, nextIndex_++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(stmt_, nextIndex_++, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
         Fail(db_, "bind");
     return *this;
 }
@@ -125,11 +126,14 @@ void Query::Run() {
     }
 }
 
-std::int64_t Query::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t Query::Int(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 std::string Query::Text(int column) const {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
 }
 
 std::optional<std::string> Query::OptionalText(int column) const {
@@ -137,9 +141,13 @@ std::optional<std::string> Query::OptionalText(int column) const {
     return Text(column);
 }
 
-bool Query::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Query::IsNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
-Database::~Database() { Close(); }
+Database::~Database() {
+    Close();
+}
 
 bool Database::Open(const std::string& path, std::string& error) {
     Close();
@@ -196,9 +204,13 @@ void Database::Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, sql);
 }
 
-std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Database::LastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-Database::Transaction::Transaction(Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
+Database::Transaction::Transaction(Database& db) : db_(db) {
+    db_.Exec("BEGIN IMMEDIATE");
+}
 
 Database::Transaction::~Transaction() {
     if (!done_) sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -210,7 +222,8 @@ void Database::Transaction::Commit() {
 }
 
 std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

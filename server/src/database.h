@@ -13,14 +13,14 @@ struct sqlite3_stmt;
 namespace pizzeria_services {
 
 class DatabaseError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
-// A prepared statement borrowed from the connection's cache. Values are bound in order with Bind; the statement
-// is reset when the query goes out of scope, so no read stays open between calls.
+// A prepared statement borrowed from the connection's cache. Values are bound in order with Bind; the
+// statement is reset when the query goes out of scope, so no read stays open between calls.
 class Query {
-public:
+  public:
     Query(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
     ~Query();
     Query(const Query&) = delete;
@@ -47,7 +47,7 @@ public:
     std::optional<std::string> OptionalText(int column) const;
     bool IsNull(int column) const;
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_;
     int nextIndex_ = 1;
@@ -55,7 +55,7 @@ private:
 
 // One SQLite connection in WAL mode, shared by every request thread: hold Lock() while using it.
 class Database {
-public:
+  public:
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -72,19 +72,19 @@ public:
 
     // BEGIN IMMEDIATE on construction, ROLLBACK unless Commit() was called. Caller holds Lock().
     class Transaction {
-    public:
+      public:
         explicit Transaction(Database& db);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
         void Commit();
 
-    private:
+      private:
         Database& db_;
         bool done_ = false;
     };
 
-private:
+  private:
     void CreateSchema();
 
     sqlite3* db_ = nullptr;

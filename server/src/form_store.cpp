@@ -21,7 +21,8 @@ std::int64_t FormStore::Add(const std::string& form, const FormFields& fields) {
 std::vector<FormRow> FormStore::Rows(const std::string& form) {
     auto lock = db_.Lock();
     std::vector<FormRow> rows;
-    Query q = db_.Prepare("SELECT id, form, received_at, fields FROM form_rows WHERE ? = '' OR form = ? ORDER BY id");
+    Query q = db_.Prepare(
+        "SELECT id, form, received_at, fields FROM form_rows WHERE ? = '' OR form = ? ORDER BY id");
     q.BindAll(form, form);
     while (q.Step()) {
         FormRow row{q.Int(0), q.Text(1), q.Int(2), {}};
@@ -42,7 +43,8 @@ std::string FormStore::ExportCsv(const std::string& form) {
     std::vector<std::string> names;
     for (const FormRow& row : rows) {
         for (const auto& field : row.fields) {
-            if (std::find(names.begin(), names.end(), field.first) == names.end()) names.push_back(field.first);
+            if (std::find(names.begin(), names.end(), field.first) == names.end())
+                names.push_back(field.first);
         }
     }
     std::vector<std::string> header = {"id", "form", "received"};

@@ -19,7 +19,7 @@ struct FormRow {
 
 // Web-form posts, one row each; the fields are kept as a JSON list of [name, value] pairs.
 class FormStore {
-public:
+  public:
     explicit FormStore(Database& db) : db_(db) {}
 
     std::int64_t Add(const std::string& form, const FormFields& fields);
@@ -28,7 +28,7 @@ public:
     // A header of id, form, received (UTC) and every field name in first-seen order, then one line per row.
     std::string ExportCsv(const std::string& form);
 
-private:
+  private:
     Database& db_;
 };
 

@@ -31,8 +31,8 @@ Json ClientApi::UpdatePlayerStatistics(const Request& request) {
     std::vector<StatisticUpdate> updates;
     if (statistics) {
         if (statistics->empty() || statistics->size() > kMaxUpdatesPerCall)
-            fields.Add("Statistics", "Statistics must hold between 1 and " + std::to_string(kMaxUpdatesPerCall) +
-                                         " updates.");
+            fields.Add("Statistics", "Statistics must hold between 1 and " +
+                                         std::to_string(kMaxUpdatesPerCall) + " updates.");
         for (const Json& item : *statistics) {
             if (!item.is_object()) {
                 fields.Add("Statistics", "Each statistic update must be an object.");
@@ -41,11 +41,13 @@ Json ClientApi::UpdatePlayerStatistics(const Request& request) {
             RequestFields update(item);
             std::string name = update.RequiredString("StatisticName");
             if (!name.empty()) CheckStatisticName(update, "StatisticName", name);
-            std::optional<std::int64_t> value =
-                update.Integer("Value", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+            std::optional<std::int64_t> value = update.Integer(
+                "Value", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
             if (!value && !update.HasErrors()) update.Add("Value", "The Value field is required.");
             if (update.HasErrors()) {
-                fields.Add("Statistics", "Each update needs a StatisticName of 1 to 50 characters and a 32-bit integer Value.");
+                fields.Add(
+                    "Statistics",
+                    "Each update needs a StatisticName of 1 to 50 characters and a 32-bit integer Value.");
                 continue;
             }
             updates.push_back({name, *value});
@@ -64,12 +66,14 @@ Json ClientApi::GetLeaderboard(const Request& request) {
     auto startField = request.body.find("StartPosition");
     if (startField == request.body.end() || startField->is_null())
         fields.Add("StartPosition", "The StartPosition field is required.");
-    std::optional<std::int64_t> start = fields.Integer("StartPosition", 0, std::numeric_limits<std::int32_t>::max());
+    std::optional<std::int64_t> start =
+        fields.Integer("StartPosition", 0, std::numeric_limits<std::int32_t>::max());
     std::optional<std::int64_t> count = fields.Integer("MaxResultsCount", 0, kMaxResultsCount);
     fields.ThrowIfErrors();
 
     Json board = Json::array();
-    for (const LeaderboardEntry& entry : leaderboard_.Top(name, *start, count.value_or(kDefaultResultsCount))) {
+    for (const LeaderboardEntry& entry :
+         leaderboard_.Top(name, *start, count.value_or(kDefaultResultsCount))) {
         Json row = {{"PlayFabId", entry.playFabId}};
         if (entry.displayName) row["DisplayName"] = *entry.displayName;
         row["StatValue"] = entry.value;

@@ -30,7 +30,8 @@ std::vector<LeaderboardEntry> LeaderboardStore::Top(const std::string& statistic
     auto lock = db_.Lock();
     std::vector<LeaderboardEntry> entries;
     Query q = db_.Prepare(
-        "SELECT a.playfab_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.id = s.account_id "
+        "SELECT a.playfab_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.id = "
+        "s.account_id "
         "WHERE s.name = ? ORDER BY s.value DESC, s.seq LIMIT ? OFFSET ?");
     q.BindAll(statistic, count, start);
     std::int64_t position = start;

@@ -20,17 +20,17 @@ struct StatisticUpdate {
     std::int64_t value = 0;
 };
 
-// Player statistics and their rankings. A player's statistic holds the last value submitted; equal values rank
-// in the order they were reached.
+// Player statistics and their rankings. A player's statistic holds the last value submitted; equal values
+// rank in the order they were reached.
 class LeaderboardStore {
-public:
+  public:
     explicit LeaderboardStore(Database& db) : db_(db) {}
 
     void Update(std::int64_t accountId, const std::vector<StatisticUpdate>& updates);
     std::vector<LeaderboardEntry> Top(const std::string& statistic, std::int64_t start, std::int64_t count);
     std::vector<StatisticUpdate> PlayerStatistics(std::int64_t accountId);
 
-private:
+  private:
     std::int64_t NextSeq();  // caller holds the lock
 
     Database& db_;

@@ -7,8 +7,10 @@
 namespace pizzeria_services {
 
 PasswordHasher::PasswordHasher(PasswordCost cost)
-    : opsLimit_(cost == PasswordCost::Interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN),
-      memLimit_(cost == PasswordCost::Interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN) {
+    : opsLimit_(cost == PasswordCost::Interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE
+                                                  : crypto_pwhash_OPSLIMIT_MIN),
+      memLimit_(cost == PasswordCost::Interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE
+                                                  : crypto_pwhash_MEMLIMIT_MIN) {
     decoyHash_ = Hash("decoy password");
 }
 
@@ -24,6 +26,8 @@ bool PasswordHasher::Verify(const std::string& hash, std::string_view password) 
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-void PasswordHasher::VerifyNothing(std::string_view password) const { Verify(decoyHash_, password); }
+void PasswordHasher::VerifyNothing(std::string_view password) const {
+    Verify(decoyHash_, password);
+}
 
 }  // namespace pizzeria_services

@@ -8,7 +8,7 @@ namespace pizzeria_services {
 
 // Argon2id password hashes in libsodium's self-describing text form. Thread-safe; call InitCrypto() first.
 class PasswordHasher {
-public:
+  public:
     explicit PasswordHasher(PasswordCost cost);
 
     std::string Hash(std::string_view password) const;  // throws std::runtime_error when out of memory
@@ -16,7 +16,7 @@ public:
     // Spends the time of one verification, so that an unknown account answers as slowly as a known one.
     void VerifyNothing(std::string_view password) const;
 
-private:
+  private:
     unsigned long long opsLimit_;
     std::size_t memLimit_;
     std::string decoyHash_;

@@ -17,14 +17,20 @@ std::optional<std::string> RemoteConfigStore::Get(const char* key) {
 
 void RemoteConfigStore::Set(const char* key, const std::string& value) {
     auto lock = db_.Lock();
-    db_.Prepare("INSERT INTO remote_config (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+    db_.Prepare(
+           "INSERT INTO remote_config (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = "
+           "excluded.value")
         .BindAll(key, value)
         .Run();
 }
 
-std::string RemoteConfigStore::AdsEach() { return Get(kAdsEach).value_or(kDefaultAdsEach); }
+std::string RemoteConfigStore::AdsEach() {
+    return Get(kAdsEach).value_or(kDefaultAdsEach);
+}
 
-std::string RemoteConfigStore::AndroidMessage() { return Get(kAndroidMessage).value_or(kDefaultMessage); }
+std::string RemoteConfigStore::AndroidMessage() {
+    return Get(kAndroidMessage).value_or(kDefaultMessage);
+}
 
 bool RemoteConfigStore::SetAdsEach(const std::string& seconds, std::string& error) {
     char* end = nullptr;

@@ -7,9 +7,10 @@
 
 namespace pizzeria_services {
 
-// The values the game reads from its configuration server: the interstitial interval and the developer message.
+// The values the game reads from its configuration server: the interstitial interval and the developer
+// message.
 class RemoteConfigStore {
-public:
+  public:
     static constexpr const char* kAdsEach = "adsEach";
     static constexpr const char* kAndroidMessage = "androidMessage";
     static constexpr const char* kDefaultAdsEach = "200";
@@ -27,7 +28,7 @@ public:
     // Accepts a whole record as JSON text, checked for the shape the game reads.
     bool SetAndroidMessageJson(const std::string& json, std::string& error);
 
-private:
+  private:
     std::optional<std::string> Get(const char* key);
     void Set(const char* key, const std::string& value);
 

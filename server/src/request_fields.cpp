@@ -7,7 +7,9 @@ namespace pizzeria_services {
 
 namespace {
 
-bool IsAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool IsAsciiAlnum(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 bool IsValidDomain(std::string_view domain) {
     if (domain.empty() || domain.size() > 253) return false;
@@ -25,8 +27,9 @@ bool IsValidDomain(std::string_view domain) {
         domain.remove_prefix(dot + 1);
         if (domain.empty()) return false;  // trailing dot
     }
-    return labels >= 2 && last.size() >= 2 &&
-           std::all_of(last.begin(), last.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    return labels >= 2 && last.size() >= 2 && std::all_of(last.begin(), last.end(), [](char c) {
+               return std::isalpha(static_cast<unsigned char>(c));
+           });
 }
 
 }  // namespace

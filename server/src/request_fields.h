@@ -14,7 +14,7 @@ Json ParseRequestObject(const std::string& body);
 // Reads the fields of one request and gathers every problem, so that one answer lists them all. A JSON null
 // counts as an absent field.
 class RequestFields {
-public:
+  public:
     explicit RequestFields(const Json& body) : body_(body) {}
 
     bool Has(const char* name) const { return Find(name) != nullptr; }
@@ -35,7 +35,7 @@ public:
     bool HasErrors() const { return !details_.empty(); }
     void ThrowIfErrors() const;  // InvalidParams with every recorded detail
 
-private:
+  private:
     const Json* Find(const char* name) const;
 
     const Json& body_;

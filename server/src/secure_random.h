@@ -9,9 +9,9 @@ namespace pizzeria_services {
 // Calls sodium_init once; every function below needs it. False when libsodium cannot start.
 bool InitCrypto();
 
-std::string RandomHex(std::size_t bytes);      // lower-case hexadecimal, 2 characters a byte
-std::string RandomPlayerId();                  // 16 upper-case hexadecimal digits, as account ids look
-std::string RandomDigits(std::size_t count);   // for codes a person types
+std::string RandomHex(std::size_t bytes);     // lower-case hexadecimal, 2 characters a byte
+std::string RandomPlayerId();                 // 16 upper-case hexadecimal digits, as account ids look
+std::string RandomDigits(std::size_t count);  // for codes a person types
 
 // A fixed-size digest of a secret (session ticket, recovery code): only digests are stored.
 using SecretDigest = std::array<unsigned char, 32>;

@@ -37,7 +37,8 @@ FormFields ParseUrlEncoded(const std::string& body) {
             std::size_t eq = pair.find('=');
             std::string name = pair.substr(0, eq);
             std::string value = eq == std::string::npos ? std::string() : pair.substr(eq + 1);
-            fields.emplace_back(httplib::detail::decode_url(name, true), httplib::detail::decode_url(value, true));
+            fields.emplace_back(httplib::detail::decode_url(name, true),
+                                httplib::detail::decode_url(value, true));
         }
         begin = end + 1;
     }
@@ -80,36 +81,37 @@ void ServicesServer::Running::Routes() {
         res.set_header("Cache-Control", "no-cache");
         res.set_content(remoteConfig->AndroidMessage(), "application/json; charset=utf-8");
     });
-    http.Get("/static/ping", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("pong", "text/plain");
-    });
+    http.Get("/static/ping",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
     http.Post(R"(/forms/([A-Za-z0-9_-]+))",
-              [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-                  PostForm(req, res, reader);
-              });
+              [this](const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& reader) { PostForm(req, res, reader); });
 
     // Answers that no handler wrote (unknown paths, bodies over the limit) still get an error envelope.
-    http.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        if (res.status == 413)
-            SendError(res, errors::BodyTooLarge(config.maxBodyBytes));
-        else if (res.status == 404)
-            SendError(res, errors::NotFound());
-        else
-            SendError(res, ApiError(res.status, StatusText(res.status), res.status, "The request was refused"));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "unknown error";
-        try {
-            if (ep) std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        Log("error in " + req.method + " " + req.path + ": " + what);
-        SendError(res, errors::ServiceUnavailable());
-    });
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            if (res.status == 413)
+                SendError(res, errors::BodyTooLarge(config.maxBodyBytes));
+            else if (res.status == 404)
+                SendError(res, errors::NotFound());
+            else
+                SendError(
+                    res, ApiError(res.status, StatusText(res.status), res.status, "The request was refused"));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http.set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+            std::string what = "unknown error";
+            try {
+                if (ep) std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            Log("error in " + req.method + " " + req.path + ": " + what);
+            SendError(res, errors::ServiceUnavailable());
+        });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         Log(req.method + " " + req.path + " " + std::to_string(res.status));
     });
@@ -177,7 +179,9 @@ void ServicesServer::Running::PostForm(const httplib::Request& req, httplib::Res
 
 ServicesServer::ServicesServer() = default;
 
-ServicesServer::~ServicesServer() { Stop(); }
+ServicesServer::~ServicesServer() {
+    Stop();
+}
 
 bool ServicesServer::Start(const ServicesConfig& config) {
     Stop();
@@ -195,7 +199,9 @@ bool ServicesServer::Start(const ServicesConfig& config) {
 
     httplib::Server& http = run->http;
     http.set_payload_max_length(config.maxBodyBytes);
-    // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let another program share (and steal from) our port.
+    http.set_tcp_nodelay(true);  // answers are small; waiting to coalesce them only adds latency
+    // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let another program share (and steal from) our
+    // port.
     http.set_socket_options([](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
@@ -234,7 +240,9 @@ bool ServicesServer::Start(const ServicesConfig& config) {
     return true;
 }
 
-int ServicesServer::Port() const { return running_ ? running_->port : 0; }
+int ServicesServer::Port() const {
+    return running_ ? running_->port : 0;
+}
 
 std::string ServicesServer::BaseUrl() const {
     if (!running_) return {};
@@ -243,7 +251,9 @@ std::string ServicesServer::BaseUrl() const {
     return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(running_->port);
 }
 
-bool ServicesServer::IsRunning() const { return running_ != nullptr; }
+bool ServicesServer::IsRunning() const {
+    return running_ != nullptr;
+}
 
 void ServicesServer::Stop() {
     if (!running_) return;

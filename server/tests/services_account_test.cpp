@@ -22,8 +22,9 @@ TEST_F(ServicesAccounts, RegisteredPlayerLogsInByNameAndByEmail) {
     EXPECT_EQ(signup.body["data"]["Username"], "Marco42");
     EXPECT_FALSE(signup.body["data"].value("SessionTicket", "").empty());
 
-    Reply byName = Call("LoginWithPlayFab",
-                        {{"Username", "Marco42"}, {"Password", "margherita"}, {"InfoRequestParameters", kAccountInfo}});
+    Reply byName =
+        Call("LoginWithPlayFab",
+             {{"Username", "Marco42"}, {"Password", "margherita"}, {"InfoRequestParameters", kAccountInfo}});
     ASSERT_EQ(byName.status, 200) << byName.text;
     const json& data = byName.body["data"];
     EXPECT_EQ(data["PlayFabId"], playFabId);
@@ -35,7 +36,8 @@ TEST_F(ServicesAccounts, RegisteredPlayerLogsInByNameAndByEmail) {
     EXPECT_EQ(info["PrivateInfo"]["Email"], "marco@example.com");
 
     // E-mail addresses match without regard to case; without an info request there is no payload.
-    Reply byEmail = Call("LoginWithEmailAddress", {{"Email", "MARCO@example.com"}, {"Password", "margherita"}});
+    Reply byEmail =
+        Call("LoginWithEmailAddress", {{"Email", "MARCO@example.com"}, {"Password", "margherita"}});
     ASSERT_EQ(byEmail.status, 200) << byEmail.text;
     EXPECT_EQ(byEmail.body["data"]["PlayFabId"], playFabId);
     EXPECT_FALSE(byEmail.body["data"].contains("InfoResultPayload"));
@@ -50,10 +52,22 @@ TEST_F(ServicesAccounts, WrongCredentialsAreRefusedAlike) {
         const char* error;
         int code;
     } cases[] = {
-        {"LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "capricciosa"}}, "InvalidUsernameOrPassword", 1003},
-        {"LoginWithPlayFab", {{"Username", "Nobody"}, {"Password", "margherita"}}, "InvalidUsernameOrPassword", 1003},
-        {"LoginWithEmailAddress", {{"Email", "marco@example.com"}, {"Password", "capricciosa"}}, "InvalidEmailOrPassword", 1142},
-        {"LoginWithEmailAddress", {{"Email", "nobody@example.com"}, {"Password", "margherita"}}, "InvalidEmailOrPassword", 1142},
+        {"LoginWithPlayFab",
+         {{"Username", "Marco42"}, {"Password", "capricciosa"}},
+         "InvalidUsernameOrPassword",
+         1003},
+        {"LoginWithPlayFab",
+         {{"Username", "Nobody"}, {"Password", "margherita"}},
+         "InvalidUsernameOrPassword",
+         1003},
+        {"LoginWithEmailAddress",
+         {{"Email", "marco@example.com"}, {"Password", "capricciosa"}},
+         "InvalidEmailOrPassword",
+         1142},
+        {"LoginWithEmailAddress",
+         {{"Email", "nobody@example.com"}, {"Password", "margherita"}},
+         "InvalidEmailOrPassword",
+         1142},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.dump());
@@ -70,24 +84,51 @@ TEST_F(ServicesAccounts, ValidationMessagesNameTheirFields) {
         const char* field;
         const char* message;
     } cases[] = {
-        {"RegisterPlayFabUser", {{"Username", "ab"}}, "Username", "Username must be between 3 and 20 characters."},
-        {"RegisterPlayFabUser", {{"Username", "abcdefghij0123456789x"}}, "Username", "Username must be between 3 and 20 characters."},
-        {"RegisterPlayFabUser", {{"Username", "marco_42"}}, "Username", "Username can only contain letters and digits."},
+        {"RegisterPlayFabUser",
+         {{"Username", "ab"}},
+         "Username",
+         "Username must be between 3 and 20 characters."},
+        {"RegisterPlayFabUser",
+         {{"Username", "abcdefghij0123456789x"}},
+         "Username",
+         "Username must be between 3 and 20 characters."},
+        {"RegisterPlayFabUser",
+         {{"Username", "marco_42"}},
+         "Username",
+         "Username can only contain letters and digits."},
         {"RegisterPlayFabUser", {{"Username", nullptr}}, "Username", "The Username field is required."},
-        {"RegisterPlayFabUser", {{"Password", "12345"}}, "Password", "Password must be between 6 and 100 characters."},
-        {"RegisterPlayFabUser", {{"Password", std::string(101, 'p')}}, "Password", "Password must be between 6 and 100 characters."},
+        {"RegisterPlayFabUser",
+         {{"Password", "12345"}},
+         "Password",
+         "Password must be between 6 and 100 characters."},
+        {"RegisterPlayFabUser",
+         {{"Password", std::string(101, 'p')}},
+         "Password",
+         "Password must be between 6 and 100 characters."},
         {"RegisterPlayFabUser", {{"Password", ""}}, "Password", "The Password field is required."},
         {"RegisterPlayFabUser", {{"Email", "marco.example.com"}}, "Email", "Email address is not valid."},
         {"RegisterPlayFabUser", {{"Email", "marco@example"}}, "Email", "Email address is not valid."},
         {"RegisterPlayFabUser", {{"Email", "mar co@example.com"}}, "Email", "Email address is not valid."},
         {"RegisterPlayFabUser", {{"Email", nullptr}}, "Email", "The Email field is required."},
-        {"RegisterPlayFabUser", {{"DisplayName", "Mo"}}, "DisplayName", "Display name must be between 3 and 25 characters."},
+        {"RegisterPlayFabUser",
+         {{"DisplayName", "Mo"}},
+         "DisplayName",
+         "Display name must be between 3 and 25 characters."},
         {"RegisterPlayFabUser", {{"Username", 42}}, "Username", "The Username field must be a string."},
-        {"LoginWithPlayFab", {{"Password", "short"}}, "Password", "Password must be between 6 and 100 characters."},
-        {"LoginWithPlayFab", {{"Username", "no spaces"}}, "Username", "Username can only contain letters and digits."},
+        {"LoginWithPlayFab",
+         {{"Password", "short"}},
+         "Password",
+         "Password must be between 6 and 100 characters."},
+        {"LoginWithPlayFab",
+         {{"Username", "no spaces"}},
+         "Username",
+         "Username can only contain letters and digits."},
         {"LoginWithEmailAddress", {{"Email", "@example.com"}}, "Email", "Email address is not valid."},
         {"LoginWithCustomID", {{"CustomId", ""}}, "CustomId", "The CustomId field is required."},
-        {"SendAccountRecoveryEmail", {{"Email", "nope"}, {"TitleId", "T"}}, "Email", "Email address is not valid."},
+        {"SendAccountRecoveryEmail",
+         {{"Email", "nope"}, {"TitleId", "T"}},
+         "Email",
+         "Email address is not valid."},
         {"SendAccountRecoveryEmail", {{"TitleId", nullptr}}, "TitleId", "The TitleId field is required."},
     };
     for (const Case& c : cases) {
@@ -110,13 +151,16 @@ TEST_F(ServicesAccounts, ValidationMessagesNameTheirFields) {
 
 TEST_F(ServicesAccounts, TakenNamesAndAddressesAreRefused) {
     Register("Marco42", "marco@example.com", "margherita");
-    ExpectError(Call("RegisterPlayFabUser", {{"Username", "marco42"}, {"Email", "other@example.com"}, {"Password", "margherita"}}),
+    ExpectError(Call("RegisterPlayFabUser",
+                     {{"Username", "marco42"}, {"Email", "other@example.com"}, {"Password", "margherita"}}),
                 400, "UsernameNotAvailable", 1009);
-    ExpectError(Call("RegisterPlayFabUser", {{"Username", "Luigi7"}, {"Email", "Marco@Example.com"}, {"Password", "margherita"}}),
+    ExpectError(Call("RegisterPlayFabUser",
+                     {{"Username", "Luigi7"}, {"Email", "Marco@Example.com"}, {"Password", "margherita"}}),
                 400, "EmailAddressNotAvailable", 1006);
     // With both required relaxed, an e-mail address alone makes an account.
-    Reply emailOnly = Call("RegisterPlayFabUser",
-                           {{"Email", "luigi@example.com"}, {"Password", "margherita"}, {"RequireBothUsernameAndEmail", false}});
+    Reply emailOnly = Call(
+        "RegisterPlayFabUser",
+        {{"Email", "luigi@example.com"}, {"Password", "margherita"}, {"RequireBothUsernameAndEmail", false}});
     EXPECT_EQ(emailOnly.status, 200) << emailOnly.text;
     EXPECT_FALSE(emailOnly.body["data"].contains("Username"));
 }
@@ -138,8 +182,8 @@ TEST_F(ServicesAccounts, PasswordsAreStoredOnlyAsArgon2idHashes) {
 
 TEST_F(ServicesAccounts, DeviceLoginNeedsAnAccountOrPermissionToCreateOne) {
     ExpectError(Call("LoginWithCustomID", {{"CustomId", "device-1"}}), 400, "AccountNotFound", 1001);
-    ExpectError(Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"CreateAccount", false}}), 400, "AccountNotFound",
-                1001);
+    ExpectError(Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"CreateAccount", false}}), 400,
+                "AccountNotFound", 1001);
 
     Reply created = Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"CreateAccount", true}});
     ASSERT_EQ(created.status, 200) << created.text;
@@ -160,8 +204,10 @@ TEST_F(ServicesAccounts, LinkedDeviceIdLogsIntoTheSameAccount) {
     ASSERT_EQ(link.status, 200) << link.text;
     EXPECT_EQ(link.body["data"], json::object());
 
-    Reply silent = Call("LoginWithCustomID",
-                        {{"CustomId", "phone-uuid"}, {"InfoRequestParameters", {{"GetUserAccountInfo", true}, {"GetPlayerProfile", true}}}});
+    Reply silent =
+        Call("LoginWithCustomID",
+             {{"CustomId", "phone-uuid"},
+              {"InfoRequestParameters", {{"GetUserAccountInfo", true}, {"GetPlayerProfile", true}}}});
     ASSERT_EQ(silent.status, 200) << silent.text;
     EXPECT_EQ(silent.body["data"]["PlayFabId"], login.body["data"]["PlayFabId"]);
     const json& payload = silent.body["data"]["InfoResultPayload"];
@@ -174,14 +220,16 @@ TEST_F(ServicesAccounts, ClaimedDeviceIdMovesOnlyWithForceLink) {
     std::string first = DeviceLogin("shared-device");
     std::string second = Register("Luigi7", "luigi@example.com", "margherita");
 
-    ExpectError(Call("LinkCustomID", {{"CustomId", "shared-device"}}, second), 400, "LinkedIdentifierAlreadyClaimed", 1184);
+    ExpectError(Call("LinkCustomID", {{"CustomId", "shared-device"}}, second), 400,
+                "LinkedIdentifierAlreadyClaimed", 1184);
     ExpectError(Call("LinkCustomID", {{"CustomId", "shared-device"}, {"ForceLink", false}}, second), 400,
                 "LinkedIdentifierAlreadyClaimed", 1184);
     // Linking an id the account already holds is fine.
     EXPECT_EQ(Call("LinkCustomID", {{"CustomId", "shared-device"}}, first).status, 200);
 
     ASSERT_EQ(Call("LinkCustomID", {{"CustomId", "shared-device"}, {"ForceLink", true}}, second).status, 200);
-    Reply moved = Call("LoginWithCustomID", {{"CustomId", "shared-device"}, {"InfoRequestParameters", kAccountInfo}});
+    Reply moved =
+        Call("LoginWithCustomID", {{"CustomId", "shared-device"}, {"InfoRequestParameters", kAccountInfo}});
     ASSERT_EQ(moved.status, 200) << moved.text;
     EXPECT_EQ(moved.body["data"]["InfoResultPayload"]["AccountInfo"]["Username"], "Luigi7");
 }
@@ -190,7 +238,8 @@ TEST_F(ServicesAccounts, DisplayNameUpdateIsValidatedAndKept) {
     std::string ticket = DeviceLogin("device-1");
     Reply tooShort = Call("UpdateUserTitleDisplayName", {{"DisplayName", "Al"}}, ticket);
     ExpectError(tooShort, 400, "InvalidParams", 1000);
-    EXPECT_EQ(tooShort.body["errorDetails"]["DisplayName"][0], "Display name must be between 3 and 25 characters.");
+    EXPECT_EQ(tooShort.body["errorDetails"]["DisplayName"][0],
+              "Display name must be between 3 and 25 characters.");
     // Length counts characters, not bytes: 25 accented letters pass.
     std::string accented;
     for (int i = 0; i < 25; ++i) accented += "\xC3\xA8";
@@ -199,15 +248,18 @@ TEST_F(ServicesAccounts, DisplayNameUpdateIsValidatedAndKept) {
     Reply renamed = Call("UpdateUserTitleDisplayName", {{"DisplayName", "Pizzaiolo"}}, ticket);
     ASSERT_EQ(renamed.status, 200) << renamed.text;
     EXPECT_EQ(renamed.body["data"]["DisplayName"], "Pizzaiolo");
-    Reply login = Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"InfoRequestParameters", kAccountInfo}});
-    EXPECT_EQ(login.body["data"]["InfoResultPayload"]["AccountInfo"]["TitleInfo"]["DisplayName"], "Pizzaiolo");
+    Reply login =
+        Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"InfoRequestParameters", kAccountInfo}});
+    EXPECT_EQ(login.body["data"]["InfoResultPayload"]["AccountInfo"]["TitleInfo"]["DisplayName"],
+              "Pizzaiolo");
 }
 
 TEST_F(ServicesAccounts, UserDataAndContactEmailAreAccepted) {
     std::string ticket = DeviceLogin("device-1");
     Reply first = Call("UpdateUserData", {{"Data", {{"SignUpDevice", "Android desktop"}}}}, ticket);
     ASSERT_EQ(first.status, 200) << first.text;
-    Reply second = Call("UpdateUserData", {{"Data", {{"SignUpDevice", "Android store"}}}, {"KeysToRemove", {"Old"}}}, ticket);
+    Reply second = Call("UpdateUserData",
+                        {{"Data", {{"SignUpDevice", "Android store"}}}, {"KeysToRemove", {"Old"}}}, ticket);
     ASSERT_EQ(second.status, 200) << second.text;
     EXPECT_GT(second.body["data"]["DataVersion"].get<int>(), first.body["data"]["DataVersion"].get<int>());
 
@@ -225,8 +277,8 @@ TEST_F(ServicesAccounts, RecoveryMailGoesToTheOutbox) {
     Register("Marco42", "marco@example.com", "margherita");
     Reply sent = Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}});
     ASSERT_EQ(sent.status, 200) << sent.text;
-    ExpectError(Call("SendAccountRecoveryEmail", {{"Email", "nobody@example.com"}, {"TitleId", "PIZZA"}}), 400,
-                "AccountNotFound", 1001);
+    ExpectError(Call("SendAccountRecoveryEmail", {{"Email", "nobody@example.com"}, {"TitleId", "PIZZA"}}),
+                400, "AccountNotFound", 1001);
 
     server.Stop();
     sqlite3* db = nullptr;

@@ -45,7 +45,8 @@ Reply ToReply(const httplib::Result& result) {
 
 }  // namespace
 
-Reply ServicesTest::Call(const std::string& call, const json& body, const std::optional<std::string>& ticket) {
+Reply ServicesTest::Call(const std::string& call, const json& body,
+                         const std::optional<std::string>& ticket) {
     httplib::Headers headers;
     if (ticket) headers.emplace("X-Authorization", *ticket);
     return Post("/Client/" + call, body.dump(), "application/json", headers);
@@ -56,12 +57,15 @@ Reply ServicesTest::Post(const std::string& path, const std::string& body, const
     return ToReply(client->Post(path.c_str(), headers, body, contentType.c_str()));
 }
 
-Reply ServicesTest::Get(const std::string& path) { return ToReply(client->Get(path.c_str())); }
+Reply ServicesTest::Get(const std::string& path) {
+    return ToReply(client->Get(path.c_str()));
+}
 
 std::string ServicesTest::Register(const std::string& username, const std::string& email,
                                    const std::string& password) {
-    Reply reply = Call("RegisterPlayFabUser",
-                       {{"Username", username}, {"DisplayName", username}, {"Email", email}, {"Password", password}});
+    Reply reply =
+        Call("RegisterPlayFabUser",
+             {{"Username", username}, {"DisplayName", username}, {"Email", email}, {"Password", password}});
     EXPECT_EQ(reply.status, 200) << reply.text;
     return reply.body.value("/data/SessionTicket"_json_pointer, std::string());
 }

@@ -4,10 +4,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "pizzeria_services/services_server.h"
 
@@ -18,19 +17,20 @@ using nlohmann::json;
 struct Reply {
     int status = 0;  // 0 when the request itself failed
     std::string text;
-    json body;       // the parsed text, or null when it is not JSON
+    json body;  // the parsed text, or null when it is not JSON
 };
 
 // Runs a real server on a free loopback port, with its database in a fresh temporary folder.
 class ServicesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     // Restarts the server with `changed` applied to the default test configuration (same database).
     void Restart(const std::function<void(ServicesConfig&)>& changed);
 
-    Reply Call(const std::string& call, const json& body, const std::optional<std::string>& ticket = std::nullopt);
+    Reply Call(const std::string& call, const json& body,
+               const std::optional<std::string>& ticket = std::nullopt);
     Reply Post(const std::string& path, const std::string& body, const std::string& contentType,
                const httplib::Headers& headers = {});
     Reply Get(const std::string& path);

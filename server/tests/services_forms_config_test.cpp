@@ -8,7 +8,7 @@ namespace pizzeria_services::testing {
 namespace {
 
 class ServicesFormsConfig : public ServicesTest {
-protected:
+  protected:
     // Runs one admin command against the running server's database; returns what it printed.
     std::string Admin(std::vector<std::string> args, int expectedStatus = 0) {
         args.insert(args.begin(), {"--db", config.databasePath});
@@ -28,7 +28,8 @@ TEST_F(ServicesFormsConfig, RemoteConfigDefaultsUntilTheAdminSetsIt) {
     EXPECT_EQ(message.body, json::parse(R"({"Version":-1,"message":{}})"));
 
     Admin({"set-ads-interval", "150.5"});
-    Admin({"set-message", "--version", "3", "--text", "English=New floors!", "--text", "Italian=Nuovi piani!"});
+    Admin(
+        {"set-message", "--version", "3", "--text", "English=New floors!", "--text", "Italian=Nuovi piani!"});
     EXPECT_EQ(Get("/RemoteConfig/Tovarro/adsEach").text, "150.5");
     EXPECT_EQ(Get("/RemoteConfig/Tovarro/androidMessage").body,
               json::parse(R"({"Version":3,"message":{"English":"New floors!","Italian":"Nuovi piani!"}})"));
@@ -79,11 +80,13 @@ TEST_F(ServicesFormsConfig, FormPostsAreStoredInOrderAndExportedAsCsv) {
     std::getline(lines, row);
     EXPECT_EQ(header, "id,form,received,entry.627325435,entry.129578141,entry.1467784397,entry.1004368809\r");
     EXPECT_NE(row.find(",playtime,"), std::string::npos);
-    EXPECT_NE(row.find(",2.03,0b9e8f4c-0000-4000-8000-000000000000,Android,Italian\r"), std::string::npos) << row;
+    EXPECT_NE(row.find(",2.03,0b9e8f4c-0000-4000-8000-000000000000,Android,Italian\r"), std::string::npos)
+        << row;
     EXPECT_FALSE(std::getline(lines, extra));
 
     std::string feedbackCsv = Admin({"export-forms", "feedback"});
-    EXPECT_NE(feedbackCsv.find(",\"Great game, but \"\"more\"\" cheese,\nplease\",Android,id-1\r\n"), std::string::npos)
+    EXPECT_NE(feedbackCsv.find(",\"Great game, but \"\"more\"\" cheese,\nplease\",Android,id-1\r\n"),
+              std::string::npos)
         << feedbackCsv;
     EXPECT_NE(Admin({"export-forms"}).find("marco@example.com,Subscribe"), std::string::npos);
 
@@ -110,7 +113,8 @@ TEST_F(ServicesFormsConfig, UnknownFormsAndFileUploadsAreRefused) {
 TEST_F(ServicesFormsConfig, AdminListsAccountsAndTheOutbox) {
     Register("Marco42", "marco@example.com", "margherita");
     DeviceLogin("device-1");
-    ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status, 200);
+    ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status,
+              200);
 
     std::string accounts = Admin({"list-accounts"});
     EXPECT_EQ(accounts.rfind("PlayFabId\tUsername\tEmail\tDisplayName", 0), 0u);

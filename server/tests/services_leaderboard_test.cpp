@@ -5,7 +5,7 @@ namespace pizzeria_services::testing {
 namespace {
 
 class ServicesLeaderboard : public ServicesTest {
-protected:
+  protected:
     // A player with a device account, a display name and one value of "Money"; returns the session ticket.
     std::string Player(const std::string& name, std::int64_t value) {
         std::string ticket = DeviceLogin("device-" + name);
@@ -14,19 +14,22 @@ protected:
         return ticket;
     }
     void Submit(const std::string& ticket, std::int64_t value) {
-        Reply reply = Call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "Money"}, {"Value", value}}}}}, ticket);
+        Reply reply = Call("UpdatePlayerStatistics",
+                           {{"Statistics", {{{"StatisticName", "Money"}, {"Value", value}}}}}, ticket);
         EXPECT_EQ(reply.status, 200) << reply.text;
     }
     json Board(const std::string& ticket, int start, int count, const std::string& statistic = "Money") {
-        Reply reply = Call("GetLeaderboard", {{"StatisticName", statistic}, {"StartPosition", start}, {"MaxResultsCount", count}},
-                           ticket);
+        Reply reply = Call(
+            "GetLeaderboard",
+            {{"StatisticName", statistic}, {"StartPosition", start}, {"MaxResultsCount", count}}, ticket);
         EXPECT_EQ(reply.status, 200) << reply.text;
         return reply.body["data"]["Leaderboard"];
     }
 };
 
 TEST_F(ServicesLeaderboard, TopHundredOfMorePlayersInOrder) {
-    // 130 players whose values are a shuffle of 0..129 (37 and 130 are coprime), so insertion order is not rank order.
+    // 130 players whose values are a shuffle of 0..129 (37 and 130 are coprime), so insertion order is not
+    // rank order.
     std::string ticket;
     for (int i = 0; i < 130; ++i) ticket = Player("Chef" + std::to_string(i), (i * 37) % 130);
 
@@ -87,15 +90,21 @@ TEST_F(ServicesLeaderboard, RequestsOutOfBoundsAreRefused) {
         json body;
         const char* field;
     } cases[] = {
-        {"GetLeaderboard", {{"StatisticName", "Money"}, {"StartPosition", 0}, {"MaxResultsCount", 101}}, "MaxResultsCount"},
+        {"GetLeaderboard",
+         {{"StatisticName", "Money"}, {"StartPosition", 0}, {"MaxResultsCount", 101}},
+         "MaxResultsCount"},
         {"GetLeaderboard", {{"StatisticName", "Money"}, {"StartPosition", -1}}, "StartPosition"},
         {"GetLeaderboard", {{"StatisticName", "Money"}}, "StartPosition"},
         {"GetLeaderboard", {{"StartPosition", 0}}, "StatisticName"},
         {"GetLeaderboard", {{"StatisticName", std::string(51, 's')}, {"StartPosition", 0}}, "StatisticName"},
         {"UpdatePlayerStatistics", json::object(), "Statistics"},
         {"UpdatePlayerStatistics", {{"Statistics", json::array()}}, "Statistics"},
-        {"UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "Money"}, {"Value", 2147483648LL}}}}}, "Statistics"},
-        {"UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "Money"}, {"Value", "12"}}}}}, "Statistics"},
+        {"UpdatePlayerStatistics",
+         {{"Statistics", {{{"StatisticName", "Money"}, {"Value", 2147483648LL}}}}},
+         "Statistics"},
+        {"UpdatePlayerStatistics",
+         {{"Statistics", {{{"StatisticName", "Money"}, {"Value", "12"}}}}},
+         "Statistics"},
         {"UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", ""}, {"Value", 12}}}}}, "Statistics"},
         {"UpdatePlayerStatistics", {{"Statistics", {{{"Value", 12}}}}}, "Statistics"},
         {"UpdatePlayerStatistics", {{"Statistics", "Money"}}, "Statistics"},
@@ -108,7 +117,9 @@ TEST_F(ServicesLeaderboard, RequestsOutOfBoundsAreRefused) {
     }
     // A refused update stores nothing, not even its valid entries.
     Call("UpdatePlayerStatistics",
-         {{"Statistics", {{{"StatisticName", "Money"}, {"Value", 7}}, {{"StatisticName", "Money"}, {"Value", "x"}}}}}, ticket);
+         {{"Statistics",
+           {{{"StatisticName", "Money"}, {"Value", 7}}, {{"StatisticName", "Money"}, {"Value", "x"}}}}},
+         ticket);
     EXPECT_EQ(Board(ticket, 0, 10).size(), 0u);
 }
 

@@ -56,7 +56,12 @@ TEST_F(ServicesProtocol, TicketsAreRandomAndOutliveARestartButNotTheirLifetime) 
 }
 
 TEST_F(ServicesProtocol, MalformedBodiesGetAnErrorEnvelope) {
-    const std::string bodies[] = {"{", "[]", "42", "\"CustomId\"", "{\"CustomId\": }", "{\"CustomId\":\"\xff\xfe\"}",
+    const std::string bodies[] = {"{",
+                                  "[]",
+                                  "42",
+                                  "\"CustomId\"",
+                                  "{\"CustomId\": }",
+                                  "{\"CustomId\":\"\xff\xfe\"}",
                                   std::string("{\"CustomId\":\"a\0b\"}", 19)};
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body);
@@ -92,9 +97,11 @@ TEST_F(ServicesProtocol, BodiesOverTheLimitAreRefusedWith413) {
 
 TEST_F(ServicesProtocol, TitleIdMustMatchWhenConfigured) {
     Restart([](ServicesConfig& c) { c.titleId = "PIZZA"; });
-    ExpectError(Call("LoginWithCustomID", {{"CustomId", "d"}, {"CreateAccount", true}, {"TitleId", "OTHER"}}), 400,
-                "InvalidTitleId", 1004);
-    EXPECT_EQ(Call("LoginWithCustomID", {{"CustomId", "d"}, {"CreateAccount", true}, {"TitleId", "PIZZA"}}).status, 200);
+    ExpectError(Call("LoginWithCustomID", {{"CustomId", "d"}, {"CreateAccount", true}, {"TitleId", "OTHER"}}),
+                400, "InvalidTitleId", 1004);
+    EXPECT_EQ(
+        Call("LoginWithCustomID", {{"CustomId", "d"}, {"CreateAccount", true}, {"TitleId", "PIZZA"}}).status,
+        200);
     EXPECT_EQ(Call("LoginWithCustomID", {{"CustomId", "d"}}).status, 200);
 }
 

@@ -8,7 +8,7 @@ namespace pizzeria_services {
 
 // The HTTP server, run on its own threads so that a game or a test can embed it.
 class ServicesServer {
-public:
+  public:
     ServicesServer();
     ~ServicesServer();
     ServicesServer(const ServicesServer&) = delete;
@@ -16,13 +16,13 @@ public:
 
     // Opens (or creates) the database, binds and starts serving; false with LastError() when it cannot.
     bool Start(const ServicesConfig& config);
-    int Port() const;                 // the bound port while running, else 0
-    std::string BaseUrl() const;      // "http://<bind address>:<port>"
+    int Port() const;             // the bound port while running, else 0
+    std::string BaseUrl() const;  // "http://<bind address>:<port>"
     bool IsRunning() const;
-    void Stop();                      // waits for the server thread; safe to call twice
+    void Stop();  // waits for the server thread; safe to call twice
     const std::string& LastError() const { return lastError_; }
 
-private:
+  private:
     struct Running;
     std::unique_ptr<Running> running_;
     std::string lastError_;
