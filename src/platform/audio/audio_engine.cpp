@@ -11,7 +11,9 @@ void AudioEngine::Install(World* world) {
     AudioSource::SetBackend({[this](AudioSource& s) { Play(s); }, [this](AudioSource& s) { Stop(s); },
                              [this](AudioSource& s, const std::string& c) { OneShot(s, c); }});
     installed_ = true;
-    if (world) world->AddPoller([this] { Sync(); });
+    if (world) world->AddPoller([this, alive = std::weak_ptr<char>(life_)] {
+        if (!alive.expired()) Sync();
+    });
 }
 
 void AudioEngine::Uninstall() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ private:
     uint64_t nextKey_ = 1;
     std::map<const AudioSource*, uint64_t> keys_;
     bool installed_ = false;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);  // lets the world's poller outlive the engine
 };
 
 }  // namespace platform::audio

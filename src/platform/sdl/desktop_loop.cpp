@@ -1,0 +1,163 @@
+#include "platform/sdl/desktop_loop.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/audio/audio_engine.h"
+#include "platform/input/pointer_input.h"
+#include "platform/log.h"
+#include "platform/sdl/font_locator.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_render_device.h"
+#include "platform/world.h"
+
+namespace platform::sdl {
+namespace {
+constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a debugger) counts as this much time
+
+struct EventPump {
+    input::PointerInput& pointer;
+    SDL_Window* window;
+    bool focused = true;
+    bool quit = false;
+    std::map<SDL_FingerID, int> fingers;
+
+    void Focus(World& w, bool has) {
+        if (has == focused) return;
+        focused = has;
+        w.QueueFocus(has);
+    }
+    Vec2 FingerPixel(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return {x * float(ww), y * float(wh)};
+    }
+    int FingerId(SDL_FingerID f) {
+        auto it = fingers.find(f);
+        if (it != fingers.end()) return it->second;
+        int id = 0;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& kv) { return kv.second == id; })) ++id;
+        return fingers[f] = id;
+    }
+
+    void Pump(World& w) {
+        pointer.BeginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    Focus(w, false);
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) Focus(w, false);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) Focus(w, true);
+                    if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer.Leave(w, 0);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer.Press(w, 0, {float(e.button.x), float(e.button.y)});
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer.Release(w, 0, {float(e.button.x), float(e.button.y)});
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.Move(w, 0, {float(e.motion.x), float(e.motion.y)});
+                    break;
+                case SDL_FINGERDOWN:
+                    pointer.Press(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
+                    break;
+                case SDL_FINGERMOTION:
+                    pointer.Move(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
+                    break;
+                case SDL_FINGERUP: {
+                    const int id = FingerId(e.tfinger.fingerId);
+                    pointer.Release(w, id, FingerPixel(e.tfinger.x, e.tfinger.y));
+                    pointer.Leave(w, id);
+                    fingers.erase(e.tfinger.fingerId);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+};
+}  // namespace
+
+void DesktopContext::RequestClose() const {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+int RunDesktopLoop(World& world, DesktopOptions o) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("cannot start the video system: ") + SDL_GetError());
+        return 1;
+    }
+    if (o.landscape) std::swap(o.width, o.height);
+    SDL_Window* window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                          o.height, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        Log::Error(std::string("cannot open the window: ") + SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* sdlRenderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer) {
+        Log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    int code = 0;
+    {
+        auto fonts = std::make_shared<FontCache>(LocateFont(o.fontPattern));
+        SdlRenderDevice device(sdlRenderer, fonts);
+        render::TextMetrics::SetActive(fonts.get());
+        render::SceneRenderer renderer(device, o.render);
+        renderer.Attach(world);
+        audio::AudioEngine audio;
+        audio.Install(&world);
+        std::unique_ptr<SdlAudioOutput> output = o.sound ? SdlAudioOutput::Open(audio.mixer()) : nullptr;
+        input::PointerInput pointer(renderer);
+        EventPump pump{pointer, window, true, false, {}};
+        auto alive = std::make_shared<EventPump*>(&pump);
+        world.AddEventSource([weak = std::weak_ptr<EventPump*>(alive)](World& w) {
+            if (auto p = weak.lock()) (*p)->Pump(w);
+        });
+        DesktopContext context{audio, pointer, renderer};
+        if (o.onReady) o.onReady(context);
+
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double frequency = double(SDL_GetPerformanceFrequency());
+        while (!pump.quit) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float dt = std::min(kLongestFrame, float(double(now - last) / frequency));
+            last = now;
+            world.Frame(dt);
+            device.EndFrame();
+            SDL_RenderPresent(sdlRenderer);
+            if (!o.vsync) SDL_Delay(1);
+        }
+        // The frame that saw the close has delivered the focus loss; run one more so its results land.
+        world.Frame(0);
+        world.SetRenderer(nullptr);
+        alive.reset();
+        output.reset();
+        audio.Uninstall();
+        render::TextMetrics::SetActive(nullptr);
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace platform::sdl

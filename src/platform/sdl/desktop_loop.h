@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/render/scene_renderer.h"
+
+namespace platform {
+class World;
+namespace audio { class AudioEngine; }
+namespace input { class PointerInput; }
+}
+
+namespace platform::sdl {
+
+// What the running desktop session hands to the app once everything is open.
+struct DesktopContext {
+    audio::AudioEngine& audio;  // make the game's clips here; silent when there is no sound device
+    input::PointerInput& pointer;
+    render::SceneRenderer& renderer;
+    void RequestClose() const;  // as if the window's close button were pressed
+};
+
+struct DesktopOptions {
+    int width = 540, height = 960;  // portrait phone proportions
+    bool landscape = false;         // swaps width and height
+    std::string title = "Pizzeria";
+    bool vsync = true;
+    bool sound = true;
+    std::string fontPattern = "sans-serif:bold";
+    render::RenderSettings render;
+    std::function<void(DesktopContext&)> onReady;  // before the first frame
+};
+
+// Opens the window, draws the world into it, feeds it pointer and focus events and sound, and steps
+// World::Frame with real time until the window is closed (closing counts as losing focus first).
+// Returns a process exit code.
+int RunDesktopLoop(World& world, DesktopOptions options = {});
+
+}  // namespace platform::sdl
