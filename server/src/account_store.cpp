@@ -225,7 +225,8 @@ bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string
     std::string body = "Hello " + account->username.value_or("player") +
                        ",\n\nsomeone asked to reset the password of your Pizzeria account" +
                        (titleId.empty() ? std::string() : " (title " + titleId + ")") +
-                       ".\nYour recovery code is " + code + "; it is valid for one hour.\n" +
+                       ".\nYour recovery code is " + code +
+                       "; it is valid for one hour. Give it to Pizzeria support to choose a new password.\n" +
                        "If you did not ask for this, ignore this mail: your password is unchanged.\n";
     Database::Transaction tx(db_);
     db_.Prepare("DELETE FROM recovery_codes WHERE expires_at <= ? OR account_id = ?")
@@ -249,6 +250,21 @@ std::vector<OutboxMail> AccountStore::Outbox(std::size_t limit) {
     q.Bind(static_cast<std::int64_t>(limit));
     while (q.Step()) mails.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4)});
     return mails;
+}
+
+bool AccountStore::RedeemRecoveryCode(const std::string& code, const std::string& passwordHash) {
+    SecretDigest digest = DigestSecret(code);
+    auto lock = db_.Lock();
+    Query find = db_.Prepare("SELECT account_id FROM recovery_codes WHERE code_hash = ? AND expires_at > ?");
+    find.BindBlob(digest.data(), digest.size()).Bind(UnixNow());
+    if (!find.Step()) return false;
+    std::int64_t accountId = find.Int(0);
+    Database::Transaction tx(db_);
+    db_.Prepare("UPDATE accounts SET password_hash = ? WHERE id = ?").BindAll(passwordHash, accountId).Run();
+    db_.Prepare("DELETE FROM sessions WHERE account_id = ?").Bind(accountId).Run();
+    db_.Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(accountId).Run();
+    tx.Commit();
+    return true;
 }
 
 std::vector<Account> AccountStore::List(std::size_t limit, std::size_t offset) {

@@ -69,6 +69,9 @@ class AccountStore {
     // Queues an account-recovery mail to the account registered with `email`; false when there is none.
     bool QueueRecoveryMail(const std::string& email, const std::string& titleId);
     std::vector<OutboxMail> Outbox(std::size_t limit);
+    // Sets a new password for the account that `code` was mailed to, ends its sessions and spends the code;
+    // false when the code is unknown or expired.
+    bool RedeemRecoveryCode(const std::string& code, const std::string& passwordHash);
 
     std::vector<Account> List(std::size_t limit, std::size_t offset);
 

@@ -8,7 +8,11 @@
 #include "account_store.h"
 #include "database.h"
 #include "form_store.h"
+#include "password_hasher.h"
+#include "player_seed.h"
 #include "remote_config_store.h"
+#include "request_fields.h"
+#include "secure_random.h"
 
 namespace pizzeria_services {
 
@@ -23,6 +27,7 @@ struct Options {
     std::string file;
     std::string out;
     std::size_t limit = 100;
+    std::string statistic;
     bool help = false;
 };
 
@@ -91,6 +96,8 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
             if (!value(options.file)) return false;
         } else if (arg == "--out") {
             if (!value(options.out)) return false;
+        } else if (arg == "--statistic") {
+            if (!value(options.statistic)) return false;
         } else if (arg == "--limit") {
             if (!number(1, 1000000, n)) return false;
             options.limit = static_cast<std::size_t>(n);
@@ -137,6 +144,9 @@ Commands:
   list-accounts [--limit N]               accounts, oldest first
   export-forms [FORM] [--out FILE.csv]    stored form posts as CSV (every form when FORM is left out)
   show-outbox [--limit N]                 mails written instead of sent, newest first
+  reset-password CODE                     set the password (read from standard input) of the account that
+                                          a recovery code was mailed to; its sessions end
+  seed-players COUNT --statistic NAME     add COUNT device players with random values, to try a full leaderboard
   --help                                  this text
 )";
 }
@@ -244,6 +254,40 @@ int AdminCli::Run(const std::vector<std::string>& args) {
                  << "\nSubject: " << mail.subject << "\n\n"
                  << mail.body << "----\n";
         }
+        return 0;
+    }
+    if (command == "reset-password") {
+        if (!needArgs(1)) return 2;
+        std::string password;
+        std::getline(in_, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        if (Utf8Length(password) < 6 || Utf8Length(password) > 100) {
+            err_ << "pizzeria-services: the new password must be between 6 and 100 characters\n";
+            return 2;
+        }
+        if (!InitCrypto()) return 1;
+        AccountStore accounts(db);
+        if (!accounts.RedeemRecoveryCode(options.positional[0],
+                                         PasswordHasher(PasswordCost::Interactive).Hash(password))) {
+            err_ << "pizzeria-services: unknown or expired recovery code\n";
+            return 1;
+        }
+        out_ << "password changed\n";
+        return 0;
+    }
+    if (command == "seed-players") {
+        long long count = 0;
+        if (!needArgs(1)) return 2;
+        if (!ParseNumber(options.positional[0], 1, 10000000, count) || options.statistic.empty()) {
+            err_ << "pizzeria-services: seed-players takes a count and --statistic NAME\n";
+            return 2;
+        }
+        std::string prefix = RandomHex(4);
+        SeedPlayers(db, options.statistic, static_cast<std::size_t>(count), [&](std::size_t i) {
+            std::string name = "Chef" + std::to_string(i + 1);
+            return SeedPlayer{"seed-" + prefix + "-" + std::to_string(i), name, std::stoll(RandomDigits(6))};
+        });
+        out_ << "added " << count << " players to " << options.statistic << "\n";
         return 0;
     }
     err_ << "pizzeria-services: unknown command " << command << "\nTry pizzeria-services --help\n";

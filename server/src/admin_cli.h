@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,13 +15,14 @@ class AdminCli {
   public:
     using Serve = std::function<int(const ServicesConfig&)>;
 
-    AdminCli(std::ostream& out, std::ostream& err, Serve serve)
-        : out_(out), err_(err), serve_(std::move(serve)) {}
+    AdminCli(std::istream& in, std::ostream& out, std::ostream& err, Serve serve)
+        : in_(in), out_(out), err_(err), serve_(std::move(serve)) {}
 
     int Run(const std::vector<std::string>& args);  // the process exit status
     static std::string Usage();
 
   private:
+    std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
     Serve serve_;

@@ -37,6 +37,6 @@ int Serve(pizzeria_services::ServicesConfig config) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    pizzeria_services::AdminCli cli(std::cout, std::cerr, Serve);
+    pizzeria_services::AdminCli cli(std::cin, std::cout, std::cerr, Serve);
     return cli.Run(args);
 }

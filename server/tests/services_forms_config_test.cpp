@@ -10,10 +10,11 @@ namespace {
 class ServicesFormsConfig : public ServicesTest {
   protected:
     // Runs one admin command against the running server's database; returns what it printed.
-    std::string Admin(std::vector<std::string> args, int expectedStatus = 0) {
+    std::string Admin(std::vector<std::string> args, int expectedStatus = 0, const std::string& input = "") {
         args.insert(args.begin(), {"--db", config.databasePath});
+        std::istringstream in(input);
         std::ostringstream out, err;
-        AdminCli cli(out, err, [](const ServicesConfig&) { return 99; });
+        AdminCli cli(in, out, err, [](const ServicesConfig&) { return 99; });
         EXPECT_EQ(cli.Run(args), expectedStatus) << err.str();
         return out.str() + err.str();
     }
@@ -130,6 +131,38 @@ TEST_F(ServicesFormsConfig, AdminListsAccountsAndTheOutbox) {
     Admin({"launch-rockets"}, 2);
     Admin({"--port", "http"}, 2);
     EXPECT_EQ(Admin({"--port", "0", "serve"}, 99), "");
+}
+
+// The whole recovery: the mailed code sets a new password once, and the old password and sessions stop working.
+TEST_F(ServicesFormsConfig, RecoveryCodeFromTheOutboxResetsThePassword) {
+    std::string oldTicket = Register("Marco42", "marco@example.com", "margherita");
+    ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status, 200);
+    std::string outbox = Admin({"show-outbox"});
+    std::size_t at = outbox.find("recovery code is ");
+    ASSERT_NE(at, std::string::npos) << outbox;
+    std::string code = outbox.substr(at + 17, 8);
+
+    Admin({"reset-password", "00000000"}, 1, "quattro-formaggi\n");
+    Admin({"reset-password", code}, 2, "short\n");
+    EXPECT_EQ(Admin({"reset-password", code}, 0, "quattro-formaggi\n"), "password changed\n");
+    Admin({"reset-password", code}, 1, "another-password\n");  // spent
+
+    ExpectError(Call("LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "margherita"}}), 400,
+                "InvalidUsernameOrPassword", 1003);
+    EXPECT_EQ(Call("LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "quattro-formaggi"}}).status, 200);
+    ExpectError(Call("UpdateUserTitleDisplayName", {{"DisplayName", "Marco"}}, oldTicket), 401,
+                "InvalidSessionTicket", 1100);
+}
+
+TEST_F(ServicesFormsConfig, SeededPlayersFillTheLeaderboard) {
+    EXPECT_EQ(Admin({"seed-players", "120", "--statistic", "Money"}), "added 120 players to Money\n");
+    Admin({"seed-players", "5"}, 2);
+    std::string ticket = DeviceLogin("device-1");
+    Reply board = Call("GetLeaderboard", {{"StatisticName", "Money"}, {"StartPosition", 0}, {"MaxResultsCount", 100}}, ticket);
+    ASSERT_EQ(board.status, 200) << board.text;
+    const json& rows = board.body["data"]["Leaderboard"];
+    ASSERT_EQ(rows.size(), 100u);
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1]["StatValue"], rows[i]["StatValue"]);
 }
 
 }  // namespace
