@@ -1,12 +1,7 @@
-#include <cstdio>
-#include <cstring>
+#include "app/app_main.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--help")) {
-            std::puts("usage: pizzeria [--headless] [--data-dir DIR]");
-            return 0;
-        }
-    std::puts("pizzeria: the game scene is not built yet");
-    return 0;
+    pizzeria::AppOptions options;
+    if (auto exitCode = pizzeria::ParseAppOptions(argc, argv, options)) return *exitCode;
+    return options.headless ? pizzeria::RunHeadless(options) : pizzeria::RunDesktop(options);
 }

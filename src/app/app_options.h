@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace pizzeria {
+
+// The game's command line.
+struct AppOptions {
+    std::string dataDir;            // --data-dir DIR
+    bool headless = false;          // --headless
+    std::string script;             // --script FILE (headless runner or screenshot)
+    bool bot = false;               // --bot
+    double botHours = 48;           // --bot-hours H
+    unsigned seed = 1;              // --seed N
+    double frame = 1.0 / 30;        // --frame SECONDS (headless)
+    bool echo = false;              // --echo
+    std::string screenshot;         // --screenshot FILE
+    std::string scene = "MainMenuScene";  // --scene NAME
+    double after = 0;               // --after SECONDS
+    bool landscape = false;         // --landscape
+    std::string servicesUrl;        // --services URL
+    std::string titleId;            // --title-id ID
+    bool offline = false;           // --offline
+};
+
+// Parses argv; on --help or an error prints to stdout/stderr and returns the exit code to end with.
+std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out);
+
+}  // namespace pizzeria
