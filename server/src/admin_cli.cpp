@@ -231,7 +231,7 @@ int AdminCli::Run(const std::vector<std::string>& args) {
         return 0;
     }
     if (command == "export-forms") {
-        if (options.positional.size() > 1) return needArgs(1) ? 0 : 2;
+        if (options.positional.size() > 1 && !needArgs(1)) return 2;
         FormStore forms(db);
         std::string csv = forms.ExportCsv(options.positional.empty() ? std::string() : options.positional[0]);
         if (options.out.empty()) {
