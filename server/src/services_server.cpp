@@ -95,6 +95,8 @@ void ServicesServer::Running::Routes() {
                 SendError(res, errors::BodyTooLarge(config.maxBodyBytes));
             else if (res.status == 404)
                 SendError(res, errors::NotFound());
+            else if (res.status == 400)
+                SendError(res, errors::InvalidRequest("The request could not be read"));
             else
                 SendError(
                     res, ApiError(res.status, StatusText(res.status), res.status, "The request was refused"));
@@ -167,6 +169,10 @@ void ServicesServer::Running::PostForm(const httplib::Request& req, httplib::Res
     }
     if (hasFile) {
         SendError(res, errors::InvalidParams({{"fields", {"Forms take text fields only."}}}));
+        return;
+    }
+    if (fields.empty()) {
+        SendError(res, errors::InvalidParams({{"fields", {"A form post needs at least one field."}}}));
         return;
     }
     if (fields.size() > kMaxFormFields) {

@@ -107,6 +107,7 @@ TEST_F(ServicesFormsConfig, UnknownFormsAndFileUploadsAreRefused) {
     auto file = client->Post("/forms/feedback", upload);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->status, 400);
+    ExpectError(Post("/forms/feedback", "", "application/x-www-form-urlencoded"), 400, "InvalidParams", 1000);
     std::string csv = Admin({"export-forms"});
     EXPECT_EQ(csv, "id,form,received\r\n");  // nothing was stored
 }
@@ -133,10 +134,12 @@ TEST_F(ServicesFormsConfig, AdminListsAccountsAndTheOutbox) {
     EXPECT_EQ(Admin({"--port", "0", "serve"}, 99), "");
 }
 
-// The whole recovery: the mailed code sets a new password once, and the old password and sessions stop working.
+// The whole recovery: the mailed code sets a new password once, and the old password and sessions stop
+// working.
 TEST_F(ServicesFormsConfig, RecoveryCodeFromTheOutboxResetsThePassword) {
     std::string oldTicket = Register("Marco42", "marco@example.com", "margherita");
-    ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status, 200);
+    ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status,
+              200);
     std::string outbox = Admin({"show-outbox"});
     std::size_t at = outbox.find("recovery code is ");
     ASSERT_NE(at, std::string::npos) << outbox;
@@ -149,7 +152,8 @@ TEST_F(ServicesFormsConfig, RecoveryCodeFromTheOutboxResetsThePassword) {
 
     ExpectError(Call("LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "margherita"}}), 400,
                 "InvalidUsernameOrPassword", 1003);
-    EXPECT_EQ(Call("LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "quattro-formaggi"}}).status, 200);
+    EXPECT_EQ(Call("LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "quattro-formaggi"}}).status,
+              200);
     ExpectError(Call("UpdateUserTitleDisplayName", {{"DisplayName", "Marco"}}, oldTicket), 401,
                 "InvalidSessionTicket", 1100);
 }
@@ -158,7 +162,8 @@ TEST_F(ServicesFormsConfig, SeededPlayersFillTheLeaderboard) {
     EXPECT_EQ(Admin({"seed-players", "120", "--statistic", "Money"}), "added 120 players to Money\n");
     Admin({"seed-players", "5"}, 2);
     std::string ticket = DeviceLogin("device-1");
-    Reply board = Call("GetLeaderboard", {{"StatisticName", "Money"}, {"StartPosition", 0}, {"MaxResultsCount", 100}}, ticket);
+    Reply board = Call("GetLeaderboard",
+                       {{"StatisticName", "Money"}, {"StartPosition", 0}, {"MaxResultsCount", 100}}, ticket);
     ASSERT_EQ(board.status, 200) << board.text;
     const json& rows = board.body["data"]["Leaderboard"];
     ASSERT_EQ(rows.size(), 100u);

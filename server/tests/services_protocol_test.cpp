@@ -68,11 +68,14 @@ TEST_F(ServicesProtocol, MalformedBodiesGetAnErrorEnvelope) {
         ExpectError(Post("/Client/LoginWithCustomID", body, "application/json"), 400, "InvalidRequest", 1071);
     }
     // Deep nesting within the size limit must not exhaust the stack.
-    for (const std::string& body : {std::string(30000, '['), std::string(30000, '[') + std::string(30000, ']')}) {
+    for (const std::string& body :
+         {std::string(30000, '['), std::string(30000, '[') + std::string(30000, ']')}) {
         ExpectError(Post("/Client/LoginWithCustomID", body, "application/json"), 400, "InvalidRequest", 1071);
     }
-    std::string deepButValid = "{\"CustomId\":\"x\",\"Extra\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
-    ExpectError(Post("/Client/LoginWithCustomID", deepButValid, "application/json"), 400, "AccountNotFound", 1001);
+    std::string deepButValid =
+        "{\"CustomId\":\"x\",\"Extra\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
+    ExpectError(Post("/Client/LoginWithCustomID", deepButValid, "application/json"), 400, "AccountNotFound",
+                1001);
     // An empty body is an empty request: its fields are missing.
     Reply empty = Post("/Client/LoginWithCustomID", "", "application/json");
     ExpectError(empty, 400, "InvalidParams", 1000);
