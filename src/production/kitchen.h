@@ -20,7 +20,7 @@ public:
     ChefBoss* myChefBoss = nullptr;
     GameObject* pizzaObj = nullptr;
     Text* totalPriceText = nullptr;
-    LockedKitcken* lockKitchen = nullptr;
+    Ref<LockedKitcken> lockKitchen;  // the cover destroys itself once the floor is bought
     Text* levelText = nullptr;
     GameObject* arrowUpObj = nullptr;
     // Builds one more chef for this floor (scene configuration: the chef's prefab, with its own bar and marker).

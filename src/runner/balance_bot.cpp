@@ -23,7 +23,7 @@
 
 namespace pizzeria {
 namespace {
-bool Owned(Kitchen* k) { return !k->lockKitchen || k->lockKitchen->IsDestroyed() || !k->lockKitchen->gameObject().activeInHierarchy(); }
+bool Owned(Kitchen* k) { return !k->lockKitchen || !k->lockKitchen->gameObject().activeInHierarchy(); }
 bool BoostReady(BoostAction* b) { return b && IsShown(b->boostButtonObj) && !b->boostStarted; }
 }  // namespace
 

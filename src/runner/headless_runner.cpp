@@ -149,7 +149,17 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
     };
     auto* ui = GameUIManager::Instance.get();
 
-    if (cmd == "wait") {
+    if (cmd == "repeat") {  // repeat N a; b; c — runs the commands after the count N times
+        const int times = std::stoi(what);
+        std::string rest;
+        std::getline(in, rest);
+        std::vector<std::string> parts;
+        std::stringstream list(rest);
+        for (std::string part; std::getline(list, part, ';');) parts.push_back(part);
+        for (int n = 0; n < times && !quit_; ++n)
+            for (const std::string& part : parts)
+                if (!Execute(part, out, error)) return false;
+    } else if (cmd == "wait") {
         double s = std::stod(what);
         Advance(s);
     } else if (cmd == "tap") {
@@ -176,7 +186,7 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
     } else if (cmd == "buy-floor") {
         Kitchen* floor = nullptr;
         if (!floorArg(floor)) return false;
-        if (!floor->lockKitchen || floor->lockKitchen->IsDestroyed()) return error = "floor " + what + " is owned", false;
+        if (!floor->lockKitchen) return error = "floor " + what + " is owned", false;
         floor->lockKitchen->UnlockButton();
     } else if (cmd == "open") {
         Kitchen* floor = nullptr;
@@ -271,7 +281,7 @@ Json HeadlessRunner::Dump() const {
     for (Kitchen* k : Floors()) {
         Json f;
         f["index"] = k->kitchenIndex;
-        const bool forSale = k->lockKitchen && !k->lockKitchen->IsDestroyed() && k->lockKitchen->gameObject().activeInHierarchy();
+        const bool forSale = k->lockKitchen && k->lockKitchen->gameObject().activeInHierarchy();
         f["forSale"] = forSale;
         if (forSale) f["priceText"] = TextOf(k->lockKitchen->priceText);
         f["record"] = Record(k->currentStats);
