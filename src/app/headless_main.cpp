@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -20,7 +21,11 @@ int RunHeadless(const AppOptions& options) {
         BalanceBot bot(runner);
         BalanceBot::Options bo;
         bo.maxGameSeconds = options.botHours * 3600;
-        bo.progress = [](double t, double money, int floors) {
+        auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        bo.progress = [&lastShown](double t, double money, int floors) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastShown < std::chrono::milliseconds(250)) return;  // a few lines a second at most
+            lastShown = now;
             const long long s = (long long)t;
             std::fprintf(stderr, "\r[bot] %lld:%02lld:%02lld game time  $%-10.4g  %d floors   ", s / 3600, s / 60 % 60, s % 60,
                          money, floors);

@@ -57,6 +57,11 @@ void BalanceBot::Decide() {
     auto* elevatorManager = ElevatorManager::Instance.get();
     auto* deliveryManager = DeliveryManager::Instance.get();
     if (!ui || !elevatorManager || !deliveryManager) return;
+    if (IsShown(ui->goldenPizzaObj)) {  // the goal: stop before spending the fortune
+        golden_ = true;
+        Note("golden pizza offered");
+        return;
+    }
     const std::vector<Kitchen*> floors = runner_.Floors();
 
     // Taps on whatever rests without a manager.
@@ -113,13 +118,7 @@ void BalanceBot::Decide() {
     }
     if (const double p = elevatorManager->elevator->GetCurrStats().BaseLevelUpPrice; p < bestPrice) best = ElevatorLevel, bestPrice = p;
     if (const double p = deliveryManager->deliveryMan->GetCurrStats().BaseLevelUpPrice; p < bestPrice) best = DeliveryLevel, bestPrice = p;
-    if (best == None || bestPrice > PlayerSave::Money()) {
-        if (IsShown(ui->goldenPizzaObj)) {
-            golden_ = true;
-            Note("golden pizza offered");
-        }
-        return;
-    }
+    if (best == None || bestPrice > PlayerSave::Money()) return;
     switch (best) {
         case NewFloor:
             bestFloor->lockKitchen->UnlockButton();
@@ -139,10 +138,6 @@ void BalanceBot::Decide() {
             ui->deliveryWindow->LevelUpButton();
             break;
         case None: break;
-    }
-    if (IsShown(ui->goldenPizzaObj)) {
-        golden_ = true;
-        Note("golden pizza offered");
     }
 }
 
