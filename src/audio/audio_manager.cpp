@@ -1,0 +1,85 @@
+#include "audio/audio_manager.h"
+
+#include "audio/background_music.h"
+
+namespace pizzeria {
+namespace {
+constexpr float kOff = AudioSO::kOff;
+}
+
+void AudioManager::MyAwake() {
+    Instance = this;
+    GameServices::sound = this;
+    GameSeams::sellPizzaSound = this;
+    const float music = PlayerPrefs::GetFloat("Music", 0);
+    const float sfx = PlayerPrefs::GetFloat("SFX", 0);
+    std::string musicSpr, sfxSpr;
+    Settings().SetMusic(music, musicSpr);
+    Settings().SetSFX(sfx, sfxSpr);
+    ShowIcons(sfxSpr, musicSpr);
+    preMuteMusic = music;
+    preMuteSFX = sfx;
+    if (source) source->volume = 1;
+}
+
+void AudioManager::Start() {
+    if (bgMusic) bgMusic->StartFadeIn(0.35f, 0.25f);
+}
+
+void AudioManager::OnDestroy() {
+    if (GameServices::sound == this) GameServices::sound = nullptr;
+    if (GameSeams::sellPizzaSound == this) GameSeams::sellPizzaSound = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+AudioSO& AudioManager::Settings() { return audioSettings ? *audioSettings : AudioSO::Shared(); }
+
+void AudioManager::ShowIcons(const std::string& sfx, const std::string& music) {
+    if (sfxIcon) sfxIcon->sprite = sfx;
+    if (musicIcon) musicIcon->sprite = music;
+}
+
+void AudioManager::SetOnOffMusic() {
+    const float level = PlayerPrefs::GetFloat("Music", 0) == kOff ? 0 : kOff;
+    preMuteMusic = level;
+    std::string spr;
+    Settings().SetMusic(level, spr);
+    if (musicIcon) musicIcon->sprite = spr;
+}
+
+void AudioManager::SetOnOffSFX() {
+    const float level = PlayerPrefs::GetFloat("SFX", 0) == kOff ? 0 : kOff;
+    preMuteSFX = level;
+    std::string spr;
+    Settings().SetSFX(level, spr);
+    if (sfxIcon) sfxIcon->sprite = spr;
+}
+
+void AudioManager::Mute() {
+    preMuteSFX = PlayerPrefs::GetFloat("SFX", 0);
+    preMuteMusic = PlayerPrefs::GetFloat("Music", 0);
+    std::string sfx, music;
+    Settings().MuteAll(sfx, music);
+    ShowIcons(sfx, music);
+}
+
+void AudioManager::Unmute() {
+    std::string sfx, music;
+    Settings().SetMusic(preMuteMusic, music);
+    Settings().SetSFX(preMuteSFX, sfx);
+    ShowIcons(sfx, music);
+}
+
+void AudioManager::ClickSFX() {
+    if (!source) return;
+    source->pitch = 1;
+    source->PlayOneShot(clickSFX);
+}
+
+void AudioManager::PlaySellPizzaSFX() {
+    if (!source) return;
+    source->pitch = 1;
+    source->PlayOneShot(sellSFX);
+}
+
+}  // namespace pizzeria

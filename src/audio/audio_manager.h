@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include "audio/audio_so.h"
+#include "frame/engine.h"
+#include "frame/game_services.h"
+#include "frame/lifecycle.h"
+#include "production/game_seams.h"
+
+namespace pizzeria {
+
+class BackgroundMusic;
+
+// The scene's sound: the music and effects switches, the mute while in the background, the one-shots.
+class AudioManager : public Component, public IAwakable, public ISoundService, public ISellPizzaSound {
+public:
+    static inline Ref<AudioManager> Instance;
+
+    AudioSource* source = nullptr;
+    AudioSO* audioSettings = nullptr;
+    Image* sfxIcon = nullptr;
+    Image* musicIcon = nullptr;
+    BackgroundMusic* bgMusic = nullptr;
+    std::string clickSFX = "click", sellSFX = "sell_pizza";
+    float preMuteSFX = 0, preMuteMusic = 0;
+
+    void MyAwake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void SetOnOffMusic();
+    void SetOnOffSFX();
+    void Mute() override;
+    void Unmute() override;
+    void ClickSFX() override;
+    void PlaySellPizzaSFX() override;
+
+private:
+    AudioSO& Settings();
+    void ShowIcons(const std::string& sfx, const std::string& music);
+};
+
+}  // namespace pizzeria

@@ -1,0 +1,18 @@
+#include "toolkit/loading_text.h"
+
+namespace pizzeria {
+
+void LoadingText::Start() { SetText(text, loadingTexts + "."); }
+
+void LoadingText::Update() {
+    timeCounter += Time::deltaTime() * loadingSpeed;
+    if (timeCounter < timeBetweenTexts) return;
+    timeCounter = 0;
+    if (++index >= 3) {
+        index = 0;
+        SetText(text, loadingTexts);
+    }
+    if (text) text->text += ".";
+}
+
+}  // namespace pizzeria

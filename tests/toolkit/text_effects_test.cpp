@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/ui_rect.h"
+#include "support/test_world.h"
+#include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/loading_text.h"
+#include "toolkit/set_content_size_by_text.h"
+#include "toolkit/text_resizer.h"
+
+using namespace pizzeria;
+using platform::render::UiRect;
+
+namespace {
+constexpr float kFrame = 1.0f / 30;
+
+struct FadeFixture {
+    test::TestWorld env;
+    GameObject* line = env.world.CreateGameObject("AccountWindow/Message");
+    AlphaGroupFadeOut* fade = line->AddComponent<AlphaGroupFadeOut>();
+    FadeFixture() {
+        fade->txt = line->AddComponent<Text>();
+        fade->group = line->AddComponent<CanvasGroup>();
+        line->SetActive(false);
+    }
+};
+
+// A label whose preferred size is given.
+class FixedResizer : public TextResizer {
+public:
+    Vec2 preferred{};
+
+protected:
+    Vec2 PreferredSize(Vec2) const override { return preferred; }
+};
+}  // namespace
+
+TEST(AlphaGroupFadeOutTest, HoldsHalfASecondThenStepsDownAndHides) {
+    FadeFixture f;
+    f.env.world.Frame(kFrame);
+    f.fade->SetText("Email Sent");
+    EXPECT_TRUE(f.line->activeSelf());
+    EXPECT_EQ(f.fade->txt->text, "Email Sent");
+    EXPECT_EQ(f.fade->alpha, 1);
+    std::vector<float> steps;
+    double firstStepAt = -1;
+    const double shownAt = f.env.world.time().realtime;
+    for (int i = 0; i < 200 && f.line->activeSelf(); ++i) {
+        const float before = f.fade->alpha;
+        f.env.world.Frame(kFrame);
+        if (f.fade->alpha < before) {
+            if (firstStepAt < 0) firstStepAt = f.env.world.time().realtime;
+            steps.push_back(f.fade->alpha);
+        }
+    }
+    EXPECT_GE(firstStepAt - shownAt, AlphaGroupFadeOut::kHoldSeconds - 1e-6);
+    ASSERT_EQ(steps.size(), 8u);  // the eighth step reaches 0 or below
+    for (size_t i = 0; i < 7; ++i) EXPECT_NEAR(steps[i], 1 - 4 * kFrame * float(i + 1), 1e-4f);
+    EXPECT_LE(steps[7], 0);
+    EXPECT_EQ(f.fade->alpha, 0);
+    EXPECT_EQ(f.fade->group->alpha, 0);
+    EXPECT_FALSE(f.line->activeSelf());
+}
+
+TEST(AlphaGroupFadeOutTest, ASecondTextRestartsAtFullOpacity) {
+    FadeFixture f;
+    f.env.world.Frame(kFrame);
+    f.fade->SetText("first");
+    f.env.world.Advance(0.3, kFrame);
+    f.fade->SetText("The field is empty");
+    const double again = f.env.world.time().realtime;
+    while (f.fade->alpha == 1 && f.env.world.time().realtime - again < 2) f.env.world.Frame(kFrame);
+    EXPECT_GE(f.env.world.time().realtime - again, 0.5 - 1e-6);
+    EXPECT_EQ(f.fade->txt->text, "The field is empty");
+}
+
+TEST(AlphaGroupFadeOutTest, DeactivatingStopsTheFade) {
+    FadeFixture f;
+    f.fade->SetText("x");
+    f.line->SetActive(false);
+    EXPECT_EQ(f.fade->alpha, 0);
+    EXPECT_EQ(f.fade->group->alpha, 0);
+}
+
+TEST(TextResizerTest, ClampsTheControlledAxisAndAddsPadding) {
+    struct Case {
+        TextResizer::Mode mode;
+        Vec2 preferred, expected;
+    } cases[] = {
+        {TextResizer::Mode::Horizontal, {50, 30}, {120, 77}},
+        {TextResizer::Mode::Horizontal, {600, 30}, {420, 77}},
+        {TextResizer::Mode::Vertical, {600, 30}, {55, 40}},
+        {TextResizer::Mode::Both, {250, 5}, {270, 20}},
+        {TextResizer::Mode::None, {250, 5}, {55, 77}},
+    };
+    for (const Case& c : cases) {
+        test::TestWorld env;
+        GameObject* o = env.world.CreateGameObject("Box");
+        auto* rt = o->AddComponent<UiRect>();
+        rt->sizeDelta = {55, 77};
+        auto* r = o->AddComponent<FixedResizer>();
+        r->text = o->AddComponent<Text>();
+        r->text->text = "some text";
+        r->controlAxes = c.mode;
+        r->minSize = {100, 10};
+        r->maxSize = {400, 1000};
+        r->padding = {20, 10};
+        r->preferred = c.preferred;
+        env.world.Frame(kFrame);
+        EXPECT_EQ(rt->sizeDelta, c.expected) << int(c.mode) << " " << c.preferred.x;
+    }
+}
+
+TEST(TextResizerTest, LimitsOfAnAxisNotControlledAreTheCurrentSizeLessPadding) {
+    test::TestWorld env;
+    GameObject* o = env.world.CreateGameObject("Box");
+    o->AddComponent<UiRect>()->sizeDelta = {55, 77};
+    auto* r = o->AddComponent<TextResizer>();
+    r->controlAxes = TextResizer::Mode::Horizontal;
+    r->padding = {5, 7};
+    EXPECT_EQ(r->MinX(), 0);
+    EXPECT_EQ(r->MaxX(), 1000);
+    EXPECT_EQ(r->MinY(), 70);
+    EXPECT_EQ(r->MaxY(), 70);
+}
+
+TEST(TextResizerTest, DoesNoWorkUntilTheTextOrTheSizeChanges) {
+    test::TestWorld env;
+    GameObject* o = env.world.CreateGameObject("Box");
+    auto* rt = o->AddComponent<UiRect>();
+    auto* r = o->AddComponent<TextResizer>();
+    r->text = o->AddComponent<Text>();
+    r->text->text = "Loading";
+    env.world.Advance(0.5, kFrame);
+    EXPECT_EQ(r->sizings(), 1);
+    r->text->text = "Loading more";
+    env.world.Frame(kFrame);
+    EXPECT_EQ(r->sizings(), 2);
+    rt->sizeDelta.x += 50;
+    env.world.Frame(kFrame);
+    r->Refresh();
+    env.world.Frame(kFrame);
+    EXPECT_EQ(r->sizings(), 4);
+}
+
+TEST(SetContentSizeByTextTest, PanelIsTheTextHeightPlus300) {
+    test::TestWorld env;
+    GameObject* panel = env.world.CreateGameObject("NewsWindow/Panel");
+    auto* own = panel->AddComponent<UiRect>();
+    own->sizeDelta = {700, 100};
+    GameObject* body = env.world.CreateGameObject("NewsWindow/Panel/Body", panel);
+    auto* text = body->AddComponent<UiRect>();
+    text->sizeDelta = {600, 520};
+    auto* s = panel->AddComponent<SetContentSizeByText>();
+    s->rt = text;
+    s->SetSize();
+    EXPECT_EQ(own->sizeDelta, (Vec2{700, 820}));
+}
+
+TEST(LoadingTextTest, CyclesOneTwoThreeDotsEveryHalfSecond) {
+    test::TestWorld env;
+    GameObject* o = env.world.CreateGameObject("LeaderboardWindow/Loading");
+    auto* l = o->AddComponent<LoadingText>();
+    l->text = o->AddComponent<Text>();
+    l->loadingTexts = "Loading";
+    std::vector<std::string> shown;
+    for (int i = 0; i < 40; ++i) {
+        env.world.Frame(0.1f);
+        if (shown.empty() || shown.back() != l->text->text) shown.push_back(l->text->text);
+    }
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 5),
+              (std::vector<std::string>{"Loading.", "Loading..", "Loading...", "Loading.", "Loading.."}));
+}
