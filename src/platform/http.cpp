@@ -1,5 +1,7 @@
 #include "platform/http.h"
 
+#include <utility>
+
 namespace platform {
 namespace {
 std::shared_ptr<HttpClient>& Installed() {
@@ -22,6 +24,10 @@ std::shared_ptr<HttpRequest> OfflineHttpClient::Get(const std::string& url) {
 std::shared_ptr<HttpRequest> OfflineHttpClient::PostForm(const std::string& url, const std::vector<FormField>&) {
     return Get(url);
 }
+std::shared_ptr<HttpRequest> OfflineHttpClient::Post(const std::string& url, const std::string&, const std::string&,
+                                                     const std::vector<HttpHeader>&) {
+    return Get(url);
+}
 void OfflineHttpClient::Poll() {
     auto done = std::move(pending_);
     pending_.clear();
@@ -39,9 +45,15 @@ std::shared_ptr<HttpRequest> ScriptedHttpClient::Get(const std::string& url) { r
 std::shared_ptr<HttpRequest> ScriptedHttpClient::PostForm(const std::string& url, const std::vector<FormField>& f) {
     return Send("POST", url, f);
 }
+std::shared_ptr<HttpRequest> ScriptedHttpClient::Post(const std::string& url, const std::string&, const std::string& body,
+                                                      const std::vector<HttpHeader>& headers) {
+    sentBody_ = body;
+    sentHeaders_ = headers;
+    return Send("POST", url, {});
+}
 std::shared_ptr<HttpRequest> ScriptedHttpClient::Send(const std::string& method, const std::string& url,
                                                       const std::vector<FormField>& f) {
-    sent_.push_back({method, url, f});
+    sent_.push_back({method, url, f, std::exchange(sentBody_, {}), std::exchange(sentHeaders_, {})});
     auto r = std::make_shared<HttpRequest>();
     r->url = url;
     Answer a{false, 404, "", false};

@@ -23,6 +23,10 @@ struct FormField {
     std::string name, value;
 };
 
+struct HttpHeader {
+    std::string name, value;
+};
+
 // The engine's HTTP client. The desktop build uses libcurl; headless runs and tests use the scripted client,
 // and the offline client fails every request in the next frame.
 class HttpClient {
@@ -30,6 +34,9 @@ public:
     virtual ~HttpClient() = default;
     virtual std::shared_ptr<HttpRequest> Get(const std::string& url) = 0;
     virtual std::shared_ptr<HttpRequest> PostForm(const std::string& url, const std::vector<FormField>& fields) = 0;
+    // A POST of one body (the backend's JSON calls), with extra request headers.
+    virtual std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& contentType,
+                                              const std::string& body, const std::vector<HttpHeader>& headers) = 0;
     virtual void Poll() = 0;  // completes finished requests; called once per frame
 
     static HttpClient& Current();
@@ -41,6 +48,8 @@ class OfflineHttpClient : public HttpClient {
 public:
     std::shared_ptr<HttpRequest> Get(const std::string& url) override;
     std::shared_ptr<HttpRequest> PostForm(const std::string& url, const std::vector<FormField>& fields) override;
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& contentType, const std::string& body,
+                                      const std::vector<HttpHeader>& headers) override;
     void Poll() override;
 
 private:
@@ -62,11 +71,16 @@ public:
     void OnText(const std::string& url, std::string body);
     std::shared_ptr<HttpRequest> Get(const std::string& url) override;
     std::shared_ptr<HttpRequest> PostForm(const std::string& url, const std::vector<FormField>& fields) override;
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& contentType, const std::string& body,
+                                      const std::vector<HttpHeader>& headers) override;
     void Poll() override;
 
+    // Recorded before the handler runs, so a handler can read its own request here.
     struct Sent {
         std::string method, url;
         std::vector<FormField> fields;
+        std::string body;
+        std::vector<HttpHeader> headers;
     };
     const std::vector<Sent>& sent() const { return sent_; }
 
@@ -75,6 +89,8 @@ private:
     std::map<std::string, Handler> handlers_;
     std::vector<std::pair<std::shared_ptr<HttpRequest>, Answer>> pending_;
     std::vector<Sent> sent_;
+    std::string sentBody_;
+    std::vector<HttpHeader> sentHeaders_;
 };
 
 }  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/net/ad_sdk.h"
+#include "platform/object.h"
+
+namespace platform {
+class GameObject;
+class Text;
+}  // namespace platform
+
+namespace platform::net {
+
+struct HouseAdSettings {
+    double interstitialCloseAfter = 5;  // real seconds before the close button appears
+    double rewardedLength = 15;         // real seconds of the rewarded countdown
+    std::string rewardedPlacement = "Rewarded_Android";
+};
+
+// The desktop advertising SDK: house ads drawn inside the game window as a full-screen overlay of interface
+// objects. An interstitial can be closed after a few seconds; a rewarded ad counts down and completes, or is
+// skipped. Loads always succeed. Timing runs on real time, so a paused game does not stop the countdown.
+class HouseAdSdk : public AdSdk {
+public:
+    explicit HouseAdSdk(HouseAdSettings settings = {}) : settings_(std::move(settings)) {}
+    ~HouseAdSdk() override;
+
+    void Initialize(const std::string& gameId, bool testMode, IAdsInitializationListener* listener) override;
+    void Load(const std::string& placement, IAdsLoadListener* listener) override;
+    void Show(const std::string& placement, IAdsShowListener* listener) override;
+    void Poll() override;
+    void Forget(const void* listener) override;
+
+    // The overlay while an ad shows (tests and the screenshot tool press its buttons through these).
+    GameObject* overlay() const { return overlay_.get(); }
+    void PressClose();
+    void PressSkip();
+
+private:
+    void Finish(AdsShowCompletionState state);
+    void BuildOverlay(bool rewarded);
+    void Queue(const void* listener, std::function<void()> call);
+
+    HouseAdSettings settings_;
+    struct Answer {
+        const void* listener;
+        std::function<void()> call;
+    };
+    std::vector<Answer> answers_;
+    Ref<GameObject> overlay_;
+    Ref<GameObject> closeButton_;
+    Ref<Text> countdown_;
+    std::string showing_;
+    IAdsShowListener* showListener_ = nullptr;
+    bool rewarded_ = false;
+    double shownAt_ = -1;
+};
+
+}  // namespace platform::net
