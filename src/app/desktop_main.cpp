@@ -1,15 +1,36 @@
 #include <cstdio>
+#include <memory>
 
 #include "app/app_main.h"
+#include "app/app_scenes.h"
+#include "app/screenshot.h"
+#include "platform/http.h"
+#include "platform/preference_store.h"
+#include "platform/sdl/desktop_loop.h"
+#include "platform/world.h"
 
 namespace pizzeria {
 
-// The desktop window joins with the game's art; until then the game plays headless.
 int RunDesktop(const AppOptions& options) {
-    std::fprintf(stderr, "pizzeria: the game window is not built yet; playing headless (see --help)\n");
-    AppOptions headless = options;
-    headless.headless = true;
-    return RunHeadless(headless);
+    if (!options.screenshot.empty()) return TakeScreenshot(options);
+
+    platform::World::Options wo;
+    wo.systemEntropyForUuids = true;
+    wo.wallClock = std::make_unique<platform::SystemWallClock>();
+    wo.preferences = std::make_unique<platform::PreferenceStore>(platform::DataDirectory(options.dataDir) /
+                                                                 "preferences.sqlite3");
+    platform::World world(std::move(wo));
+    world.AddPoller([] { platform::HttpClient::Current().Poll(); });
+    InstallAppServices(world, options);
+    RegisterAppScenes(world);
+
+    platform::sdl::DesktopOptions desktop;
+    desktop.landscape = options.landscape;
+    desktop.onReady = [&world](platform::sdl::DesktopContext& context) {
+        PrepareAppAudio(context.audio);
+        world.LoadSceneNow(FirstScene(world));
+    };
+    return platform::sdl::RunDesktopLoop(world, desktop);
 }
 
 }  // namespace pizzeria

@@ -3,6 +3,7 @@
 #include "production/chef_boss.h"
 #include "production/kitchen.h"
 #include "production/locked_kitcken.h"
+#include "scenes/art/game_scene_art.h"
 #include "scenes/game_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/tap_action.h"
@@ -19,6 +20,7 @@ Chef* BuildChef(World& world, GameObject* floor, const std::string& name, bool s
     chef->source->mixerGroup = "SFX";
     chef->loadAction = MakeLoadBar(world, o, {0, 0.9f, 0});
     chef->zZzObj = MakeSprite(world, o, "zZz", "zzz", {0.3f, 0.7f, 0});
+    DressChef(o);
     return chef;
 }
 }  // namespace
@@ -69,6 +71,7 @@ Kitchen* BuildFloor(World& world, int pIndex) {
     GameObject* buy = MakeSprite(world, coverObj, "BuyButton", "buy_button", {0, -0.4f, 0});
     buy->AddComponent<TapAction>()->onClick = [cover] { cover->UnlockButton(); };
     kitchen->lockKitchen = cover;
+    DressFloor(world, floor);
     return kitchen;
 }
 

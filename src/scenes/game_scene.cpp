@@ -16,6 +16,7 @@
 #include "production/kitchen.h"
 #include "production/offline_earnings_manager.h"
 #include "production/pizza_for_delivery.h"
+#include "scenes/art/game_scene_art.h"
 #include "scenes/scene_parts.h"
 #include "scenes/tap_action.h"
 
@@ -175,6 +176,7 @@ void BuildGameScene(World& world) {
         elevator.manager,
         deliveryObj,
     };
+    DressGameScene(world);
 }
 }  // namespace
 

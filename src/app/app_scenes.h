@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "app/app_options.h"
+
+namespace platform {
+class World;
+namespace audio {
+class AudioEngine;
+}
+}  // namespace platform
+
+namespace pizzeria {
+
+// The scenes the game ships with, under their names and build indices.
+void RegisterAppScenes(platform::World& world);
+// The scene the window opens on: the menu, or the game while there is no menu scene.
+std::string FirstScene(const platform::World& world);
+bool HasScene(const platform::World& world, const std::string& name);
+// The online services (accounts, leaderboard, forms, remote configuration) for this run.
+void InstallAppServices(platform::World& world, const AppOptions& options);
+// The game's sounds, synthesized into the engine once it is open.
+void PrepareAppAudio(platform::audio::AudioEngine& audio);
+
+}  // namespace pizzeria

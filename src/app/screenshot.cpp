@@ -1,0 +1,54 @@
+#include "app/screenshot.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/render/camera.h"
+#include "platform/sdl/offscreen_target.h"
+#include "runner/headless_runner.h"
+#include "scenes/art/game_scene_art.h"
+
+namespace pizzeria {
+namespace {
+constexpr int kShortSide = 540, kLongSide = 960;
+
+// The camera sizes itself from the pixels of the last frame; give it the screenshot's before drawing.
+void FitCamera(int width, int height) {
+    auto* cam = platform::render::Camera::main();
+    if (!cam) return;
+    cam->pixelWidth = float(width);
+    cam->pixelHeight = float(height);
+    if (auto* fit = cam->gameObject().GetComponent<CameraFit>()) fit->Update();
+}
+}  // namespace
+
+int TakeScreenshot(const AppOptions& options) {
+    const int width = options.landscape ? kLongSide : kShortSide, height = options.landscape ? kShortSide : kLongSide;
+    if (options.scene != "GameScene" && options.scene != "MainMenuScene") {
+        std::fprintf(stderr, "pizzeria: no scene named %s\n", options.scene.c_str());
+        return 2;
+    }
+    HeadlessRunner::Options ro;
+    ro.seed = options.seed;
+    HeadlessRunner runner(ro);
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "pizzeria: cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+        std::ostringstream out;
+        std::string error;
+        if (!runner.Run(in, out, error)) {
+            std::fprintf(stderr, "pizzeria: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (options.after > 0) runner.Advance(options.after);
+    FitCamera(width, height);
+    return platform::sdl::RenderWorldToPng(runner.world(), width, height, options.screenshot) ? 0 : 1;
+}
+
+}  // namespace pizzeria

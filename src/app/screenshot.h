@@ -1,0 +1,10 @@
+#pragma once
+#include "app/app_options.h"
+
+namespace pizzeria {
+
+// --screenshot: plays the scene (and the script, through the headless runner's commands) without a display
+// and writes one frame as a PNG, 540x960 or, with --landscape, 960x540. Returns the exit code.
+int TakeScreenshot(const AppOptions& options);
+
+}  // namespace pizzeria

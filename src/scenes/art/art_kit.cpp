@@ -1,0 +1,50 @@
+#include "scenes/art/art_kit.h"
+
+#include "platform/time.h"
+
+namespace pizzeria::art {
+
+void OutlinedRect(Canvas& c, Rect r, float radius, Color fill, float line) {
+    const Rect outer{r.x - line, r.y - line, r.w + 2 * line, r.h + 2 * line};
+    if (radius > 0) {
+        c.FillRoundedRect(outer, radius + line, ink::outline);
+        c.FillRoundedRect(r, radius, fill);
+    } else {
+        c.FillRect(outer, ink::outline);
+        c.FillRect(r, fill);
+    }
+}
+
+void OutlinedEllipse(Canvas& c, Vec2 center, Vec2 radii, Color fill, float line) {
+    c.FillEllipse(center, {radii.x + line, radii.y + line}, ink::outline);
+    c.FillEllipse(center, radii, fill);
+}
+
+void Pizza(Canvas& c, Vec2 p, float r, float line) {
+    OutlinedEllipse(c, p, {r, r * 0.8f}, ink::crust, line);
+    c.FillEllipse(p, {r * 0.82f, r * 0.64f}, ink::tomato);
+    c.FillEllipse({p.x - r * 0.1f, p.y + r * 0.05f}, {r * 0.62f, r * 0.45f}, ink::cheese);
+    const Vec2 spots[] = {{-0.4f, 0.15f}, {0.35f, 0.25f}, {0.1f, -0.3f}, {-0.2f, -0.2f}, {0.45f, -0.1f}};
+    for (Vec2 s : spots) c.FillCircle({p.x + s.x * r, p.y + s.y * r * 0.8f}, r * 0.12f, ink::tomato);
+    c.FillEllipse({p.x + 0.05f * r, p.y + 0.4f * r}, {r * 0.12f, r * 0.07f}, ink::basil);
+}
+
+void PizzaBox(Canvas& c, Rect r, float line) {
+    OutlinedRect(c, r, r.h * 0.08f, Hex(0xd9a766), line);
+    c.FillRect({r.x, r.y + r.h * 0.72f, r.w, r.h * 0.1f}, Hex(0xb98446));
+    c.FillCircle({r.x + r.w / 2, r.y + r.h * 0.38f}, r.h * 0.22f, ink::tomato);
+    c.FillCircle({r.x + r.w / 2, r.y + r.h * 0.38f}, r.h * 0.12f, ink::cheese);
+}
+
+void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color color, platform::render::HAlign align) {
+    platform::render::TextStyle s;
+    s.fontSize = size;
+    s.color = color;
+    s.hAlign = align;
+    s.wrap = false;
+    c.DrawText({center.x, center.y, 0, 0}, text, s);
+}
+
+float Clock() { return platform::Time::time(); }
+
+}  // namespace pizzeria::art

@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+
+#include "platform/render/canvas.h"
+#include "platform/render/drawable.h"
+
+namespace pizzeria::art {
+
+using platform::Color;
+using platform::Vec2;
+using platform::render::Canvas;
+using platform::render::Hex;
+using platform::render::Rect;
+
+// The warm palette every piece of art draws from.
+namespace ink {
+inline const Color outline = Hex(0x3b2418);
+inline const Color brick = Hex(0xc8553d);
+inline const Color brickDark = Hex(0x9e3f2d);
+inline const Color cream = Hex(0xf6e7c8);
+inline const Color creamDark = Hex(0xe8d2a6);
+inline const Color wood = Hex(0x9a6233);
+inline const Color woodDark = Hex(0x6e4122);
+inline const Color tomato = Hex(0xe04b2f);
+inline const Color cheese = Hex(0xf7c548);
+inline const Color crust = Hex(0xe0a458);
+inline const Color basil = Hex(0x4f9a3a);
+inline const Color skin = Hex(0xf2c29b);
+inline const Color skinDark = Hex(0xc98e63);
+inline const Color white = Hex(0xfffaf2);
+inline const Color steel = Hex(0x8a9bab);
+inline const Color steelDark = Hex(0x55606e);
+inline const Color gold = Hex(0xf5b92e);
+inline const Color goldDark = Hex(0xc98a12);
+inline const Color green = Hex(0x58b947);
+inline const Color greenDark = Hex(0x3b8a2e);
+inline const Color blue = Hex(0x3d8fd6);
+inline const Color blueDark = Hex(0x2a6aa6);
+inline const Color skyTop = Hex(0x5aa8e6);
+inline const Color skyLow = Hex(0xffd9a8);
+inline const Color asphalt = Hex(0x4a4550);
+inline const Color soil = Hex(0x7a5034);
+inline const Color soilDark = Hex(0x5e3c27);
+inline const Color panel = Hex(0xfff3dc);
+inline const Color dim = Color{0.08f, 0.05f, 0.03f, 0.55f};
+}  // namespace ink
+
+inline Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+inline Rect Box(float cx, float cy, float w, float h) { return {cx - w / 2, cy - h / 2, w, h}; }
+
+// Shapes with the dark cartoon outline around them; `line` is the outline width in local units.
+void OutlinedRect(Canvas& c, Rect r, float radius, Color fill, float line);
+void OutlinedEllipse(Canvas& c, Vec2 center, Vec2 radii, Color fill, float line);
+// A whole pizza seen from above (slightly squashed), `r` its radius.
+void Pizza(Canvas& c, Vec2 center, float r, float line);
+// A closed pizza box seen from the front.
+void PizzaBox(Canvas& c, Rect r, float line);
+// A text centred on a point, size in local units.
+void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color color,
+           platform::render::HAlign align = platform::render::HAlign::Center);
+// The seconds the art animates by (game time, so headless screenshots are repeatable).
+float Clock();
+
+}  // namespace pizzeria::art

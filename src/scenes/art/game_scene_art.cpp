@@ -1,0 +1,221 @@
+#include "scenes/art/game_scene_art.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "management_ui/game_ui_manager.h"
+#include "management_ui/level_up_windows.h"
+#include "platform/render/box_collider_2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/drawable.h"
+#include "platform/render/sprite_library.h"
+#include "production/elevator_manager.h"
+#include "production/delivery_manager.h"
+#include "scenes/art/figure_art.h"
+#include "scenes/art/marker_art.h"
+#include "scenes/art/scenery_art.h"
+#include "scenes/game_scene.h"
+#include "scenes/tap_action.h"
+
+namespace pizzeria {
+namespace {
+using namespace platform::render;
+using art::WorldButtonArt;
+
+// Scene sprites are drawn by the art components; the sprite names stand for an empty image so the flat
+// placeholder shape of an unknown sprite never shows.
+void CoverSprites(GameObject* o) {
+    static const auto empty = [] {
+        auto img = std::make_shared<PixelImage>(1, 1);
+        img->Set(0, 0, Color{0, 0, 0, 0});
+        img->Touch();
+        return img;
+    }();
+    if (auto* s = o->GetComponent<SpriteRenderer>(); s && !s->sprite.empty() && !SpriteLibrary::Find(s->sprite))
+        SpriteLibrary::Add(s->sprite, empty);
+    for (Transform* child : o->transform().children()) CoverSprites(&child->gameObject());
+}
+
+GameObject* Child(GameObject* parent, const std::string& name) {
+    if (!parent) return nullptr;
+    for (Transform* t : parent->transform().children())
+        if (t->gameObject().name() == parent->name() + "/" + name) return &t->gameObject();
+    return nullptr;
+}
+
+template <class T>
+T* AddArt(GameObject* o, int order) {
+    if (!o) return nullptr;
+    T* a = o->AddComponent<T>();
+    a->sortingOrder = order;
+    return a;
+}
+
+void Collider(GameObject* o, Vec2 size, Vec2 offset = {}) {
+    if (!o) return;
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->size = size;
+    box->offset = offset;
+}
+
+void StyleText(Text* t, float fontSize, Color color) {
+    if (!t) return;
+    t->fontSize = fontSize;
+    t->color = color;
+}
+
+// Draw orders of the world: scenery at the back, figures, markers, labels (0) in front; the cabin above
+// its cable.
+enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure = -6, kMarker = -3, kCabin = 1 };
+
+void DressManager(GameObject* figure) {
+    AddArt<art::ManagerArt>(figure, kFigure);
+    Collider(figure, {0.7f, 1.2f}, {0, 0.05f});
+    AddArt<art::AuraArt>(Child(figure, "Aura"), kFigure - 1);
+    AddArt<art::ArrowArt>(Child(figure, "Hint"), kMarker);
+    GameObject* canvas = Child(figure, "BoostCanvas");
+    GameObject* button = Child(canvas, "BoostButton");
+    AddArt<WorldButtonArt>(button, kMarker)->kind = WorldButtonArt::Kind::Boost;
+    button->GetComponent<WorldButtonArt>()->size = {0.5f, 0.38f};
+    Collider(button, {0.55f, 0.45f});
+    GameObject* ad = Child(canvas, "AdButton");
+    if (auto* a = AddArt<WorldButtonArt>(ad, kMarker)) a->kind = WorldButtonArt::Kind::Ad, a->size = {0.4f, 0.32f};
+    Collider(ad, {0.45f, 0.4f});
+    if (GameObject* time = Child(canvas, "TimeText")) {
+        StyleText(time->GetComponent<Text>(), 26, Color::White());
+        AddArt<art::BadgeArt>(time, kMarker)->size = {0.7f, 0.3f};
+    }
+}
+
+void DressValue(GameObject* value, Vec2 size) {
+    if (!value) return;
+    AddArt<art::BadgeArt>(value, kMarker)->size = size;
+    if (GameObject* t = Child(value, "Text")) StyleText(t->GetComponent<Text>(), 26, art::ink::cheese);
+}
+
+void DressLevelButton(GameObject* o, std::function<void()> open) {
+    if (!o) return;
+    auto* a = AddArt<WorldButtonArt>(o, kMarker);
+    a->kind = WorldButtonArt::Kind::Level;
+    a->size = {0.95f, 0.62f};
+    Collider(o, {1.0f, 0.66f});
+    if (open) o->AddComponent<TapAction>()->onClick = std::move(open);
+    if (auto* t = o->GetComponent<Text>()) StyleText(t, 17, Color::White());
+}
+}  // namespace
+
+void CameraFit::Update() {
+    auto* cam = gameObject().GetComponent<Camera>();
+    if (!cam || cam->pixelHeight <= 0) return;
+    const float aspect = cam->pixelWidth / cam->pixelHeight;
+    cam->orthographicSize = std::max(minHalfHeight, minHalfWidth / aspect);
+}
+
+void DressChef(GameObject* chef) {
+    AddArt<art::ChefArt>(chef, kFigure);
+    Collider(chef, {0.6f, 1.25f}, {0, 0.05f});
+    AddArt<art::ZzzArt>(Child(chef, "zZz"), kMarker);
+    AddArt<art::BarArt>(Child(chef, "LoadBar"), kMarker);
+    CoverSprites(chef);
+}
+
+void DressFloor(World&, GameObject* floor) {
+    auto* fa = AddArt<art::FloorArt>(floor, kFloor);
+    const std::string& n = floor->name();  // "Floor <index>"
+    fa->index = std::max(0, std::atoi(n.c_str() + n.find(' ') + 1));
+    DressManager(Child(floor, "ChefBoss"));
+    GameObject* pile = Child(floor, "Pile");
+    AddArt<art::PileArt>(pile, kPile);
+    if (GameObject* t = Child(pile, "Text")) StyleText(t->GetComponent<Text>(), 26, art::ink::cheese);
+    AddArt<art::ArrowArt>(Child(floor, "LevelUpHint"), kMarker);
+    // The level label rides on its button, so both show once the floor is bought.
+    GameObject* levelUp = Child(floor, "LevelUpButton");
+    GameObject* level = Child(floor, "Level");
+    DressLevelButton(levelUp, {});
+    if (level && levelUp) {
+        level->transform().SetParent(&levelUp->transform());
+        StyleText(level->GetComponent<Text>(), 17, Color::White());
+    }
+    GameObject* cover = Child(floor, "Cover");
+    AddArt<art::CoverArt>(cover, kCover);
+    if (GameObject* price = Child(cover, "Price")) StyleText(price->GetComponent<Text>(), 34, art::ink::outline);
+    GameObject* buy = Child(cover, "BuyButton");
+    if (auto* b = AddArt<WorldButtonArt>(buy, kCover + 1)) b->label = "BUY";
+    Collider(buy, {1.25f, 0.48f});
+    CoverSprites(floor);
+}
+
+void DressGameScene(World& world) {
+    // The camera drag may have made the camera already; the view's size and colour are the art's.
+    GameObject* camObj = FindSceneObject(world, "Main Camera");
+    if (!camObj) {
+        camObj = world.CreateGameObject("Main Camera");
+        camObj->transform().localPosition = {0, 3.5f, -10};
+    }
+    auto* cam = camObj->GetComponent<Camera>();
+    if (!cam) cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = art::ink::skyTop;
+    camObj->AddComponent<CameraFit>()->Update();
+
+    GameObject* backdrop = world.CreateGameObject("Backdrop");
+    auto* back = AddArt<art::BackdropArt>(backdrop, kBackdrop);
+    GameObject* roof = FindSceneObject(world, "Roof");
+    back->roofT = roof ? &roof->transform() : nullptr;
+    AddArt<art::RoofArt>(roof, kFloor);
+
+    GameObject* cabin = FindSceneObject(world, "Elevator");
+    AddArt<art::CabinArt>(cabin, kCabin);
+    Collider(cabin, {1.05f, 1.15f});
+    AddArt<art::ZzzArt>(Child(cabin, "zZz"), kCabin + 1);
+    AddArt<art::HandArt>(Child(cabin, "Hint"), kCabin + 1);
+    AddArt<art::BarArt>(Child(cabin, "LoadBar"), kCabin + 1);
+    DressValue(Child(cabin, "Value"), {0.9f, 0.32f});
+    if (GameObject* pole = FindSceneObject(world, "Roof/ElevatorPole")) {
+        auto* style = pole->AddComponent<LineStyle>();
+        style->width = 0.06f;
+        style->color = art::ink::outline;
+    }
+
+    GameObject* stock = FindSceneObject(world, "PizzaForDelivery");
+    AddArt<art::StockArt>(stock, kPile);
+    if (GameObject* t = Child(stock, "Text")) {
+        t->transform().localPosition = {0, 0.62f, 0};
+        StyleText(t->GetComponent<Text>(), 26, art::ink::cheese);
+        AddArt<art::BadgeArt>(t, kMarker)->size = {0.9f, 0.32f};
+    }
+
+    GameObject* man = FindSceneObject(world, "DeliveryMan");
+    AddArt<art::CourierArt>(Child(man, "Character"), kFigure);
+    Collider(man, {1.2f, 1.0f}, {0, 0.15f});
+    AddArt<art::ZzzArt>(Child(man, "zZz"), kMarker);
+    AddArt<art::HandArt>(Child(man, "Hint"), kMarker);
+    AddArt<art::BarArt>(Child(man, "LoadBar"), kMarker);
+    DressValue(Child(man, "Value"), {0.9f, 0.32f});
+    AddArt<art::ClientArt>(FindSceneObject(world, "Client"), kFigure);
+
+    DressManager(FindSceneObject(world, "ElevatorBoss"));
+    DressManager(FindSceneObject(world, "DeliveryBoss"));
+
+    // The elevator's and the delivery's level badges open their level-up windows.
+    DressLevelButton(FindSceneObject(world, "ElevatorManager/Level"), [] {
+        if (auto* ui = GameUIManager::Instance.get(); ui && ui->elevatorWindow) ui->elevatorWindow->OpenButton();
+    });
+    DressLevelButton(FindSceneObject(world, "DeliveryManager/Level"), [] {
+        if (auto* ui = GameUIManager::Instance.get(); ui && ui->deliveryWindow) ui->deliveryWindow->OpenButton();
+    });
+    if (GameObject* hint = FindSceneObject(world, "ElevatorWindowHint")) {
+        hint->transform().localPosition = {-2.2f + 0.75f, 2.3f, 0};
+        AddArt<art::ArrowArt>(hint, kMarker);
+    }
+    if (GameObject* hint = FindSceneObject(world, "DeliveryWindowHint")) {
+        hint->transform().localPosition = {1.0f + 0.75f, -0.556f, 0};
+        AddArt<art::ArrowArt>(hint, kMarker);
+    }
+
+    for (const auto& o : world.objects())
+        if (!o->parent()) CoverSprites(o.get());
+    DressInterface(world);
+}
+
+}  // namespace pizzeria

@@ -1,0 +1,26 @@
+#pragma once
+#include "frame/engine.h"
+
+namespace pizzeria {
+
+// Dresses the objects the game scene builds in code: their art, their click targets (BoxCollider2D for
+// world objects, a UiRect for interface elements), the buttons of the windows and the world camera.
+// Every button press is the same public operation the headless runner calls.
+void DressGameScene(World& world);
+// A floor and its manager, cover, pile and buttons (every floor, also those built during play).
+void DressFloor(World& world, GameObject* floor);
+// One chef (the first of a floor or an extra one).
+void DressChef(GameObject* chef);
+// The HUD, the hiring dialog, the three level-up windows and the offline earnings window.
+void DressInterface(World& world);
+
+// The camera of the game scene: an orthographic view wide enough for the tower on any window shape.
+class CameraFit : public Component {
+public:
+    CameraFit() { ReceiveUpdates(); }
+    float minHalfWidth = 4.2f;  // world units either side of the tower's centre line
+    float minHalfHeight = 5.4f;
+    void Update() override;
+};
+
+}  // namespace pizzeria

@@ -1,0 +1,263 @@
+#include <memory>
+
+#include "frame/game_manager.h"
+#include "management_ui/game_ui_manager.h"
+#include "management_ui/level_up_windows.h"
+#include "platform/render/drawable.h"
+#include "platform/render/ui_rect.h"
+#include "production/golden_pizza.h"
+#include "production/offline_earnings_manager.h"
+#include "scenes/art/game_scene_art.h"
+#include "scenes/art/ui_art.h"
+#include "scenes/game_scene.h"
+#include "scenes/tap_action.h"
+
+namespace pizzeria {
+namespace {
+using namespace platform::render;
+using art::ButtonArt;
+namespace ink = art::ink;
+
+UiRect* Ui(GameObject* o, Vec2 anchor, Vec2 pos, Vec2 size) {
+    if (!o) return nullptr;
+    auto* r = o->GetComponent<UiRect>();
+    if (!r) r = o->AddComponent<UiRect>();
+    r->anchorMin = r->anchorMax = anchor;
+    r->anchoredPosition = pos;
+    r->sizeDelta = size;
+    return r;
+}
+
+Text* Label(GameObject* o, Vec2 anchor, Vec2 pos, Vec2 size, float fontSize, Color color, HAlign align = HAlign::Center) {
+    if (!o) return nullptr;
+    Ui(o, anchor, pos, size);
+    auto* t = o->GetComponent<Text>();
+    if (t) t->fontSize = fontSize, t->color = color;
+    auto* layout = o->GetComponent<TextLayoutOptions>();
+    if (!layout) layout = o->AddComponent<TextLayoutOptions>();
+    layout->hAlign = align;
+    return t;
+}
+
+Text* LabelOf(Text* t, Vec2 pos, Vec2 size, float fontSize, Color color) {
+    return t ? Label(&t->gameObject(), {0.5f, 0.5f}, pos, size, fontSize, color) : nullptr;
+}
+
+ButtonArt* Button(World& world, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, std::string label,
+                  std::function<void()> onPress) {
+    GameObject* o = world.CreateGameObject(parent->name() + "/" + name, parent);
+    Ui(o, {0.5f, 0.5f}, pos, size);
+    auto* art = o->AddComponent<ButtonArt>();
+    art->label = std::move(label);
+    o->AddComponent<TapAction>()->onClick = std::move(onPress);
+    return art;
+}
+
+ButtonArt* DressAsButton(GameObject* o, std::string label, std::function<void()> onPress) {
+    if (!o) return nullptr;
+    auto* art = o->AddComponent<ButtonArt>();
+    art->label = std::move(label);
+    if (onPress) o->AddComponent<TapAction>()->onClick = std::move(onPress);
+    else o->GetComponent<UiRect>()->raycastTarget = false;
+    return art;
+}
+
+ButtonArt* Red(ButtonArt* b) {
+    b->fill = ink::tomato, b->edge = Hex(0xa8321f);
+    return b;
+}
+ButtonArt* Gold(ButtonArt* b) {
+    b->fill = ink::gold, b->edge = ink::goldDark, b->textColor = ink::outline;
+    return b;
+}
+ButtonArt* Blue(ButtonArt* b) {
+    b->fill = ink::blue, b->edge = ink::blueDark;
+    return b;
+}
+
+// A window over the whole screen (a little more, so a shrunken one still covers it) in the overlay.
+art::WindowMotion* MakeWindow(GameObject* w, GameObject* overlay, Vec2 panel, std::string title,
+                              std::vector<art::WindowArt::Row> rows) {
+    w->transform().SetParent(&overlay->transform(), false);
+    auto* r = Ui(w, {0, 0}, {0, 0}, {1200, 1200});
+    r->anchorMax = {1, 1};
+    w->AddComponent<CanvasGroup>()->alpha = 0;
+    auto* art = w->AddComponent<art::WindowArt>();
+    art->panelSize = panel;
+    art->title = std::move(title);
+    art->rows = std::move(rows);
+    auto* motion = w->AddComponent<art::WindowMotion>();
+    motion->panelSize = panel;
+    motion->Apply();
+    return motion;
+}
+
+// The multiplier row, the level-up button with the price on it and the close button of a level-up window.
+template <class W>
+void LevelUpControls(World& world, W* w, float mulY, art::WindowMotion* motion, std::function<bool()> affordable) {
+    GameObject* o = &w->gameObject();
+    auto chosen = std::make_shared<int>(1);
+    motion->onOpen = [chosen] { *chosen = 1; };
+    const int counts[] = {1, 10, 50, 100};
+    auto maxShown = [w] { return w->maxMulText && w->maxMulText->gameObject().activeSelf(); };
+    for (int i = 0; i < 4; ++i) {
+        const int n = counts[i];
+        ButtonArt* b = Button(world, o, "X" + std::to_string(n), {-340 + 170.0f * float(i), mulY}, {150, 100},
+                              "x" + std::to_string(n), [w, n, chosen] {
+                                  *chosen = n;
+                                  w->SetMulButton(n);
+                              });
+        Blue(b);
+        b->selected = [chosen, n, maxShown] { return *chosen == n && !maxShown(); };
+    }
+    ButtonArt* max = Button(world, o, "Max", {340, mulY}, {150, 100}, "MAX", [w] { w->SetMaxButton(); });
+    Gold(max);
+    max->selected = maxShown;
+    LabelOf(w->maxMulText, {340, mulY - 90}, {200, 60}, 34, Hex(0x8a5a3a));
+    ButtonArt* buy = Button(world, o, "LevelUp", {0, -450}, {560, 160}, "", [w] { w->LevelUpButton(); });
+    buy->caption = "LEVEL UP";
+    buy->fontSize = 48;
+    buy->interactable = std::move(affordable);
+    if (w->levelUpPriceText) {
+        GameObject* price = &w->levelUpPriceText->gameObject();
+        price->transform().SetParent(&buy->transform(), false);
+        Label(price, {0.5f, 0.5f}, {0, -24}, {520, 70}, 50, Color::White());
+    }
+    Red(Button(world, o, "Close", {400, 555}, {110, 110}, "", [w] { w->CloseButton(); }))->icon = ButtonArt::Icon::Close;
+}
+
+void DressWorkerWindow(World& world, WorkerLevelUpWindow* w, GameObject* overlay, const std::string& title) {
+    if (!w) return;
+    const float rows[] = {320, 190, 60};
+    auto* motion = MakeWindow(&w->gameObject(), overlay, {920, 1240}, title,
+                              {{"Speed", rows[0]}, {"Load rate", rows[1]}, {"Capacity", rows[2]}});
+    LabelOf(w->currLevelText, {0, 470}, {800, 80}, 54, ink::outline);
+    Text* now[] = {w->currMoveSpeedText, w->currLoadTimeText, w->currMaxTakeableText};
+    Text* next[] = {w->nextMoveSpeedText, w->nextLoadTimeText, w->nextMaxTakeableText};
+    for (int i = 0; i < 3; ++i) {
+        LabelOf(now[i], {-110, rows[i] - 18}, {380, 56}, 40, ink::outline);
+        LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::greenDark);
+    }
+    LevelUpControls(world, w, -200, motion, [w] { return w->priceToPay <= PlayerSave::Money(); });
+}
+
+void DressKitchenWindow(World& world, KitckenWindow* w, GameObject* overlay) {
+    if (!w) return;
+    const float rows[] = {330, 200, 70, -60};
+    auto* motion = MakeWindow(&w->gameObject(), overlay, {920, 1240}, "Kitchen",
+                              {{"Chefs", rows[0]}, {"Walk speed", rows[1]}, {"Preparation", rows[2]}, {"Pizza value", rows[3]}});
+    LabelOf(w->currentLevelText, {0, 470}, {800, 80}, 54, ink::outline);
+    Text* now[] = {w->currentChefCountText, w->currentChefWalkSpeedText, w->currentChefPreparationTimeText,
+                   w->currentchefPizzaPriceText};
+    Text* next[] = {w->nextChefCountText, w->nextChefWalkSpeedText, w->nextChefPreparationTimeText, w->nextchefPizzaPriceText};
+    for (int i = 0; i < 4; ++i) {
+        LabelOf(now[i], {-110, rows[i] - 18}, {380, 56}, 40, ink::outline);
+        LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::greenDark);
+    }
+    LevelUpControls(world, w, -230, motion, [w] { return w->priceToPay <= PlayerSave::Money(); });
+}
+
+void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
+    if (!w) return;
+    MakeWindow(&w->gameObject(), overlay, {860, 900}, "Manager", {});
+    GameObject* o = &w->gameObject();
+    LabelOf(w->roleText, {0, 300}, {760, 80}, 52, ink::outline);
+    LabelOf(w->descriptionText, {0, 110}, {740, 240}, 38, Hex(0x6b4a35));
+    ButtonArt* hire = Button(world, o, "Hire", {170, -250}, {400, 160}, "", [w] { w->HireButton(); });
+    hire->caption = "HIRE";
+    hire->fontSize = 48;
+    if (w->hiringPriceText) {
+        GameObject* price = &w->hiringPriceText->gameObject();
+        price->transform().SetParent(&hire->transform(), false);
+        Label(price, {0.5f, 0.5f}, {0, -24}, {380, 70}, 48, Color::White());
+    }
+    Red(Button(world, o, "Cancel", {-220, -250}, {300, 160}, "Cancel", [w] { w->CloseButton(); }));
+    Red(Button(world, o, "Close", {370, 385}, {110, 110}, "", [w] { w->CloseButton(); }))->icon = ButtonArt::Icon::Close;
+}
+
+void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
+    if (!m || !m->offEarningsWindowAnim) return;
+    GameObject* w = &m->offEarningsWindowAnim->gameObject();
+    MakeWindow(w, overlay, {860, 820}, "Welcome back", {});
+    LabelOf(m->offlineTimeText, {0, 220}, {760, 70}, 40, Hex(0x6b4a35));
+    LabelOf(m->earnedOfflineText, {0, 60}, {760, 120}, 80, ink::goldDark);
+    for (Transform* t : w->transform().children())
+        if (t->gameObject().name() == w->name() + "/ClaimButton") {
+            Ui(&t->gameObject(), {0.5f, 0.5f}, {0, -230}, {460, 160});
+            Gold(DressAsButton(&t->gameObject(), "CLAIM", {}))->fontSize = 56;  // its press is the scene's
+            t->gameObject().GetComponent<UiRect>()->raycastTarget = true;
+        }
+}
+
+void DressHud(GameUIManager* hud) {
+    GameObject* o = &hud->gameObject();
+    auto* r = Ui(o, {0, 0}, {0, 0}, {0, 0});
+    r->anchorMax = {1, 1};
+    r->raycastTarget = false;
+    o->AddComponent<art::HudArt>();
+    if (hud->playerMoneyText) Label(&hud->playerMoneyText->gameObject(), {0.5f, 1}, {25, -95}, {400, 100}, 56, Color::White());
+    if (GameObject* box = hud->goldenPizzaBox) {
+        Ui(box, {0, 1}, {115, -95}, {190, 86});
+        Gold(DressAsButton(box, "", {}))->icon = ButtonArt::Icon::GoldenPizza;
+        LabelOf(hud->goldenPizzaCountText, {30, 0}, {110, 80}, 44, ink::outline);
+    }
+    if (GameObject* signUp = hud->signUpButtonObj) {
+        Ui(signUp, {1, 1}, {-125, -95}, {210, 86});
+        Blue(DressAsButton(signUp, "Sign up", [] {
+            if (auto* gm = GameManager::Instance.get()) gm->ReturnToMenuAndSignUp();
+        }))->fontSize = 38;
+    }
+    if (GameObject* golden = hud->goldenPizzaObj) {
+        Ui(golden, {0.5f, 1}, {0, -250}, {480, 120});
+        auto* g = golden->GetComponent<GoldenPizza>();
+        ButtonArt* b = Gold(DressAsButton(golden, "Golden pizza", [g] {
+            if (g) g->AcceptButton();
+        }));
+        b->icon = ButtonArt::Icon::GoldenPizza;
+        b->fontSize = 40;
+    }
+}
+
+void DressOfflineBox(OfflineEarningsManager* m) {
+    if (!m || !m->offEarningsBoxObj) return;
+    GameObject* box = m->offEarningsBoxObj;
+    Ui(box, {0, 1}, {200, -215}, {360, 90});
+    ButtonArt* b = DressAsButton(box, "", {});
+    b->fill = Hex(0x5b4a8a), b->edge = Hex(0x3f3266), b->icon = ButtonArt::Icon::Moon;
+    LabelOf(m->offEarnigsPerSecond, {35, 0}, {270, 80}, 34, Color::White());
+}
+
+// Whatever an interface subtree holds without a rect of its own keeps its place by its transform.
+void GiveRects(GameObject* o) {
+    for (Transform* t : o->transform().children()) {
+        GameObject* c = &t->gameObject();
+        if (!c->GetComponent<UiRect>()) {
+            const Vec3 p = t->localPosition;
+            Label(c, {0.5f, 0.5f}, {p.x * 120, p.y * 120}, {400, 80}, 36, ink::outline);
+        }
+        GiveRects(c);
+    }
+}
+}  // namespace
+
+void DressInterface(World& world) {
+    auto* hud = GameUIManager::Instance ? GameUIManager::Instance.get() : world.FindObjectOfType<GameUIManager>();
+    GameObject* overlay = world.CreateGameObject("Overlay");
+    auto* r = Ui(overlay, {0, 0}, {0, 0}, {0, 0});
+    r->anchorMax = {1, 1};
+    r->raycastTarget = false;
+    auto* offline = world.FindObjectOfType<OfflineEarningsManager>();
+    DressOfflineWindow(offline, overlay);
+    DressOfflineBox(offline);
+    if (hud) {
+        DressHud(hud);
+        DressWorkerWindow(world, hud->elevatorWindow, overlay, "Elevator");
+        DressWorkerWindow(world, hud->deliveryWindow, overlay, "Delivery");
+        DressKitchenWindow(world, hud->kitckenWindow, overlay);
+        GiveRects(&hud->gameObject());
+    }
+    DressHiringWindow(world, world.FindObjectOfType<HiringWindow>(), overlay);
+    GiveRects(overlay);
+}
+
+}  // namespace pizzeria

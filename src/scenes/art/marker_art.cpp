@@ -1,0 +1,118 @@
+#include "scenes/art/marker_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/widgets.h"
+
+namespace pizzeria::art {
+namespace {
+constexpr float kLine = 0.03f;
+
+void Arrow(Canvas& c, Vec2 p, float s, Color fill) {
+    const std::vector<Vec2> shape{{p.x, p.y + 0.3f * s},          {p.x + 0.22f * s, p.y + 0.05f * s},
+                                  {p.x + 0.09f * s, p.y + 0.05f * s}, {p.x + 0.09f * s, p.y - 0.25f * s},
+                                  {p.x - 0.09f * s, p.y - 0.25f * s}, {p.x - 0.09f * s, p.y + 0.05f * s},
+                                  {p.x - 0.22f * s, p.y + 0.05f * s}};
+    std::vector<Vec2> outer;
+    for (Vec2 q : shape) outer.push_back({p.x + (q.x - p.x) * 1.22f, p.y + (q.y - p.y) * 1.18f});
+    c.FillPolygon(outer, ink::outline);
+    c.FillPolygon(shape, fill);
+}
+
+void Bolt(Canvas& c, Vec2 p, float s, Color fill) {
+    c.FillPolygon({{p.x + 0.05f * s, p.y + 0.5f * s},
+                   {p.x - 0.25f * s, p.y - 0.05f * s},
+                   {p.x - 0.02f * s, p.y - 0.05f * s},
+                   {p.x - 0.1f * s, p.y - 0.5f * s},
+                   {p.x + 0.25f * s, p.y + 0.1f * s},
+                   {p.x + 0.02f * s, p.y + 0.1f * s}},
+                  fill);
+}
+}  // namespace
+
+void PileArt::Draw(Canvas& c) {
+    // Feet of the pile are on the storey's walking line, 0.55 below the origin.
+    const float base = -0.55f;
+    PizzaBox(c, Box(0, base + 0.08f, 0.42f, 0.15f), 0.02f);
+    PizzaBox(c, Box(0.02f, base + 0.23f, 0.4f, 0.15f), 0.02f);
+    PizzaBox(c, Box(-0.01f, base + 0.38f, 0.38f, 0.15f), 0.02f);
+    OutlinedRect(c, Box(0, 0.5f, 0.85f, 0.28f), 0.12f, Color{0.17f, 0.11f, 0.08f, 0.88f}, 0.0f);
+}
+
+void BadgeArt::Draw(Canvas& c) {
+    c.FillRoundedRect(Box(0, -0.02f, size.x + 0.06f, size.y + 0.06f), size.y / 2 + 0.03f, Color{0, 0, 0, 0.25f});
+    c.FillRoundedRect(Box(0, 0, size.x, size.y), size.y / 2, fill);
+}
+
+void ArrowArt::Draw(Canvas& c) {
+    const float bob = std::sin(Clock() * 5) * 0.07f;
+    Arrow(c, {0, bob}, 1, ink::green);
+    Arrow(c, {0, bob + 0.02f}, 0.55f, Hex(0x8fe07a));
+}
+
+void HandArt::Draw(Canvas& c) {
+    const float t = std::fmod(Clock() * 1.6f, 1.0f), press = t < 0.3f ? std::sin(t / 0.3f * 3.14159f) * 0.08f : 0;
+    const float y = -press;
+    if (t < 0.45f) c.StrokeEllipse({-0.02f, -0.32f}, {0.08f + t * 0.3f, 0.05f + t * 0.18f}, 0.025f, Color{1, 1, 1, 0.9f - t * 2});
+    // A pointing hand, the finger down.
+    OutlinedRect(c, {-0.14f, y + 0.0f, 0.28f, 0.3f}, 0.1f, ink::white, kLine);
+    OutlinedRect(c, {-0.08f, y - 0.28f, 0.1f, 0.34f}, 0.05f, ink::white, kLine);
+    c.FillRect({-0.12f, y + 0.27f, 0.24f, 0.08f}, ink::blue);
+}
+
+void AuraArt::Draw(Canvas& c) {
+    const float t = Clock();
+    const float pulse = 0.85f + 0.15f * std::sin(t * 6);
+    c.FillEllipse({0, 0}, {0.55f * pulse, 0.75f * pulse}, Color{1.0f, 0.85f, 0.25f, 0.25f});
+    c.FillEllipse({0, 0}, {0.4f * pulse, 0.6f * pulse}, Color{1.0f, 0.9f, 0.4f, 0.3f});
+    for (int i = 0; i < 8; ++i) {
+        const float a = t * 60 + float(i) * 45;
+        c.FillPie({0, 0}, 0.8f, a, 10, Color{1.0f, 0.8f, 0.2f, 0.22f});
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float k = std::fmod(t * 0.8f + float(i) / 4, 1.0f);
+        c.FillCircle({(float(i) - 1.5f) * 0.22f, -0.4f + k * 1.2f}, 0.04f, Color{1, 0.95f, 0.5f, 1 - k});
+    }
+}
+
+void ZzzArt::Draw(Canvas& c) {
+    const float t = Clock();
+    for (int i = 0; i < 3; ++i) {
+        const float k = std::fmod(t * 0.5f + float(i) / 3, 1.0f);
+        Label(c, {k * 0.25f, k * 0.45f}, "z", 0.16f + k * 0.14f, Color{0.25f, 0.3f, 0.55f, std::min(1.0f, (1 - k) * 2.5f)});
+    }
+}
+
+void BarArt::Draw(Canvas& c) {
+    const auto* img = gameObject().GetComponent<platform::Image>();
+    const float fill = img ? img->fillAmount() : 0;
+    const Rect r = Box(0, 0, 0.8f, 0.14f);
+    OutlinedRect(c, r, 0.07f, Hex(0x2b2320), 0.03f);
+    if (fill > 0) c.FillRoundedRect({r.x + 0.02f, r.y + 0.02f, (r.w - 0.04f) * fill, r.h - 0.04f}, 0.05f, ink::green);
+    c.FillRect({r.x + 0.06f, r.y + r.h - 0.05f, (r.w - 0.12f) * fill, 0.02f}, Color{1, 1, 1, 0.35f});
+}
+
+void WorldButtonArt::Draw(Canvas& c) {
+    const Rect r = Box(0, 0, size.x, size.y);
+    Color fill = ink::green, edge = ink::greenDark;
+    if (kind == Kind::Level) fill = ink::blue, edge = ink::blueDark;
+    if (kind == Kind::Boost) fill = ink::gold, edge = ink::goldDark;
+    if (kind == Kind::Ad) fill = Hex(0x9b59d0), edge = Hex(0x6d3a99);
+    const float radius = std::min(r.w, r.h) / 2;
+    c.FillRoundedRect({r.x - 0.03f, r.y - 0.07f, r.w + 0.06f, r.h + 0.09f}, radius + 0.03f, ink::outline);
+    c.FillRoundedRect({r.x, r.y - 0.04f, r.w, r.h}, radius, edge);
+    c.FillRoundedRect({r.x, r.y, r.w, r.h}, radius, fill);
+    c.FillRoundedRect({r.x + 0.06f, r.y + r.h * 0.55f, r.w - 0.12f, r.h * 0.3f}, radius * 0.5f, Color{1, 1, 1, 0.25f});
+    if (kind == Kind::Boost) Bolt(c, {0, 0}, std::min(r.w, r.h) * 0.8f, ink::white);
+    if (kind == Kind::Ad) {
+        c.FillTriangle({-0.07f, -0.1f}, {-0.07f, 0.1f}, {0.1f, 0}, ink::white);
+    }
+    if (!label.empty()) {
+        Label(c, {0.01f, -0.03f}, label, r.h * 0.55f, Color{0, 0, 0, 0.3f});
+        Label(c, {0, 0}, label, r.h * 0.55f, ink::white);
+    }
+}
+
+}  // namespace pizzeria::art

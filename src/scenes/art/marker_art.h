@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+
+#include "scenes/art/art_kit.h"
+
+namespace pizzeria::art {
+
+// Pizza boxes waiting by the shaft, with a plate for the pile's value above them.
+class PileArt : public platform::render::Drawable {
+public:
+    void Draw(Canvas& c) override;
+};
+
+// A rounded plate behind a value label (the cabin's and the scooter's load, the stock).
+class BadgeArt : public platform::render::Drawable {
+public:
+    Vec2 size{0.9f, 0.32f};
+    Color fill = Color{0.17f, 0.11f, 0.08f, 0.85f};
+    void Draw(Canvas& c) override;
+};
+
+// The bobbing green arrow that says a purchase is affordable.
+class ArrowArt : public platform::render::Drawable {
+public:
+    void Draw(Canvas& c) override;
+};
+
+// The tapping hand that says a worker waits for a tap.
+class HandArt : public platform::render::Drawable {
+public:
+    void Draw(Canvas& c) override;
+};
+
+// The glow around a boosting manager.
+class AuraArt : public platform::render::Drawable {
+public:
+    void Draw(Canvas& c) override;
+};
+
+// Sleep marker: three letters drifting up.
+class ZzzArt : public platform::render::Drawable {
+public:
+    void Draw(Canvas& c) override;
+};
+
+// A progress bar in the world, filled from the Image on the same object.
+class BarArt : public platform::render::Drawable {
+public:
+    void Draw(Canvas& c) override;
+};
+
+// A round or pill-shaped button in the world: buy, level, boost, ad.
+class WorldButtonArt : public platform::render::Drawable {
+public:
+    enum class Kind { Buy, Level, Boost, Ad };
+    Kind kind = Kind::Buy;
+    Vec2 size{1.2f, 0.42f};
+    std::string label;  // drawn on the button; the level buttons carry a label object instead
+    void Draw(Canvas& c) override;
+};
+
+}  // namespace pizzeria::art

@@ -1,0 +1,120 @@
+#include "scenes/art/ui_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animator.h"
+#include "platform/game_object.h"
+#include "platform/render/ui_rect.h"
+#include "platform/widgets.h"
+
+namespace pizzeria::art {
+namespace {
+using platform::render::HAlign;
+
+void GoldenPizzaIcon(Canvas& c, Vec2 p, float r) {
+    c.FillCircle(p, r * 1.15f, Color{1, 0.9f, 0.4f, 0.35f});
+    c.FillCircle(p, r + 4, ink::outline);
+    c.FillCircle(p, r, ink::gold);
+    c.FillCircle(p, r * 0.78f, Hex(0xffd75e));
+    for (int i = 0; i < 5; ++i) {
+        const float a = float(i) * 1.2566f + 0.4f;
+        c.FillCircle({p.x + std::cos(a) * r * 0.45f, p.y + std::sin(a) * r * 0.45f}, r * 0.14f, ink::goldDark);
+    }
+}
+}  // namespace
+
+void ButtonArt::Draw(Canvas& c) {
+    const Rect r = localRect();
+    const bool on = !interactable || interactable();
+    Color f = on ? fill : Hex(0x9a948c), e = on ? edge : Hex(0x6f6a64);
+    const float radius = std::min(r.h / 2, 36.0f);
+    c.FillRoundedRect({r.x - 4, r.y - 12, r.w + 8, r.h + 16}, radius + 4, ink::outline);
+    c.FillRoundedRect({r.x, r.y - 8, r.w, r.h + 8}, radius, e);
+    c.FillRoundedRect(r, radius, f);
+    c.FillRoundedRect({r.x + 14, r.y + r.h * 0.55f, r.w - 28, r.h * 0.3f}, radius * 0.5f, Color{1, 1, 1, 0.22f});
+    if (selected && selected()) c.StrokeRoundedRect({r.x - 10, r.y - 18, r.w + 20, r.h + 28}, radius + 10, 8, ink::gold);
+    float textX = r.x + r.w / 2;
+    if (icon == Icon::Close) {
+        const Vec2 m = r.center();
+        const float k = std::min(r.w, r.h) * 0.22f;
+        c.Line({m.x - k, m.y - k}, {m.x + k, m.y + k}, 12, ink::white);
+        c.Line({m.x - k, m.y + k}, {m.x + k, m.y - k}, 12, ink::white);
+    } else if (icon == Icon::GoldenPizza) {
+        GoldenPizzaIcon(c, {r.x + r.h * 0.55f, r.y + r.h / 2}, r.h * 0.34f);
+        textX += r.h * 0.35f;
+    } else if (icon == Icon::Moon) {
+        const Vec2 m{r.x + r.h * 0.5f, r.y + r.h / 2};
+        c.FillCircle(m, r.h * 0.28f, ink::cheese);
+        c.FillCircle({m.x + r.h * 0.12f, m.y + r.h * 0.1f}, r.h * 0.24f, f);
+        textX += r.h * 0.3f;
+    }
+    if (!caption.empty()) Label(c, {textX, r.y + r.h * 0.74f}, caption, fontSize * 0.75f, textColor);
+    if (!label.empty()) {
+        Label(c, {textX + 2, r.y + r.h / 2 - 3}, label, fontSize, Color{0, 0, 0, 0.3f});
+        Label(c, {textX, r.y + r.h / 2}, label, fontSize, textColor);
+    }
+}
+
+void WindowArt::Draw(Canvas& c) {
+    const Rect r = localRect();
+    c.FillRect({r.x - r.w, r.y - r.h, r.w * 3, r.h * 3}, ink::dim);
+    const Rect p = Box(0, 0, panelSize.x, panelSize.y);
+    c.FillRoundedRect({p.x - 8, p.y - 20, p.w + 16, p.h + 28}, 56, ink::outline);
+    c.FillRoundedRect({p.x, p.y - 12, p.w, p.h + 12}, 50, Hex(0xd9b98a));
+    c.FillRoundedRect(p, 50, ink::panel);
+    // Title ribbon over the top edge.
+    const Rect ribbon = Box(0, p.y + p.h - 10, std::min(p.w - 120, 640.0f), 120);
+    c.FillRoundedRect({ribbon.x - 6, ribbon.y - 6, ribbon.w + 12, ribbon.h + 12}, 40, ink::outline);
+    c.FillRoundedRect(ribbon, 36, ink::tomato);
+    c.FillRoundedRect({ribbon.x + 16, ribbon.y + 66, ribbon.w - 32, 34}, 17, Color{1, 1, 1, 0.2f});
+    if (!title.empty()) Label(c, ribbon.center(), title, 56, ink::white);
+    for (const Row& row : rows) {
+        c.FillRoundedRect(Box(0, row.y, p.w - 80, 104), 28, Hex(0xf5e2bf));
+        Label(c, {p.x + 70, row.y + 26}, row.label, 34, Hex(0x8a5a3a), HAlign::Left);
+        Label(c, {110, row.y - 18}, "\xe2\x96\xb6", 34, ink::green);  // the arrow between now and next
+    }
+}
+
+void HudArt::Draw(Canvas& c) {
+    const Rect r = localRect();
+    const float top = r.y + r.h;
+    c.FillGradient({r.x, top - 200, r.w, 200}, Color{0.2f, 0.1f, 0.05f, 0}, Color{0.2f, 0.1f, 0.05f, 0.55f});
+    const Rect money = Box(r.x + r.w / 2, top - 95, 500, 108);
+    c.FillRoundedRect({money.x - 5, money.y - 12, money.w + 10, money.h + 17}, 60, ink::outline);
+    c.FillRoundedRect(money, 56, Hex(0x2f6f3a));
+    c.FillRoundedRect({money.x + 18, money.y + 60, money.w - 36, 34}, 17, Color{1, 1, 1, 0.15f});
+    // A coin at the plate's left end.
+    const Vec2 coin{money.x + 56, money.y + money.h / 2};
+    c.FillCircle(coin, 40, ink::outline);
+    c.FillCircle(coin, 35, ink::gold);
+    Label(c, coin, "$", 46, ink::goldDark);
+}
+
+void WindowMotion::Apply() {
+    auto* anim = gameObject().GetComponent<platform::Animator>();
+    auto* group = gameObject().GetComponent<platform::CanvasGroup>();
+    const std::string state = anim ? anim->state() : "";
+    const float t = anim ? anim->stateTime() : 0;
+    float scale = 0, alpha = 0;
+    if (anim && anim->triggers().size() != seenTriggers_) {
+        seenTriggers_ = anim->triggers().size();
+        if (state == "Open" && onOpen) onOpen();
+    }
+    if (state == "Open") {
+        const float k = std::clamp(t / openSeconds, 0.0f, 1.0f);
+        scale = 0.8f + 0.2f * (1 + 2.2f * (k - 1) * (k - 1) * (k - 1) + 1.2f * (k - 1) * (k - 1));  // eases out past 1
+        alpha = k;
+    } else if (state == "Close" && t < closeSeconds) {
+        const float k = std::clamp(t / closeSeconds, 0.0f, 1.0f);
+        scale = 1 - 0.15f * k;
+        alpha = 1 - k;
+    }
+    shown_ = scale > 0;
+    const platform::Vec2 screen = platform::render::UiRect::screenUnits;
+    const float fit = std::min({1.0f, (screen.y - 60) / panelSize.y, (screen.x - 40) / panelSize.x});
+    transform().localScale = {scale * fit, scale * fit, 1};
+    if (group) group->alpha = alpha;
+}
+
+}  // namespace pizzeria::art

@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenes/art/art_kit.h"
+
+namespace pizzeria::art {
+
+// An interface button drawn in its rect: a raised pill with a label (rich text allowed).
+class ButtonArt : public platform::render::Drawable {
+public:
+    enum class Icon { None, Close, GoldenPizza, Moon };
+    ButtonArt() { layer = platform::render::DrawLayer::Screen; }
+    std::string label;
+    std::string caption;  // a smaller line above a label that a child text supplies (a price)
+    float fontSize = 44;
+    Color fill = ink::green, edge = ink::greenDark, textColor = ink::white;
+    Icon icon = Icon::None;
+    std::function<bool()> interactable;  // greyed out while it answers false
+    std::function<bool()> selected;      // outlined in gold while it answers true
+    void Draw(Canvas& c) override;
+};
+
+// A window: the dimmed screen behind it, the panel, a title ribbon and the labels of its rows.
+class WindowArt : public platform::render::Drawable {
+public:
+    WindowArt() { layer = platform::render::DrawLayer::Screen; }
+    Vec2 panelSize{920, 1240};
+    std::string title;
+    struct Row {
+        std::string label;
+        float y;
+    };
+    std::vector<Row> rows;
+    void Draw(Canvas& c) override;
+};
+
+// The band across the top of the screen behind the money and the badges.
+class HudArt : public platform::render::Drawable {
+public:
+    HudArt() { layer = platform::render::DrawLayer::Screen; }
+    void Draw(Canvas& c) override;
+};
+
+// Opens and closes a window with its Animator: a pop in scale and a fade on "Open", a shrink and fade on
+// "Close"; hidden (scale 0, so nothing of it takes a pointer) until opened and once closed. The panel is
+// scaled down to fit screens smaller than it.
+class WindowMotion : public platform::Component {
+public:
+    WindowMotion() { ReceiveUpdates(); }
+    Vec2 panelSize{920, 1240};
+    static constexpr float openSeconds = 0.25f, closeSeconds = 0.2f;
+    std::function<void()> onOpen;  // when an "Open" starts
+    void Update() override { Apply(); }
+    void Apply();
+    bool shown() const { return shown_; }
+
+private:
+    bool shown_ = false;
+    size_t seenTriggers_ = 0;
+};
+
+}  // namespace pizzeria::art
