@@ -12,11 +12,6 @@
 
 namespace pizzeria {
 
-void TextTranslations::SetText(const std::string& pText) {
-    if (auto* label = gameObject().GetComponent<Text>()) label->text = pText;
-    Destroy(this);  // a label is translated at most once per scene load
-}
-
 void GameUIManager::MyAwake() {
     if (Instance && Instance.get() != this) {
         Destroy(&gameObject());
@@ -109,45 +104,5 @@ void HiringWindow::CloseButton() {
 }
 
 void HiringWindow::UpdateHiringPrice(int pHirePrice) { SetText(hiringPriceText, "$" + std::to_string(pHirePrice)); }
-
-std::string LanguageTables::TableName(int code) {
-    switch (code) {
-        case 9: return "Translation_DU";
-        case 14: return "Translation_FR";
-        case 15: return "Translation_GE";
-        case 21: return "Translation_IT";
-        case 34: return "Translation_SP";
-        default: return "";
-    }
-}
-
-int LanguageTables::ChosenLanguage() {
-    const int stored = PlayerPrefs::GetInt(LANG_KEY, -1);
-    return stored == -1 ? GameSeams::SystemLanguage() : stored;
-}
-
-void LanguageTables::Translate(int code, std::vector<TextTranslations*>& labels) {
-    const std::string table = TableName(code);
-    if (table.empty()) return;
-    std::vector<std::pair<std::string, std::string>> entries;
-    if (!loader || !loader(table, entries)) {
-        Log::Warning("the language table " + table + " is missing; labels keep their English texts");
-        return;
-    }
-    for (TextTranslations* label : labels) {
-        if (!label) continue;
-        const std::pair<std::string, std::string>* found = nullptr;
-        for (auto& e : entries)
-            if (e.first == label->key) {
-                found = &e;
-                break;
-            }
-        if (!found) {
-            Log::Warning("the language table " + table + " has no text for '" + label->key + "'");
-            continue;
-        }
-        label->SetText(found->second);
-    }
-}
 
 }  // namespace pizzeria

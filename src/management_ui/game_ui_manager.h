@@ -4,6 +4,7 @@
 #include "economy/player_save.h"
 #include "frame/engine.h"
 #include "frame/lifecycle.h"
+#include "menu/text_translations.h"
 #include "production/game_seams.h"
 
 namespace pizzeria {
@@ -11,13 +12,6 @@ namespace pizzeria {
 class KitckenWindow;
 class ElevatorWindow;
 class DeliveryWindow;
-
-// A label whose text comes from the language tables, found by its key.
-class TextTranslations : public Component {
-public:
-    std::string key;
-    void SetText(const std::string& pText);
-};
 
 // The heads-up display of the game scene and the hub through which the game reaches its interface.
 class GameUIManager : public Component, public IAwakable, public IWalletView, public IKitchenLevelUpWindow {
@@ -65,21 +59,6 @@ public:
     void HireButton();
     void CloseButton();
     void UpdateHiringPrice(int pHirePrice);
-};
-
-// Language tables: the translated text of each label key, per language code. Filled where the app is
-// assembled from the tables in assets/; empty (authored English texts) until then.
-class LanguageTables {
-public:
-    static constexpr const char* LANG_KEY = "Lang";
-    using Loader = std::function<bool(const std::string& tableName, std::vector<std::pair<std::string, std::string>>& out)>;
-    static inline Loader loader;
-    // The table name of a language code ("Translation_FR"), or empty for English and unknown codes.
-    static std::string TableName(int code);
-    // The language in force: the stored "Lang", or the device's language when none was chosen.
-    static int ChosenLanguage();
-    // Gives every label its text in the language, in order; a key missing from the table keeps its text.
-    static void Translate(int code, std::vector<TextTranslations*>& labels);
 };
 
 }  // namespace pizzeria

@@ -1,9 +1,11 @@
 #include "scenes/game_scene.h"
+#include "scenes/game_scene_hooks.h"
 #include "scenes/hud_prefab.h"
 
 #include "frame/awake_manager.h"
 #include "frame/timed_actions.h"
 #include "frame/update_manager.h"
+#include "management_ui/game_ui_manager.h"
 #include "production/client.h"
 #include "production/delivery_boss.h"
 #include "production/delivery_man.h"
@@ -16,7 +18,6 @@
 #include "production/kitchen.h"
 #include "production/offline_earnings_manager.h"
 #include "production/pizza_for_delivery.h"
-#include "scenes/art/game_scene_art.h"
 #include "scenes/scene_parts.h"
 #include "scenes/tap_action.h"
 
@@ -164,10 +165,12 @@ void BuildGameScene(World& world) {
 
     world.CreateGameObject("StartManager")->AddComponent<StartManager>()->objs = {elevator.pole};
     HudParts hud = BuildHud(world);
+    const std::vector<GameObject*> toolkit = AddGameSceneToolkit(world, hud.hud->GetComponent<GameUIManager>());
 
     // Bring-up order: the dispatcher first, then offline earnings, which the managers report to while they
     // load; the game manager and the HUD before the building, whose floors re-check the hints.
-    world.CreateGameObject("AwakeManager")->AddComponent<AwakeManager>()->objs = {
+    auto* awake = world.CreateGameObject("AwakeManager")->AddComponent<AwakeManager>();
+    awake->objs = {
         updateObj,
         offlineObj,
         hud.gameManager,
@@ -176,7 +179,7 @@ void BuildGameScene(World& world) {
         elevator.manager,
         deliveryObj,
     };
-    DressGameScene(world);
+    awake->objs.insert(awake->objs.begin() + 1, toolkit.begin(), toolkit.end());
 }
 }  // namespace
 

@@ -2,7 +2,11 @@
 
 namespace pizzeria {
 
-void LoadingText::Start() { SetText(text, loadingTexts + "."); }
+void LoadingText::Start() {
+    // Without a caption set in the scene, the label's own (translated) text is the caption.
+    if (loadingTexts.empty() && text) loadingTexts = text->text;
+    SetText(text, loadingTexts + ".");
+}
 
 void LoadingText::Update() {
     timeCounter += Time::deltaTime() * loadingSpeed;

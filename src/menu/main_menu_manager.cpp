@@ -1,0 +1,49 @@
+#include "menu/main_menu_manager.h"
+
+#include "audio/audio_manager.h"
+#include "frame/game_manager.h"
+#include "frame/game_services.h"
+#include "production/golden_pizza.h"
+
+namespace pizzeria {
+
+void MainMenuManager::MyAwake() {
+    if (Instance && Instance.get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    if (dontDestroyOnLoad) {
+        transform().SetParent(nullptr);
+        DontDestroyOnLoad(&gameObject());
+    }
+    const int count = GoldenPizza::GetPizzaCount();
+    if (count >= 1) {
+        SetText(goldenPizzaCountText, "x" + std::to_string(count));
+        SetShown(pizzaBoxObj, true);
+    }
+}
+
+void MainMenuManager::Start() {
+    if (Instance.get() != this || GameServices::IsLogged()) return;
+    if (DataBetweenScene::OpenAccountWindow) {
+        DataBetweenScene::OpenAccountWindow = false;
+        if (accountWindowAnimator) accountWindowAnimator->SetTrigger("Open");
+    }
+}
+
+void MainMenuManager::OnApplicationFocus(bool hasFocus) {
+    if (!AudioManager::Instance) return;
+    if (hasFocus) AudioManager::Instance->Unmute();
+    else AudioManager::Instance->Mute();
+}
+
+void MainMenuManager::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void MainMenuManager::PlayButton() { SceneManager::LoadScene("GameScene"); }
+
+void MainMenuManager::ReloadScene() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex); }
+
+}  // namespace pizzeria

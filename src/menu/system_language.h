@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "production/game_seams.h"
+
+namespace pizzeria {
+
+// The device language from the environment's locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, the first set),
+// as the platform numbers system languages.
+class LocaleSystemLanguage : public ISystemLanguage {
+public:
+    int SystemLanguage() override;
+    // "de_DE.UTF-8" -> 15; an unknown language -> 43 (Unknown).
+    static int CodeForLocale(const std::string& locale);
+    // The platform's name of a language code ("English" for 10), "Unknown" outside the list.
+    static std::string LanguageName(int code);
+};
+
+// Installs the table reader and the device language, unless something else was installed before.
+void InstallLanguageServices();
+
+}  // namespace pizzeria

@@ -1,0 +1,106 @@
+#include "scenes/game_scene_hooks.h"
+
+#include "audio/audio_manager.h"
+#include "audio/background_music.h"
+#include "management_ui/game_ui_manager.h"
+#include "menu/system_language.h"
+#include "platform/render/camera.h"
+#include "scenes/game_scene.h"
+#include "scenes/scene_parts.h"
+#include "toolkit/camera_movement.h"
+#include "toolkit/magic_input_manager.h"
+
+namespace pizzeria {
+namespace {
+struct FixedLabel {
+    const char* parent;  // an object of the game scene
+    const char* name;
+    const char* english;
+    const char* key;
+    Vec3 position;
+    float fontSize;
+};
+
+// The texts of the game scene that are not set by code, in English as authored.
+constexpr FixedLabel kLabels[] = {
+    {"HUD/SignUp", "Label", "Sign up", "sign_up", {0, 0, 0}, 26},
+    {"HUD/GoldenPizza", "Label", "Start over with a golden pizza", "golden_pizza_offer", {0, -0.8f, 0}, 26},
+    {"HiringWindow", "Title", "Hire a manager", "hire_title", {0, 2.6f, 0}, 44},
+    {"HiringWindow", "HireLabel", "Hire", "hire", {0.9f, -2.4f, 0}, 36},
+    {"HiringWindow", "CancelLabel", "Cancel", "cancel", {-0.9f, -2.4f, 0}, 36},
+    {"KitckenWindow", "Title", "Kitchen", "kitchen", {0, 4.0f, 0}, 48},
+    {"KitckenWindow", "ChefsLabel", "Chefs", "chefs", {0, 2.1f, 0}, 24},
+    {"KitckenWindow", "SpeedLabel", "Walking speed", "walking_speed", {0, 1.1f, 0}, 24},
+    {"KitckenWindow", "PreparationLabel", "Preparation time", "preparation_time", {0, 0.1f, 0}, 24},
+    {"KitckenWindow", "PizzaLabel", "Pizza value", "pizza_value", {0, -0.9f, 0}, 24},
+    {"KitckenWindow", "LevelUpLabel", "Level up", "level_up", {0, -3.6f, 0}, 36},
+    {"KitckenWindow", "MaxLabel", "Max", "max", {2.4f, -2.7f, 0}, 24},
+    {"ElevatorWindow", "Title", "Elevator", "elevator", {0, 4.0f, 0}, 48},
+    {"ElevatorWindow", "SpeedLabel", "Move speed", "move_speed", {0, 1.9f, 0}, 24},
+    {"ElevatorWindow", "RateLabel", "Loading rate", "loading_rate", {0, 0.9f, 0}, 24},
+    {"ElevatorWindow", "CapacityLabel", "Capacity", "capacity", {0, -0.1f, 0}, 24},
+    {"ElevatorWindow", "LevelUpLabel", "Level up", "level_up", {0, -3.6f, 0}, 36},
+    {"ElevatorWindow", "MaxLabel", "Max", "max", {2.4f, -2.7f, 0}, 24},
+    {"DeliveryWindow", "Title", "Delivery", "delivery", {0, 4.0f, 0}, 48},
+    {"DeliveryWindow", "SpeedLabel", "Move speed", "move_speed", {0, 1.9f, 0}, 24},
+    {"DeliveryWindow", "RateLabel", "Loading rate", "loading_rate", {0, 0.9f, 0}, 24},
+    {"DeliveryWindow", "CapacityLabel", "Capacity", "capacity", {0, -0.1f, 0}, 24},
+    {"DeliveryWindow", "LevelUpLabel", "Level up", "level_up", {0, -3.6f, 0}, 36},
+    {"DeliveryWindow", "MaxLabel", "Max", "max", {2.4f, -2.7f, 0}, 24},
+    {"OfflineEarnings/Window", "Title", "While you were away", "offline_title", {0, 1.3f, 0}, 40},
+    {"OfflineEarnings/Window/ClaimButton", "Label", "Claim", "claim", {0, 0, 0}, 32},
+    {"OfflineEarnings/Box", "Label", "Offline earnings", "offline_earnings", {0, 0.5f, 0}, 20},
+    {"ElevatorBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},
+    {"DeliveryBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},
+};
+
+void AddFixedLabels(World& world, GameUIManager* hud) {
+    for (const FixedLabel& l : kLabels) {
+        GameObject* parent = FindSceneObject(world, l.parent);
+        if (!parent) continue;
+        Text* t = MakeText(world, parent, l.name, l.position, l.fontSize);
+        t->text = l.english;
+        auto* tr = t->gameObject().AddComponent<TextTranslations>();
+        tr->key = l.key;
+        if (hud) hud->textToTranslate.push_back(tr);
+    }
+}
+
+void AttachCameraMovement(World& world) {
+    GameObject* cam = FindSceneObject(world, "Main Camera");
+    if (!cam) {
+        cam = world.CreateGameObject("Main Camera");
+        cam->transform().localPosition = {0, CameraMovement::minPosY, -10};
+        cam->AddComponent<platform::render::Camera>();
+    }
+    if (!cam->GetComponent<CameraMovement>()) cam->AddComponent<CameraMovement>();
+}
+}  // namespace
+
+GameObject* BuildAudioManager(World& world, const std::string& musicClip) {
+    GameObject* o = world.CreateGameObject("AudioManager");
+    auto* manager = o->AddComponent<AudioManager>();
+    manager->source = o->AddComponent<AudioSource>();
+    manager->source->mixerGroup = "SFX";
+    manager->audioSettings = &AudioSO::Shared();
+    GameObject* musicObj = MakeChild(world, o, "Music");
+    auto* music = musicObj->AddComponent<BackgroundMusic>();
+    music->source = musicObj->AddComponent<AudioSource>();
+    music->source->mixerGroup = "Music";
+    music->source->loop = true;
+    music->bgClip = musicClip;
+    manager->bgMusic = music;
+    return o;
+}
+
+std::vector<GameObject*> AddGameSceneToolkit(World& world, GameUIManager* hud) {
+    InstallLanguageServices();
+    GameObject* audio = BuildAudioManager(world, GameSounds::GameMusic);
+    GameObject* input = world.CreateGameObject("MagicInputManager");
+    input->AddComponent<MagicInputManager>();
+    AttachCameraMovement(world);
+    AddFixedLabels(world, hud);
+    return {audio, input};
+}
+
+}  // namespace pizzeria

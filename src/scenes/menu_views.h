@@ -1,0 +1,64 @@
+#pragma once
+#include <vector>
+
+#include "frame/engine.h"
+#include "platform/render/ui_rect.h"
+
+namespace pizzeria {
+
+class AlphaGroupFadeOut;
+class InputField;
+class MagicButton;
+
+// A window of the menu: the object whose animator opens and closes it, and the panel that holds its
+// contents (shown only while open).
+struct WindowView {
+    GameObject* window = nullptr;
+    Animator* anim = nullptr;
+    GameObject* panel = nullptr;
+    MagicButton* closeButton = nullptr;
+};
+
+struct AccountView : WindowView {
+    MagicButton* logInButton = nullptr;  // "Canvas/LogInButton", opens the window
+    InputField *loginUsernameInput = nullptr, *loginPasswordInput = nullptr;
+    InputField *signupUsernameInput = nullptr, *signupEmailInput = nullptr, *signupPasswordInput = nullptr,
+               *signupRepeatPasswordInput = nullptr;
+    InputField* resetPasswordEmailInput = nullptr;
+    MagicButton *loginButton = nullptr, *signupButton = nullptr, *recoverButton = nullptr, *logoutButton = nullptr;
+    AlphaGroupFadeOut *errorText = nullptr, *successText = nullptr;
+    GameObject *logginInMessage = nullptr, *requestIndicator = nullptr;
+    WindowView newsletterPopUp;
+    MagicButton* subscribeButton = nullptr;
+};
+
+struct ScoreRowView {
+    GameObject* row = nullptr;
+    platform::render::UiRect* rectTransform = nullptr;
+    Text *positionText = nullptr, *nameText = nullptr, *scoreText = nullptr;
+};
+
+struct LeaderboardView : WindowView {
+    MagicButton* openButton = nullptr;  // "Canvas/LeaderboardButton"
+    Transform* contentParent = nullptr;
+    platform::render::UiRect* contentRT = nullptr;
+    GameObject* loadingText = nullptr;
+    std::vector<ScoreRowView> rows;  // positions 1 to 3
+    WindowView createAccountPopUp;
+};
+
+struct FeedbackView : WindowView {
+    MagicButton* openButton = nullptr;  // "Canvas/FeedbackButton"
+    InputField *feedbackField = nullptr, *playerMailField = nullptr;
+    MagicButton* sendButton = nullptr;
+    GameObject* sendingObj = nullptr;
+    AlphaGroupFadeOut* errorMessageObj = nullptr;
+    WindowView thanksPopUp;
+};
+
+struct DevMessageView : WindowView {
+    Text *titleText = nullptr, *messageText = nullptr;
+    MagicButton* rateButton = nullptr;
+};
+
+}  // namespace pizzeria

@@ -1,0 +1,97 @@
+#include "scenes/menu_widgets.h"
+
+#include "menu/text_translations.h"
+#include "platform/render/ui_rect.h"
+#include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/magic_button.h"
+#include "toolkit/window_panel.h"
+
+namespace pizzeria {
+using platform::render::UiRect;
+
+GameObject* MenuWidgets::Object(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, bool shown) {
+    GameObject* o = world_.CreateGameObject(parent ? parent->name() + "/" + name : name, parent);
+    auto* rt = o->AddComponent<UiRect>();
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    if (!shown) o->SetActive(false);
+    return o;
+}
+
+GameObject* MenuWidgets::Stretched(GameObject* parent, const std::string& name) {
+    GameObject* o = Object(parent, name, {}, {});
+    auto* rt = o->GetComponent<UiRect>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    return o;
+}
+
+Text* MenuWidgets::PlainText(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, float fontSize) {
+    auto* t = Object(parent, name, position, size)->AddComponent<Text>();
+    t->fontSize = fontSize;
+    return t;
+}
+
+Text* MenuWidgets::Label(GameObject* parent, const std::string& name, const std::string& english,
+                         const std::string& key, Vec2 position, Vec2 size, float fontSize) {
+    Text* t = PlainText(parent, name, position, size, fontSize);
+    t->text = english;
+    auto* tr = t->gameObject().AddComponent<TextTranslations>();
+    tr->key = key;
+    labels.push_back(tr);
+    return t;
+}
+
+MagicButton* MenuWidgets::Button(GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
+                                 const std::string& english, const std::string& key, std::function<void()> onClick) {
+    GameObject* o = Object(parent, name, position, size);
+    o->AddComponent<Image>();  // what the pointer hits
+    o->AddComponent<Animator>()->AddMotion("Click", 0.15f);
+    auto* button = o->AddComponent<MagicButton>();
+    if (onClick) button->onClickEvent.AddListener(std::move(onClick));
+    if (!english.empty()) Label(o, "Label", english, key, {}, size, size.y * 0.4f);
+    return button;
+}
+
+InputField* MenuWidgets::Input(GameObject* parent, const std::string& name, Vec2 position,
+                               const std::string& placeholder, const std::string& key, InputField::ContentType type) {
+    const Vec2 size{720, 110};
+    GameObject* o = Object(parent, name, position, size);
+    o->AddComponent<Image>();
+    auto* field = o->AddComponent<InputField>();
+    field->contentType = type;
+    field->textComponent = PlainText(o, "Text", {}, {680, 90}, 40);
+    field->placeholder = Label(o, "Placeholder", placeholder, key, {}, {680, 90}, 40);
+    return field;
+}
+
+AlphaGroupFadeOut* MenuWidgets::FadeLine(GameObject* parent, const std::string& name, Vec2 position) {
+    GameObject* o = Object(parent, name, position, {800, 80});
+    auto* fade = o->AddComponent<AlphaGroupFadeOut>();
+    fade->txt = o->AddComponent<Text>();
+    fade->txt->fontSize = 34;
+    fade->group = o->AddComponent<CanvasGroup>();
+    o->SetActive(false);
+    return fade;
+}
+
+WindowView MenuWidgets::Window(GameObject* parent, const std::string& name, Vec2 size, const std::string& title,
+                               const std::string& titleKey) {
+    WindowView v;
+    v.window = Stretched(parent, name);
+    v.anim = v.window->AddComponent<Animator>();
+    v.anim->AddMotion("Open", 0.25f);
+    v.anim->AddMotion("Close", 0.2f);
+    v.panel = Object(v.window, "Panel", {}, size, false);
+    v.panel->AddComponent<Image>();
+    auto* panel = v.window->AddComponent<WindowPanel>();
+    panel->anim = v.anim;
+    panel->panel = v.panel;
+    if (!title.empty()) Label(v.panel, "Title", title, titleKey, {0, size.y / 2 - 90}, {size.x - 200, 100}, 56);
+    Animator* anim = v.anim;
+    v.closeButton = Button(v.panel, "CloseButton", {size.x / 2 - 70, size.y / 2 - 70}, {100, 100}, "", "",
+                           [anim] { anim->SetTrigger("Close"); });
+    return v;
+}
+
+}  // namespace pizzeria

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/engine.h"
+#include "scenes/menu_views.h"
+#include "toolkit/input_field.h"
+
+namespace pizzeria {
+
+class TextTranslations;
+
+// Builders of the menu's interface objects, in interface units of the 1080 x 1920 reference screen, y up,
+// positions from the parent's centre. Every object is named "<parent>/<name>"; labels are translated by key.
+class MenuWidgets {
+public:
+    explicit MenuWidgets(World& world) : world_(world) {}
+
+    GameObject* Object(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, bool shown = true);
+    GameObject* Stretched(GameObject* parent, const std::string& name);  // fills its parent
+    Text* Label(GameObject* parent, const std::string& name, const std::string& english, const std::string& key,
+                Vec2 position, Vec2 size, float fontSize);
+    Text* PlainText(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, float fontSize);
+    MagicButton* Button(GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
+                        const std::string& english, const std::string& key, std::function<void()> onClick = {});
+    InputField* Input(GameObject* parent, const std::string& name, Vec2 position, const std::string& placeholder,
+                      const std::string& key, InputField::ContentType type = InputField::ContentType::Standard);
+    AlphaGroupFadeOut* FadeLine(GameObject* parent, const std::string& name, Vec2 position);
+    // A window with its "Open"/"Close" animator, a panel and a close button on the panel.
+    WindowView Window(GameObject* parent, const std::string& name, Vec2 size, const std::string& title,
+                      const std::string& titleKey);
+
+    std::vector<TextTranslations*> labels;  // in the order they were made
+
+private:
+    World& world_;
+};
+
+}  // namespace pizzeria

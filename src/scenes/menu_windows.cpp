@@ -1,0 +1,119 @@
+#include "scenes/menu_windows.h"
+
+#include "menu/text_translations.h"
+#include "toolkit/loading_text.h"
+#include "toolkit/magic_button.h"
+
+namespace pizzeria {
+namespace {
+using Type = InputField::ContentType;
+
+// A small pop-up with a message and a button that closes it.
+WindowView PopUp(MenuWidgets& ui, GameObject* canvas, const std::string& name, const std::string& text,
+                 const std::string& key) {
+    WindowView v = ui.Window(canvas, name, {860, 560}, "", "");
+    ui.Label(v.panel, "Message", text, key, {0, 60}, {760, 260}, 44);
+    return v;
+}
+
+// A hidden caption with cycling dots, shown while a request runs.
+GameObject* Indicator(MenuWidgets& ui, GameObject* parent, const std::string& name, const std::string& text,
+                      const std::string& key, Vec2 position) {
+    Text* t = ui.Label(parent, name, text, key, position, {600, 70}, 36);
+    t->gameObject().AddComponent<LoadingText>()->text = t;
+    t->gameObject().SetActive(false);
+    return &t->gameObject();
+}
+}  // namespace
+
+AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
+    AccountView v;
+    static_cast<WindowView&>(v) = ui.Window(canvas, "AccountWindow", {940, 1500}, "Account", "account");
+    Animator* anim = v.anim;
+    v.logInButton = ui.Button(canvas, "LogInButton", {-360, 840}, {300, 110}, "Log in", "log_in",
+                              [anim] { anim->SetTrigger("Open"); });
+
+    GameObject* login = ui.Object(v.panel, "LogIn", {0, 420}, {900, 480});
+    ui.Label(login, "Title", "Log in", "log_in", {0, 200}, {800, 80}, 44);
+    v.loginUsernameInput = ui.Input(login, "UserName", {0, 90}, "User name or email", "user_or_email");
+    v.loginPasswordInput = ui.Input(login, "Password", {0, -40}, "Password", "password", Type::Password);
+    v.loginButton = ui.Button(login, "LogInButton", {-200, -170}, {340, 110}, "Log in", "log_in");
+
+    GameObject* signup = ui.Object(v.panel, "SignUp", {0, -200}, {900, 700});
+    ui.Label(signup, "Title", "Create an account", "create_account", {0, 310}, {800, 80}, 44);
+    v.signupUsernameInput = ui.Input(signup, "UserName", {0, 200}, "User name", "user_name");
+    v.signupEmailInput = ui.Input(signup, "Email", {0, 75}, "Email", "email", Type::Email);
+    v.signupPasswordInput = ui.Input(signup, "Password", {0, -50}, "Password", "password", Type::Password);
+    v.signupRepeatPasswordInput =
+        ui.Input(signup, "RepeatPassword", {0, -175}, "Repeat password", "repeat_password", Type::Password);
+    v.signupButton = ui.Button(signup, "SignUpButton", {0, -300}, {400, 110}, "Sign up", "sign_up");
+
+    GameObject* recover = ui.Object(v.panel, "Recover", {0, 0}, {900, 400}, false);
+    ui.Label(recover, "Title", "Forgot your password?", "forgot_password", {0, 150}, {800, 80}, 44);
+    v.resetPasswordEmailInput = ui.Input(recover, "Email", {0, 30}, "Email", "email", Type::Email);
+    v.recoverButton = ui.Button(recover, "SendButton", {0, -110}, {520, 110}, "Send recovery email", "send_recovery");
+    ui.Button(login, "ForgotButton", {200, -170}, {340, 110}, "Forgot password?", "forgot_password",
+              [recover] { recover->SetActive(!recover->activeSelf()); });
+
+    v.logoutButton = ui.Button(v.panel, "LogOutButton", {0, -640}, {360, 100}, "Log out", "log_out");
+    v.errorText = ui.FadeLine(v.panel, "ErrorText", {0, -560});
+    v.successText = ui.FadeLine(v.panel, "SuccessText", {0, -560});
+    v.logginInMessage = Indicator(ui, v.panel, "LoggingIn", "Logging in", "logging_in", {0, -480});
+    v.requestIndicator = Indicator(ui, v.panel, "Waiting", "Please wait", "please_wait", {0, -480});
+
+    v.newsletterPopUp = PopUp(ui, canvas, "NewsletterPopUp", "Would you like news about the game by email?",
+                              "newsletter_question");
+    v.subscribeButton = ui.Button(v.newsletterPopUp.panel, "SubscribeButton", {0, -170}, {420, 110}, "Subscribe",
+                                  "subscribe");
+    return v;
+}
+
+LeaderboardView BuildLeaderboardWindow(MenuWidgets& ui, GameObject* canvas) {
+    LeaderboardView v;
+    static_cast<WindowView&>(v) = ui.Window(canvas, "LeaderboardWindow", {940, 1500}, "Leaderboard", "leaderboard");
+    v.openButton = ui.Button(canvas, "LeaderboardButton", {0, -260}, {480, 120}, "Leaderboard", "leaderboard");
+    GameObject* viewport = ui.Object(v.panel, "Viewport", {0, -60}, {880, 1240});
+    GameObject* content = ui.Object(viewport, "Content", {0, 0}, {880, 3 * 88});
+    v.contentParent = &content->transform();
+    v.contentRT = content->GetComponent<platform::render::UiRect>();
+    for (int i = 0; i < 3; ++i) {
+        ScoreRowView row;
+        row.row = ui.Object(content, "Row" + std::to_string(i + 1), {0, 88 - 88.0f * float(i)}, {860, 80});
+        row.rectTransform = row.row->GetComponent<platform::render::UiRect>();
+        row.positionText = ui.PlainText(row.row, "Position", {-360, 0}, {120, 70}, 38);
+        row.nameText = ui.PlainText(row.row, "Name", {-20, 0}, {520, 70}, 38);
+        row.scoreText = ui.PlainText(row.row, "Score", {330, 0}, {200, 70}, 38);
+        v.rows.push_back(row);
+    }
+    v.loadingText = Indicator(ui, v.panel, "Loading", "Loading", "loading", {0, 0});
+    v.createAccountPopUp = PopUp(ui, canvas, "CreateAccountPopUp", "Create an account to join the leaderboard",
+                                 "create_account_invite");
+    return v;
+}
+
+FeedbackView BuildFeedbackWindow(MenuWidgets& ui, GameObject* canvas) {
+    FeedbackView v;
+    static_cast<WindowView&>(v) = ui.Window(canvas, "FeedbackWindow", {940, 1200}, "Feedback", "feedback");
+    v.openButton = ui.Button(canvas, "FeedbackButton", {0, -410}, {480, 120}, "Feedback", "feedback");
+    ui.Label(v.panel, "Question", "Tell us what you think of the game", "feedback_question", {0, 330}, {820, 120}, 40);
+    v.feedbackField = ui.Input(v.panel, "FeedbackField", {0, 150}, "Your message", "your_message");
+    v.playerMailField = ui.Input(v.panel, "MailField", {0, 10}, "Email (optional)", "email_optional", Type::Email);
+    v.sendButton = ui.Button(v.panel, "SendButton", {0, -160}, {360, 110}, "Send", "send");
+    v.sendingObj = Indicator(ui, v.panel, "Sending", "Sending", "sending", {0, -280});
+    v.errorMessageObj = ui.FadeLine(v.panel, "ErrorMessage", {0, -380});
+    v.thanksPopUp = PopUp(ui, canvas, "ThanksFeedbackPopUp", "Thank you for your feedback!", "thanks_feedback");
+    return v;
+}
+
+DevMessageView BuildDevMessageWindow(MenuWidgets& ui, GameObject* canvas) {
+    DevMessageView v;
+    static_cast<WindowView&>(v) =
+        ui.Window(canvas, "MessageFromDevWindow", {900, 1100}, "A message from the developers", "dev_message_title");
+    v.titleText = v.panel->transform().children().empty() ? nullptr
+                                                            : v.panel->transform().children()[0]->gameObject().GetComponent<Text>();
+    v.messageText = ui.PlainText(v.panel, "Message", {0, 40}, {800, 700}, 40);
+    v.rateButton = ui.Button(v.panel, "RateButton", {0, -420}, {440, 110}, "Rate the game", "rate_game");
+    return v;
+}
+
+}  // namespace pizzeria

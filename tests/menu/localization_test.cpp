@@ -1,0 +1,122 @@
+#include <set>
+
+#include "menu/magic_dictionary.h"
+#include "menu/main_menu_ui_manager.h"
+#include "menu/system_language.h"
+#include "menu_scene_fixture.h"
+
+using namespace pizzeria;
+using namespace pizzeria::test;
+
+namespace {
+using Kind = World::PointerKind;
+
+std::set<std::string> LabelKeys(World& world) {
+    std::set<std::string> keys;
+    for (const auto& o : world.objects())
+        for (const auto& c : o->components())
+            if (auto* t = dynamic_cast<TextTranslations*>(c.get())) keys.insert(t->key);
+    return keys;
+}
+}  // namespace
+
+TEST(LocaleLanguageTest, LocaleNamesMapToThePlatformCodes) {
+    struct Case {
+        const char* locale;
+        int code;
+    } cases[] = {{"nl_NL.UTF-8", 9}, {"nl_BE", 9},     {"en_US.UTF-8", 10}, {"C", 10},    {"C.UTF-8", 10},
+                 {"fr_CA.UTF-8", 14}, {"de_AT", 15},   {"de:en", 15},       {"it_IT@euro", 21}, {"es_MX", 34},
+                 {"pt_BR.UTF-8", 28}, {"zh_TW", 41},   {"zh_CN", 40},       {"xx", 43}};
+    for (const Case& c : cases) EXPECT_EQ(LocaleSystemLanguage::CodeForLocale(c.locale), c.code) << c.locale;
+    EXPECT_EQ(LocaleSystemLanguage::LanguageName(21), "Italian");
+    EXPECT_EQ(LocaleSystemLanguage::LanguageName(99), "Unknown");
+}
+
+TEST(MagicDictionaryTest, FirstExactMatchWins) {
+    auto d = MagicDictionary::FromJson(R"({"key":["play","Play","play"],"value":["Jouer","JOUER","autre"]})");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->GetValue("play"), "Jouer");
+    EXPECT_EQ(d->GetValue("Play"), "JOUER");
+    EXPECT_FALSE(d->GetValue("PLAY"));
+    EXPECT_FALSE(MagicDictionary::FromJson(R"({"key":["a","b"],"value":["x"]})"));
+    EXPECT_FALSE(MagicDictionary::FromJson("not json"));
+}
+
+TEST_F(MenuSceneTest, LanguageChoiceOnFirstStart) {
+    struct Case {
+        int stored;  // -1: absent
+        int device, chosen;
+        const char* play;
+    } cases[] = {{-1, 21, 21, "Gioca"}, {-1, 28, 28, "Play"}, {-1, 10, 10, "Play"},
+                 {15, 21, 15, "Spielen"}, {10, 34, 10, "Play"}, {9, 10, 9, "Spelen"}};
+    for (const Case& c : cases) {
+        env.prefs().DeleteAll();
+        if (c.stored != -1) env.prefs().SetInt("Lang", c.stored);
+        device.code = c.device;
+        OpenMenu();
+        EXPECT_EQ(env.prefs().GetInt("Lang", -1), c.chosen) << c.device;
+        EXPECT_EQ(TextOf("Canvas/PlayButton/Label"), c.play) << c.device;
+    }
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(MenuSceneTest, FlagsStoreTheLanguageAndReloadTheMenu) {
+    OpenMenu();
+    world().SendPointer(Object("Canvas/Languages/German"), Kind::Down);
+    world().Frame(kFrame);
+    EXPECT_EQ(env.prefs().GetInt("Lang"), 15);
+    EXPECT_EQ(TextOf("Canvas/PlayButton/Label"), "Spielen");
+    EXPECT_EQ(TextOf("Canvas/MusicLabel"), "Musik");
+    world().LoadSceneNow("GameScene");  // the next game scene is German too
+    EXPECT_EQ(TextOf("HiringWindow/HireLabel"), "Einstellen");
+
+    world().LoadSceneNow("MainMenuScene");
+    world().Frame(kFrame);
+    MainMenuUIManager::Instance->SetEnglishButton();
+    world().Frame(kFrame);
+    EXPECT_EQ(env.prefs().GetInt("Lang"), 10);
+    EXPECT_EQ(TextOf("Canvas/PlayButton/Label"), "Play");
+}
+
+TEST_F(MenuSceneTest, AMissingKeyKeepsTheEnglishTextAndWarns) {
+    auto saved = LanguageTables::loader;
+    LanguageTables::loader = [](const std::string&, LanguageTables::Entries& out) {
+        out = {{"play", "Jouer"}};
+        return true;
+    };
+    env.prefs().SetInt("Lang", 14);
+    OpenMenu();
+    LanguageTables::loader = saved;
+    EXPECT_EQ(TextOf("Canvas/PlayButton/Label"), "Jouer");
+    EXPECT_EQ(TextOf("Canvas/CreditsButton/Label"), "Credits");
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("'credits'"), std::string::npos);
+}
+
+TEST_F(MenuSceneTest, EveryTableHasEveryLabelKeyOfBothScenes) {
+    env.prefs().SetInt("Lang", 10);  // English: the labels keep their keys
+    OpenMenu();
+    std::set<std::string> keys = LabelKeys(world());
+    world().LoadSceneNow("GameScene");
+    const std::set<std::string> game = LabelKeys(world());
+    EXPECT_TRUE(game.count("hire") && game.count("claim"));
+    keys.insert(game.begin(), game.end());
+    for (const char* table : {"Translation_DU", "Translation_FR", "Translation_GE", "Translation_IT", "Translation_SP"}) {
+        auto so = TextTranslationSO::Load(table);
+        ASSERT_TRUE(so) << table;
+        for (const std::string& key : keys) {
+            auto text = so->Key_Translation.GetValue(key);
+            EXPECT_TRUE(text && !text->empty()) << table << " lacks " << key;
+        }
+        const std::set<std::string> own(so->Key_Translation.key.begin(), so->Key_Translation.key.end());
+        EXPECT_EQ(own.size(), so->Key_Translation.key.size()) << table << " repeats a key";
+    }
+}
+
+TEST_F(MenuSceneTest, GameSceneLabelsFollowTheDeviceWithoutAStoredChoice) {
+    device.code = 34;
+    world().LoadSceneNow("GameScene");
+    EXPECT_EQ(TextOf("OfflineEarnings/Window/ClaimButton/Label"), "Cobrar");
+    EXPECT_FALSE(env.prefs().HasKey("Lang"));  // the game scene does not store the choice
+    EXPECT_TRUE(warnings.empty());
+}
