@@ -18,6 +18,7 @@
 #include "production/kitchen.h"
 #include "production/offline_earnings_manager.h"
 #include "production/pizza_for_delivery.h"
+#include "scenes/art/game_scene_art.h"
 #include "scenes/scene_parts.h"
 #include "scenes/tap_action.h"
 
@@ -180,6 +181,7 @@ void BuildGameScene(World& world) {
         deliveryObj,
     };
     awake->objs.insert(awake->objs.begin() + 1, toolkit.begin(), toolkit.end());
+    DressGameScene(world);
 }
 }  // namespace
 
