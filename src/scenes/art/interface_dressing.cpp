@@ -241,7 +241,7 @@ void GiveRects(GameObject* o) {
 }  // namespace
 
 void DressInterface(World& world) {
-    auto* hud = GameUIManager::Instance ? GameUIManager::Instance.get() : world.FindObjectOfType<GameUIManager>();
+    auto* hud = world.FindObjectOfType<GameUIManager>();
     GameObject* overlay = world.CreateGameObject("Overlay");
     auto* r = Ui(overlay, {0, 0}, {0, 0}, {0, 0});
     r->anchorMax = {1, 1};
