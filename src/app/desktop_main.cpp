@@ -8,6 +8,7 @@
 #include "platform/preference_store.h"
 #include "platform/sdl/desktop_loop.h"
 #include "platform/world.h"
+#include "toolkit/pointer_device.h"
 
 namespace pizzeria {
 
@@ -28,9 +29,12 @@ int RunDesktop(const AppOptions& options) {
     desktop.landscape = options.landscape;
     desktop.onReady = [&world](platform::sdl::DesktopContext& context) {
         PrepareAppAudio(context.audio);
+        PointerDevice::Attach(&context.pointer);  // the input map reads the mouse and the primary touch
         world.LoadSceneNow(FirstScene(world));
     };
-    return platform::sdl::RunDesktopLoop(world, desktop);
+    const int code = platform::sdl::RunDesktopLoop(world, desktop);
+    PointerDevice::Attach(nullptr);
+    return code;
 }
 
 }  // namespace pizzeria
