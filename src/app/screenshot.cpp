@@ -8,7 +8,9 @@
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
+#include "platform/render/ui_rect.h"
 #include "scenes/art/game_scene_art.h"
+#include "scenes/art/ui_art.h"
 
 namespace pizzeria {
 namespace {
@@ -21,6 +23,15 @@ void FitCamera(int width, int height) {
     cam->pixelWidth = float(width);
     cam->pixelHeight = float(height);
     if (auto* fit = cam->gameObject().GetComponent<CameraFit>()) fit->Update();
+}
+
+// Windows fit themselves to the interface's size, which the renderer sets; set it first for this picture.
+void FitWindows(platform::World& world, int width, int height) {
+    const platform::render::RenderSettings settings;
+    const float k = platform::render::UiScaleFor({float(width), float(height)}, settings.uiReference, settings.uiMatch);
+    platform::render::UiRect::screenUnits = {float(width) / k, float(height) / k};
+    for (const auto& o : world.objects())
+        if (auto* motion = o->GetComponent<art::WindowMotion>()) motion->Apply();
 }
 }  // namespace
 
@@ -48,6 +59,7 @@ int TakeScreenshot(const AppOptions& options) {
     }
     if (options.after > 0) runner.Advance(options.after);
     FitCamera(width, height);
+    FitWindows(runner.world(), width, height);
     return platform::sdl::RenderWorldToPng(runner.world(), width, height, options.screenshot) ? 0 : 1;
 }
 

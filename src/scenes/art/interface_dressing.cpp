@@ -62,6 +62,23 @@ ButtonArt* DressAsButton(GameObject* o, std::string label, std::function<void()>
     return art;
 }
 
+GameObject* Named(GameObject* parent, const std::string& name) {
+    for (Transform* t : parent->transform().children())
+        if (t->gameObject().name() == parent->name() + "/" + name) return &t->gameObject();
+    return nullptr;
+}
+
+// A translated label the toolkit added (the title, a row's name, a button's word) takes the place of the
+// art's own English text; false when there is none.
+bool PlaceLabel(GameObject* parent, const std::string& name, GameObject* into, Vec2 pos, Vec2 size, float fontSize,
+                Color color, HAlign align = HAlign::Center) {
+    GameObject* o = parent ? Named(parent, name) : nullptr;
+    if (!o) return false;
+    if (into) o->transform().SetParent(&into->transform(), false);
+    Label(o, {0.5f, 0.5f}, pos, size, fontSize, color, align);
+    return true;
+}
+
 ButtonArt* Red(ButtonArt* b) {
     b->fill = ink::tomato, b->edge = Hex(0xa8321f);
     return b;
@@ -113,9 +130,11 @@ void LevelUpControls(World& world, W* w, float mulY, art::WindowMotion* motion, 
     ButtonArt* max = Button(world, o, "Max", {340, mulY}, {150, 100}, "MAX", [w] { w->SetMaxButton(); });
     Gold(max);
     max->selected = maxShown;
+    if (PlaceLabel(o, "MaxLabel", &max->gameObject(), {0, 0}, {150, 60}, 40, ink::outline)) max->label.clear();
     LabelOf(w->maxMulText, {340, mulY - 90}, {200, 60}, 34, Hex(0x8a5a3a));
     ButtonArt* buy = Button(world, o, "LevelUp", {0, -450}, {560, 160}, "", [w] { w->LevelUpButton(); });
     buy->caption = "LEVEL UP";
+    if (PlaceLabel(o, "LevelUpLabel", &buy->gameObject(), {0, 40}, {520, 50}, 36, Color::White())) buy->caption.clear();
     buy->fontSize = 48;
     buy->interactable = std::move(affordable);
     if (w->levelUpPriceText) {
@@ -131,6 +150,13 @@ void DressWorkerWindow(World& world, WorkerLevelUpWindow* w, GameObject* overlay
     const float rows[] = {320, 190, 60};
     auto* motion = MakeWindow(&w->gameObject(), overlay, {920, 1240}, title,
                               {{"Speed", rows[0]}, {"Load rate", rows[1]}, {"Capacity", rows[2]}});
+    GameObject* o = &w->gameObject();
+    auto* art = o->GetComponent<art::WindowArt>();
+    if (PlaceLabel(o, "Title", nullptr, {0, 610}, {620, 100}, 56, Color::White())) art->title.clear();
+    const char* names[] = {"SpeedLabel", "RateLabel", "CapacityLabel"};
+    for (int i = 0; i < 3; ++i)
+        if (PlaceLabel(o, names[i], nullptr, {-10, rows[i] + 26}, {760, 44}, 34, Hex(0x8a5a3a), HAlign::Left))
+            art->rows[size_t(i)].label.clear();
     LabelOf(w->currLevelText, {0, 470}, {800, 80}, 54, ink::outline);
     Text* now[] = {w->currMoveSpeedText, w->currLoadTimeText, w->currMaxTakeableText};
     Text* next[] = {w->nextMoveSpeedText, w->nextLoadTimeText, w->nextMaxTakeableText};
@@ -146,6 +172,13 @@ void DressKitchenWindow(World& world, KitckenWindow* w, GameObject* overlay) {
     const float rows[] = {330, 200, 70, -60};
     auto* motion = MakeWindow(&w->gameObject(), overlay, {920, 1240}, "Kitchen",
                               {{"Chefs", rows[0]}, {"Walk speed", rows[1]}, {"Preparation", rows[2]}, {"Pizza value", rows[3]}});
+    GameObject* o = &w->gameObject();
+    auto* art = o->GetComponent<art::WindowArt>();
+    if (PlaceLabel(o, "Title", nullptr, {0, 610}, {620, 100}, 56, Color::White())) art->title.clear();
+    const char* names[] = {"ChefsLabel", "SpeedLabel", "PreparationLabel", "PizzaLabel"};
+    for (int i = 0; i < 4; ++i)
+        if (PlaceLabel(o, names[i], nullptr, {-10, rows[i] + 26}, {760, 44}, 34, Hex(0x8a5a3a), HAlign::Left))
+            art->rows[size_t(i)].label.clear();
     LabelOf(w->currentLevelText, {0, 470}, {800, 80}, 54, ink::outline);
     Text* now[] = {w->currentChefCountText, w->currentChefWalkSpeedText, w->currentChefPreparationTimeText,
                    w->currentchefPizzaPriceText};
@@ -161,17 +194,20 @@ void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
     if (!w) return;
     MakeWindow(&w->gameObject(), overlay, {860, 900}, "Manager", {});
     GameObject* o = &w->gameObject();
+    if (PlaceLabel(o, "Title", nullptr, {0, 440}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     LabelOf(w->roleText, {0, 300}, {760, 80}, 52, ink::outline);
     LabelOf(w->descriptionText, {0, 110}, {740, 240}, 38, Hex(0x6b4a35));
     ButtonArt* hire = Button(world, o, "Hire", {170, -250}, {400, 160}, "", [w] { w->HireButton(); });
     hire->caption = "HIRE";
+    if (PlaceLabel(o, "HireLabel", &hire->gameObject(), {0, 40}, {380, 50}, 36, Color::White())) hire->caption.clear();
     hire->fontSize = 48;
     if (w->hiringPriceText) {
         GameObject* price = &w->hiringPriceText->gameObject();
         price->transform().SetParent(&hire->transform(), false);
         Label(price, {0.5f, 0.5f}, {0, -24}, {380, 70}, 48, Color::White());
     }
-    Red(Button(world, o, "Cancel", {-220, -250}, {300, 160}, "Cancel", [w] { w->CloseButton(); }));
+    ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -250}, {300, 160}, "Cancel", [w] { w->CloseButton(); }));
+    if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {280, 60}, 44, Color::White())) cancel->label.clear();
     Red(Button(world, o, "Close", {370, 385}, {110, 110}, "", [w] { w->CloseButton(); }))->icon = ButtonArt::Icon::Close;
 }
 
@@ -179,12 +215,15 @@ void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
     if (!m || !m->offEarningsWindowAnim) return;
     GameObject* w = &m->offEarningsWindowAnim->gameObject();
     MakeWindow(w, overlay, {860, 820}, "Welcome back", {});
+    if (PlaceLabel(w, "Title", nullptr, {0, 400}, {620, 100}, 44, Color::White())) w->GetComponent<art::WindowArt>()->title.clear();
     LabelOf(m->offlineTimeText, {0, 220}, {760, 70}, 40, Hex(0x6b4a35));
     LabelOf(m->earnedOfflineText, {0, 60}, {760, 120}, 80, ink::goldDark);
     for (Transform* t : w->transform().children())
         if (t->gameObject().name() == w->name() + "/ClaimButton") {
             Ui(&t->gameObject(), {0.5f, 0.5f}, {0, -230}, {460, 160});
-            Gold(DressAsButton(&t->gameObject(), "CLAIM", {}))->fontSize = 56;  // its press is the scene's
+            ButtonArt* claim = Gold(DressAsButton(&t->gameObject(), "CLAIM", {}));  // its press is the scene's
+            claim->fontSize = 56;
+            if (PlaceLabel(&t->gameObject(), "Label", nullptr, {0, 0}, {440, 80}, 52, ink::outline)) claim->label.clear();
             t->gameObject().GetComponent<UiRect>()->raycastTarget = true;
         }
 }
@@ -203,9 +242,11 @@ void DressHud(GameUIManager* hud) {
     }
     if (GameObject* signUp = hud->signUpButtonObj) {
         Ui(signUp, {1, 1}, {-125, -95}, {210, 86});
-        Blue(DressAsButton(signUp, "Sign up", [] {
+        ButtonArt* b = Blue(DressAsButton(signUp, "Sign up", [] {
             if (auto* gm = GameManager::Instance.get()) gm->ReturnToMenuAndSignUp();
-        }))->fontSize = 38;
+        }));
+        b->fontSize = 38;
+        if (PlaceLabel(signUp, "Label", nullptr, {0, 0}, {200, 70}, 34, Color::White())) b->label.clear();
     }
     if (GameObject* golden = hud->goldenPizzaObj) {
         Ui(golden, {0.5f, 1}, {0, -250}, {480, 120});
@@ -215,16 +256,18 @@ void DressHud(GameUIManager* hud) {
         }));
         b->icon = ButtonArt::Icon::GoldenPizza;
         b->fontSize = 40;
+        if (PlaceLabel(golden, "Label", nullptr, {50, 0}, {360, 100}, 30, ink::outline)) b->label.clear();
     }
 }
 
 void DressOfflineBox(OfflineEarningsManager* m) {
     if (!m || !m->offEarningsBoxObj) return;
     GameObject* box = m->offEarningsBoxObj;
-    Ui(box, {0, 1}, {200, -215}, {360, 90});
+    Ui(box, {0, 0}, {200, 80}, {360, 90});
     ButtonArt* b = DressAsButton(box, "", {});
     b->fill = Hex(0x5b4a8a), b->edge = Hex(0x3f3266), b->icon = ButtonArt::Icon::Moon;
-    LabelOf(m->offEarnigsPerSecond, {35, 0}, {270, 80}, 34, Color::White());
+    LabelOf(m->offEarnigsPerSecond, {35, -14}, {270, 50}, 32, Color::White());
+    PlaceLabel(box, "Label", nullptr, {35, 22}, {270, 36}, 24, ink::cheese);
 }
 
 // Whatever an interface subtree holds without a rect of its own keeps its place by its transform.

@@ -112,7 +112,7 @@ void WindowMotion::Apply() {
     }
     shown_ = scale > 0;
     const platform::Vec2 screen = platform::render::UiRect::screenUnits;
-    const float fit = std::min({1.0f, (screen.y - 60) / panelSize.y, (screen.x - 40) / panelSize.x});
+    const float fit = std::min({1.0f, (screen.y - 140) / panelSize.y, (screen.x - 40) / panelSize.x});
     transform().localScale = {scale * fit, scale * fit, 1};
     if (group) group->alpha = alpha;
 }
