@@ -27,7 +27,7 @@ protected:
         http = std::make_shared<platform::net::CurlHttpClient>();
         platform::HttpClient::Install(http);
         platform::net::BackendClient::Install(
-            std::make_shared<platform::net::BackendClient>(platform::net::BackendSettings{base}));
+            std::make_shared<platform::net::BackendClient>(platform::net::BackendSettings{base, ""}));
         env.world.AddPoller([] {
             platform::HttpClient::Current().Poll();
             platform::net::BackendClient::Current().Poll();

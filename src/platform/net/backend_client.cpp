@@ -69,6 +69,8 @@ void BackendClient::Install(std::shared_ptr<BackendClient> client) {
 }
 
 void BackendClient::Call(const std::string& call, json request, bool needsSession, Success onSuccess, Failure onError) {
+    if (!request.is_object()) request = json::object();
+    if (!needsSession && !settings_.titleId.empty() && !request.contains("TitleId")) request["TitleId"] = settings_.titleId;
     PendingCall pending{"/Client/" + call, nullptr, std::move(onSuccess), std::move(onError)};
     if (!settings_.baseUrl.empty() && (!needsSession || HasSession())) {
         std::vector<HttpHeader> headers;

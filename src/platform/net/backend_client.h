@@ -27,6 +27,7 @@ struct BackendError {
 
 struct BackendSettings {
     std::string baseUrl;  // empty: every call fails quietly (offline)
+    std::string titleId;  // sent as TitleId with the calls made without a session, when set
     static std::string HostedBaseUrl(const std::string& titleId) { return "https://" + titleId + ".playfabapi.com"; }
 };
 

@@ -58,7 +58,7 @@ protected:
     const std::string url = "http://backend.test/Client/GetLeaderboard";
     test::TestWorld env;
     std::shared_ptr<platform::ScriptedHttpClient> http;
-    BackendClient client{BackendSettings{"http://backend.test"}};
+    BackendClient client{BackendSettings{"http://backend.test", ""}};
 };
 }  // namespace
 
@@ -133,7 +133,7 @@ TEST_F(BackendClientWireTest, HugeBodiesAndHangingServersFailTheCall) {
     platform::HttpClient::Install(std::make_shared<platform::net::CurlHttpClient>(
         platform::net::CurlHttpSettings{.connectTimeoutMs = 200, .totalTimeoutMs = 400}));
     for (const auto* s : {&huge, &hung, &notJson}) {
-        BackendClient client{BackendSettings{s->BaseUrl()}};
+        BackendClient client{BackendSettings{s->BaseUrl(), ""}};
         Outcome o;
         client.Call("LoginWithCustomID", {{"CustomId", "abc"}}, false, o.OnSuccess(), o.OnError());
         ASSERT_TRUE(Pump([&] { client.Poll(); return o.errors + o.successes > 0; }, 5000));

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+
+#include "frame/engine.h"
+#include "frame/game_services.h"
+#include "frame/lifecycle.h"
+#include "platform/net/backend_client.h"
+
+namespace pizzeria {
+
+class AlphaGroupFadeOut;
+class InputField;
+
+// Player accounts: the silent device log-in, the log-in, sign-up and recovery forms, log-out and the newsletter.
+// It survives scene loads; the account window of each menu scene is wired to it (see AdoptView).
+class AuthenticationManager : public Component, public IAwakable, public IAccountService {
+public:
+    static inline std::string formLink;  // newsletter web form (a setting)
+    static inline const std::string mailEntry = "entry.1779638590";
+    static inline const std::string subEntry = "entry.1648702734";
+    static inline std::string titleId = "pizzeria";  // the backend title, sent with recovery requests (a setting)
+    std::string buildFor = "Desktop";
+
+    static inline Ref<AuthenticationManager> Instance;
+    static bool IsLoggedIn() { return isLogged_; }
+
+    // The account window (scene objects; weak, since the window goes with its scene).
+    Ref<GameObject> accountWindowObj;
+    Ref<GameObject> logInButtonObj;
+    Ref<InputField> signupUsernameInput, signupEmailInput, signupPasswordInput, signupRepeatPasswordInput;
+    Ref<InputField> loginUsernameInput, loginPasswordInput;
+    Ref<InputField> resetPasswordEmailInput;
+    Ref<AlphaGroupFadeOut> errorText;
+    Ref<AlphaGroupFadeOut> successText;
+    Ref<GameObject> logginInMessage;
+    Ref<GameObject> signUpInMessage;
+    Ref<Animator> newsletterPopUpAnim;
+
+    void MyAwake() override;
+    void OnDestroy() override;
+    bool IsLogged() override { return isLogged_; }
+
+    void Login();
+    void Signup();
+    void RecoverPassword();
+    void RegisterToNewsletter();
+    void Logout();
+
+    // The last piece of a backend error report after its last colon, as the player sees it.
+    static std::string PlayerErrorText(const net::BackendError& error);
+    static void ResetForTesting() { isLogged_ = false; }
+
+private:
+    void BringUpView();
+    void AdoptView(const AuthenticationManager& copy);
+    void OnLogInSuccess(const nlohmann::json& result);
+    void OnLogInError(const net::BackendError& error);
+    void ShowError(const net::BackendError& error);
+    void DestroyUI();
+    Sequence RegisterMail(std::string email);
+    static std::string NewDeviceId();
+
+    static inline bool isLogged_ = false;
+};
+
+}  // namespace pizzeria

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "frame/engine.h"
+#include "frame/game_services.h"
+
+namespace pizzeria {
+
+// Reports play time to the play-time web form about every two minutes of play.
+class DataSender : public Component, public IPlayTimeService {
+public:
+    static inline Ref<DataSender> Instance;
+    static inline std::string timeToPlayFormLink;  // a setting
+    static inline const std::string TIME_TO_PLAY_ENTRY = "entry.627325435";
+    static inline const std::string ID_TIME_TO_PLAY_ENTRY = "entry.129578141";
+    static inline const std::string PLATFORM_ENTRY = "entry.1467784397";
+    static inline const std::string LANG_ENTRY = "entry.1004368809";
+    float startTime = 0;
+    bool isSending = false;
+    // The device's system language name; the menu's language code sets it.
+    static inline std::string systemLanguage = "English";
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void SendTTPData() override;
+
+    // Minutes with two decimals and a full stop, whatever the locale.
+    static std::string FormatMinutes(float minutes);
+
+private:
+    Sequence SendTTP();
+};
+
+}  // namespace pizzeria

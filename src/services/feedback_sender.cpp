@@ -1,0 +1,49 @@
+#include "services/feedback_sender.h"
+
+#include "frame/game_manager.h"
+#include "platform/http.h"
+#include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/input_field.h"
+
+namespace pizzeria {
+
+void FeedbackSender::SendFeedback() {
+    if (sending_) return;
+    const std::string text = feedbackField ? feedbackField->text : std::string();
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        if (errorMessageObj) errorMessageObj->SetText("The field is empty");
+        return;
+    }
+    SetShown(sendingObj, true);
+    sending_ = true;
+    StartCoroutine(SendFeedbackCloud());
+}
+
+Sequence FeedbackSender::SendFeedbackCloud() {
+    if (PlayerPrefs::GetString("FeedbackID", "").empty()) {
+        PlayerPrefs::SetString("FeedbackID", Random::NewUuid());
+        PlayerPrefs::Save();
+    }
+    auto request = HttpClient::Current().PostForm(
+        formLink, {{feedbackEntry, feedbackField ? feedbackField->text : std::string()},
+                   {platformEntry, GameManager::Platform},
+                   {playerIDEntry, PlayerPrefs::GetString("FeedbackID")}});
+    co_await WaitFor(request);
+    sending_ = false;
+    SetShown(sendingObj, false);
+    if (!request->succeeded) {
+        // The message stays in the field, so the player can send it again.
+        if (errorMessageObj) errorMessageObj->SetText(kFailedText);
+        co_return;
+    }
+    if (feedbackField) feedbackField->SetText("");
+    if (anim) anim->SetTrigger("Close");
+    if (thanksFeedbackAnim) thanksFeedbackAnim->SetTrigger("Open");
+    if (PlayerPrefs::GetInt("Feedback", 0) == 0) {
+        feedbackReward.Invoke();
+        PlayerPrefs::SetInt("Feedback", 1);
+    }
+    Destroy(&gameObject());
+}
+
+}  // namespace pizzeria

@@ -1,0 +1,94 @@
+#include "services/services_setup.h"
+
+#include "frame/game_manager.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/net/ad_sdk.h"
+#include "platform/net/backend_client.h"
+#include "platform/net/curl_http_client.h"
+#include "platform/net/house_ad_sdk.h"
+#include "platform/net/image_decoder.h"
+#include "platform/net/review_service.h"
+#include "platform/net/url_opener.h"
+#include "services/authentication_manager.h"
+#include "services/data_sender.h"
+#include "services/feedback_sender.h"
+
+#ifdef PIZZERIA_EMBEDDED_SERVICES
+#include "pizzeria_services/services_server.h"
+#endif
+
+namespace pizzeria {
+
+struct ServicesRuntime::Server {
+#ifdef PIZZERIA_EMBEDDED_SERVICES
+    pizzeria_services::ServicesServer server;
+#endif
+};
+
+ServicesRuntime::~ServicesRuntime() {
+    platform::net::BackendClient::Install(nullptr);
+    platform::HttpClient::Install(nullptr);  // closes its connections before the server stops
+    platform::net::AdSdk::Install(nullptr);
+#ifdef PIZZERIA_EMBEDDED_SERVICES
+    if (server_) server_->server.Stop();
+#endif
+}
+
+std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const ServicesOptions& options) {
+    auto runtime = std::unique_ptr<ServicesRuntime>(new ServicesRuntime());
+    namespace net = platform::net;
+    if (options.decodeImage) net::ImageDecoder::Install(options.decodeImage);
+    net::ReviewService::Install(std::make_shared<net::LocalReviewService>());
+    net::UrlOpener::Install(std::make_shared<net::SystemUrlOpener>());
+
+    if (!options.offline) {
+        if (!options.servicesUrl.empty()) {
+            runtime->base_ = options.servicesUrl;
+            while (!runtime->base_.empty() && runtime->base_.back() == '/') runtime->base_.pop_back();
+        } else {
+#ifdef PIZZERIA_EMBEDDED_SERVICES
+            runtime->server_ = std::make_unique<ServicesRuntime::Server>();
+            pizzeria_services::ServicesConfig config;
+            config.databasePath = (options.dataDir.empty() ? std::string(".") : options.dataDir) + "/services.db";
+            config.bindAddress = "127.0.0.1";
+            config.port = 0;
+            config.threadCount = 2;
+            if (runtime->server_->server.Start(config)) {
+                runtime->base_ = runtime->server_->server.BaseUrl();
+            } else {
+                platform::Log::Warning("embedded services did not start: " + runtime->server_->server.LastError());
+                runtime->server_.reset();
+            }
+#endif
+        }
+        runtime->backend_ = options.titleId.empty() ? runtime->base_ : net::BackendSettings::HostedBaseUrl(options.titleId);
+        platform::HttpClient::Install(std::make_shared<net::CurlHttpClient>());
+        if (options.houseAds) net::AdSdk::Install(std::make_shared<net::HouseAdSdk>());
+    } else {
+        platform::HttpClient::Install(std::make_shared<platform::OfflineHttpClient>());
+        net::AdSdk::Install(nullptr);
+    }
+    net::BackendSettings backend;
+    backend.baseUrl = runtime->backend_;
+    backend.titleId = options.titleId;
+    net::BackendClient::Install(std::make_shared<net::BackendClient>(backend));
+
+    // Offline, every address stays empty: the requests fail in the next frame and the game keeps its defaults.
+    const std::string& base = runtime->base_;
+    GameManager::configurationHost = base;
+    AuthenticationManager::formLink = base.empty() ? "" : base + "/forms/newsletter";
+    DataSender::timeToPlayFormLink = base.empty() ? "" : base + "/forms/playtime";
+    FeedbackSender::formLink = base.empty() ? "" : base + "/forms/feedback";
+    AuthenticationManager::titleId = options.titleId.empty() ? "pizzeria" : options.titleId;
+
+    world.AddPoller([] {
+        platform::HttpClient::Current().Poll();
+        net::BackendClient::Current().Poll();
+        net::AdSdk::Current().Poll();
+        net::ReviewService::Current().Poll();
+    });
+    return runtime;
+}
+
+}  // namespace pizzeria
