@@ -57,7 +57,7 @@ TEST_F(OnlineServicesTest, ALeaderboardOfAHundredEntriesFillsThreeSceneRowsAndCr
         });
         run([](int i, auto& c) {
             if (i == 100) return;
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "Player%03d", i);
             c.Call("UpdateUserTitleDisplayName", {{"DisplayName", name}}, true, nullptr, nullptr);
             c.Call("UpdatePlayerStatistics",
