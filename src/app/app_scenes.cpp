@@ -2,7 +2,10 @@
 
 #include "audio/game_sounds.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/preference_store.h"
+#include "platform/sdl/offscreen_target.h"
 #include "platform/world.h"
+#include "services/services_setup.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 
@@ -13,20 +16,20 @@ void RegisterAppScenes(platform::World& world) {
     RegisterGameScene(world);
 }
 
-bool HasScene(const platform::World& world, const std::string& name) {
-    // LoadSceneNow of an unknown name is an error; ask through a scratch world of the same registrations.
-    (void)world;
-    return name == "GameScene" || name == "MainMenuScene";
-}
+bool HasScene(const platform::World& world, const std::string& name) { return world.HasScene(name); }
 
 std::string FirstScene(const platform::World& world) {
     return HasScene(world, "MainMenuScene") ? "MainMenuScene" : "GameScene";
 }
 
-void InstallAppServices(platform::World& world, const AppOptions& options) {
-    // The services installer joins here: one call with the world and the command line.
-    (void)world;
-    (void)options;
+std::unique_ptr<ServicesRuntime> InstallAppServices(platform::World& world, const AppOptions& options) {
+    ServicesOptions so;
+    so.dataDir = platform::DataDirectory(options.dataDir).string();
+    so.servicesUrl = options.servicesUrl;
+    so.titleId = options.titleId;
+    so.offline = options.offline;
+    so.decodeImage = [](const std::string& bytes) { return platform::sdl::DecodeImage(bytes.data(), bytes.size()); };
+    return InstallServices(world, so);
 }
 
 void PrepareAppAudio(platform::audio::AudioEngine& audio) { GameSounds::Install(&audio); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/app_options.h"
@@ -12,13 +13,17 @@ class AudioEngine;
 
 namespace pizzeria {
 
+class ServicesRuntime;
+
 // The scenes the game ships with, under their names and build indices.
 void RegisterAppScenes(platform::World& world);
 // The scene the window opens on: the menu, or the game while there is no menu scene.
 std::string FirstScene(const platform::World& world);
+// Whether a scene of that name is registered in the world.
 bool HasScene(const platform::World& world, const std::string& name);
-// The online services (accounts, leaderboard, forms, remote configuration) for this run.
-void InstallAppServices(platform::World& world, const AppOptions& options);
+// The online services (accounts, leaderboard, forms, remote configuration, ads) for this run; they stay
+// installed while the returned runtime lives.
+std::unique_ptr<ServicesRuntime> InstallAppServices(platform::World& world, const AppOptions& options);
 // The game's sounds, synthesized into the engine once it is open.
 void PrepareAppAudio(platform::audio::AudioEngine& audio);
 

@@ -8,6 +8,7 @@
 #include "platform/preference_store.h"
 #include "platform/sdl/desktop_loop.h"
 #include "platform/world.h"
+#include "services/services_setup.h"
 #include "toolkit/pointer_device.h"
 
 namespace pizzeria {
@@ -22,15 +23,20 @@ int RunDesktop(const AppOptions& options) {
                                                                  "preferences.sqlite3");
     platform::World world(std::move(wo));
     world.AddPoller([] { platform::HttpClient::Current().Poll(); });
-    InstallAppServices(world, options);
+    auto services = InstallAppServices(world, options);  // ends before the world does
     RegisterAppScenes(world);
+    const std::string first = options.scene.empty() ? FirstScene(world) : options.scene;
+    if (!HasScene(world, first)) {
+        std::fprintf(stderr, "pizzeria: no scene named %s\n", first.c_str());
+        return 2;
+    }
 
     platform::sdl::DesktopOptions desktop;
     desktop.landscape = options.landscape;
-    desktop.onReady = [&world](platform::sdl::DesktopContext& context) {
+    desktop.onReady = [&world, &first](platform::sdl::DesktopContext& context) {
         PrepareAppAudio(context.audio);
         PointerDevice::Attach(&context.pointer);  // the input map reads the mouse and the primary touch
-        world.LoadSceneNow(FirstScene(world));
+        world.LoadSceneNow(first);
     };
     const int code = platform::sdl::RunDesktopLoop(world, desktop);
     PointerDevice::Attach(nullptr);
