@@ -16,7 +16,8 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
   --headless            play the game scene without a window, from a script of player
                         actions (see docs/headless-runner.md); reads standard input
                         unless --script is given
-  --script FILE         the script to play (headless runner, or before a screenshot)
+  --script FILE         the script to play (headless runner, or before a screenshot;
+                        with --scene MainMenuScene: lines of "tap NAME" and "wait SECONDS")
   --bot                 headless: let the balance bot play and print its milestone table
   --bot-hours H         headless bot: give up after H hours of game time (default 48)
   --seed N              seed of the game's random numbers (default 1)

@@ -5,6 +5,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/app_scenes.h"
+#include "app/menu_screenshot.h"
+#include "platform/preference_store.h"
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
@@ -33,11 +36,39 @@ void FitWindows(platform::World& world, int width, int height) {
     for (const auto& o : world.objects())
         if (auto* motion = o->GetComponent<art::WindowMotion>()) motion->Apply();
 }
+
+// The menu on a fresh install, with the game's scenes registered, after the taps of the script.
+int MenuScreenshot(const AppOptions& options, int width, int height) {
+    platform::World::Options wo;
+    wo.seed = options.seed;
+    wo.preferences = std::make_unique<platform::PreferenceStore>();
+    platform::World world(std::move(wo));
+    RegisterAppScenes(world);
+    world.LoadSceneNow("MainMenuScene");
+    world.Frame(1.0f / 60);
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "pizzeria: cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+        std::string error;
+        if (!PlayTapScript(world, in, width, height, error)) {
+            std::fprintf(stderr, "pizzeria: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (options.after > 0) world.Advance(options.after, 1.0f / 60);
+    FitCamera(width, height);
+    FitWindows(world, width, height);
+    return platform::sdl::RenderWorldToPng(world, width, height, options.screenshot) ? 0 : 1;
+}
 }  // namespace
 
 int TakeScreenshot(const AppOptions& options) {
     const int width = options.landscape ? kLongSide : kShortSide, height = options.landscape ? kShortSide : kLongSide;
-    if (options.scene != "GameScene" && options.scene != "MainMenuScene") {
+    if (options.scene == "MainMenuScene") return MenuScreenshot(options, width, height);
+    if (options.scene != "GameScene") {
         std::fprintf(stderr, "pizzeria: no scene named %s\n", options.scene.c_str());
         return 2;
     }

@@ -66,6 +66,7 @@ public:
     void LoadScene(const std::string& name);  // takes effect at the end of the frame
     void LoadScene(int buildIndex);
     void LoadSceneNow(const std::string& name);
+    bool HasScene(const std::string& name) const { return FindScene(name) != nullptr; }
     const SceneInfo& activeScene() const { return active_; }
 
     // The frame.
