@@ -41,20 +41,20 @@ void BuildNewsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
     panelSize->rt = body->gameObject().GetComponent<UiRect>();
     parts.ui->contentsSize.push_back(panelSize);
     Animator* anim = news.anim;
-    ui.Button(news.panel, "OkButton", {0, -330}, {300, 110}, "OK", "ok", [anim] { anim->SetTrigger("Close"); });
+    ui.Button(news.panel, "OkButton", {0, 90}, {300, 110}, "OK", "ok", [anim] { anim->SetTrigger("Close"); },
+              {0.5f, 0});
 }
 
-void BuildCreditsWindow(MenuWidgets& ui, MenuSceneParts& parts, GameObject* holder) {
+void BuildCreditsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
     WindowView credits = ui.Window(parts.canvas, "CreditsWindow", {900, 1400}, "Credits", "credits");
     GameObject* viewport = ui.Object(credits.panel, "Viewport", {0, -60}, {820, 1160});
     Text* text = ui.Label(viewport, "Content",
                           "Pizzeria\n\nGame design and programming\nThe Pizzeria team\n\nArt, music and sounds\n"
                           "Made in code\n\nThank you for playing!",
                           "credits_body", {0, 0}, {800, 1100}, 40);
-    auto* controller = holder->AddComponent<CreditsController>();
+    CreditsController* controller = parts.credits;
     controller->anim = credits.anim;
     controller->contentRT = text->gameObject().GetComponent<UiRect>();
-    parts.credits = controller;
     // The window's own close button resets the scroll as well.
     credits.closeButton->onClickEvent.RemoveAllListeners();
     credits.closeButton->onClickEvent.AddListener([controller] { controller->CloseCreditsButton(); });
@@ -68,9 +68,13 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
     CreditsController* credits = parts.credits;
     ui.Button(canvas, "CreditsButton", {0, -40}, {480, 120}, "Credits", "credits",
               [credits] { credits->OpenCreditsButton(); });
+    parts.account.logInButton = ui.Button(canvas, "LogInButton", {-360, 840}, {300, 110}, "Log in", "log_in");
+    parts.leaderboard.openButton = ui.Button(canvas, "LeaderboardButton", {0, -200}, {480, 120}, "Leaderboard",
+                                             "leaderboard");
+    parts.feedback.openButton = ui.Button(canvas, "FeedbackButton", {0, -360}, {480, 120}, "Feedback", "feedback");
 
     GameObject* badge = ui.Object(canvas, "GoldenPizzaBox", {380, 840}, {240, 110}, false);
-    badge->AddComponent<Image>();
+    badge->AddComponent<Image>()->color = MenuWidgets::kBadge;
     menu->pizzaBoxObj = badge;
     menu->goldenPizzaCountText = ui.PlainText(badge, "Count", {40, 0}, {140, 90}, 48);
 
@@ -85,15 +89,23 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
 
     GameObject* flags = ui.Object(canvas, "Languages", {0, -850}, {1000, 110});
     MainMenuUIManager* m = parts.ui;
-    const std::pair<const char*, void (MainMenuUIManager::*)()> languages[] = {
-        {"Dutch", &MainMenuUIManager::SetDutchButtton},     {"English", &MainMenuUIManager::SetEnglishButton},
-        {"French", &MainMenuUIManager::SetFrenchButton},    {"German", &MainMenuUIManager::SetGermanButton},
-        {"Italian", &MainMenuUIManager::SetItalianButton},  {"Spanish", &MainMenuUIManager::SetSpanishButton}};
+    struct Flag {
+        const char* name;
+        const char* code;  // shown on the flag, the same in every language
+        void (MainMenuUIManager::*set)();
+    };
+    const Flag languages[] = {{"Dutch", "NL", &MainMenuUIManager::SetDutchButtton},
+                              {"English", "EN", &MainMenuUIManager::SetEnglishButton},
+                              {"French", "FR", &MainMenuUIManager::SetFrenchButton},
+                              {"German", "DE", &MainMenuUIManager::SetGermanButton},
+                              {"Italian", "IT", &MainMenuUIManager::SetItalianButton},
+                              {"Spanish", "ES", &MainMenuUIManager::SetSpanishButton}};
     for (int i = 0; i < 6; ++i) {
-        auto set = languages[i].second;
-        MagicButton* flag = ui.Button(flags, languages[i].first, {-412.5f + 165.0f * float(i), 0}, {140, 100}, "", "",
+        auto set = languages[i].set;
+        MagicButton* flag = ui.Button(flags, languages[i].name, {-412.5f + 165.0f * float(i), 0}, {140, 100}, "", "",
                                       [m, set] { (m->*set)(); });
-        flag->gameObject().GetComponent<Image>()->sprite = std::string("flag_") + languages[i].first;
+        flag->gameObject().GetComponent<Image>()->sprite = std::string("flag_") + languages[i].name;
+        ui.PlainText(&flag->gameObject(), "Code", {}, {140, 100}, 40)->text = languages[i].code;
     }
 }
 
@@ -115,17 +127,26 @@ void BuildMenuScene(World& world) {
     parts.ui = uiObj->AddComponent<MainMenuUIManager>();
     parts.ui->gameVersion = kGameVersion;
 
+    parts.credits = uiObj->AddComponent<CreditsController>();
+
+    // The buttons first, so every window draws over them and catches the pointer first.
     parts.canvas = ui.Stretched(nullptr, "Canvas");
-    BuildCreditsWindow(ui, parts, uiObj);
     BuildMainButtons(ui, parts);
+    BuildCreditsWindow(ui, parts);
     BuildNewsWindow(ui, parts);
+    MagicButton* logIn = parts.account.logInButton;
     parts.account = BuildAccountWindow(ui, parts.canvas);
+    parts.account.logInButton = logIn;
     parts.menu->accountWindowAnimator = parts.account.anim;
+    MagicButton* leaderboard = parts.leaderboard.openButton;
     parts.leaderboard = BuildLeaderboardWindow(ui, parts.canvas);
+    parts.leaderboard.openButton = leaderboard;
+    MagicButton* feedback = parts.feedback.openButton;
     parts.feedback = BuildFeedbackWindow(ui, parts.canvas);
-    Animator* feedbackAnim = parts.feedback.anim;
-    parts.feedback.openButton->onClickEvent.AddListener([feedbackAnim] { feedbackAnim->SetTrigger("Open"); });
+    parts.feedback.openButton = feedback;
     parts.devMessage = BuildDevMessageWindow(ui, parts.canvas);
+    for (auto [button, anim] : {std::pair{logIn, parts.account.anim}, std::pair{feedback, parts.feedback.anim}})
+        button->onClickEvent.AddListener([a = anim] { a->SetTrigger("Open"); });
 
     parts.awake = {updateObj, inputObj, audioObj, menuObj, uiObj};
     parts.ui->textToTranslate = ui.labels;  // a hook may add its own labels

@@ -9,9 +9,11 @@
 namespace pizzeria {
 using platform::render::UiRect;
 
-GameObject* MenuWidgets::Object(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, bool shown) {
+GameObject* MenuWidgets::Object(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, bool shown,
+                                Vec2 anchor) {
     GameObject* o = world_.CreateGameObject(parent ? parent->name() + "/" + name : name, parent);
     auto* rt = o->AddComponent<UiRect>();
+    rt->anchorMin = rt->anchorMax = anchor;
     rt->anchoredPosition = position;
     rt->sizeDelta = size;
     if (!shown) o->SetActive(false);
@@ -43,9 +45,10 @@ Text* MenuWidgets::Label(GameObject* parent, const std::string& name, const std:
 }
 
 MagicButton* MenuWidgets::Button(GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
-                                 const std::string& english, const std::string& key, std::function<void()> onClick) {
-    GameObject* o = Object(parent, name, position, size);
-    o->AddComponent<Image>();  // what the pointer hits
+                                 const std::string& english, const std::string& key, std::function<void()> onClick,
+                                 Vec2 anchor) {
+    GameObject* o = Object(parent, name, position, size, true, anchor);
+    o->AddComponent<Image>()->color = kButton;  // what the pointer hits
     o->AddComponent<Animator>()->AddMotion("Click", 0.15f);
     auto* button = o->AddComponent<MagicButton>();
     if (onClick) button->onClickEvent.AddListener(std::move(onClick));
@@ -57,11 +60,13 @@ InputField* MenuWidgets::Input(GameObject* parent, const std::string& name, Vec2
                                const std::string& placeholder, const std::string& key, InputField::ContentType type) {
     const Vec2 size{720, 110};
     GameObject* o = Object(parent, name, position, size);
-    o->AddComponent<Image>();
+    o->AddComponent<Image>()->color = kField;
     auto* field = o->AddComponent<InputField>();
     field->contentType = type;
     field->textComponent = PlainText(o, "Text", {}, {680, 90}, 40);
+    field->textComponent->color = kFieldText;
     field->placeholder = Label(o, "Placeholder", placeholder, key, {}, {680, 90}, 40);
+    field->placeholder->color = {kFieldText.r, kFieldText.g, kFieldText.b, 0.45f};
     return field;
 }
 
@@ -83,14 +88,18 @@ WindowView MenuWidgets::Window(GameObject* parent, const std::string& name, Vec2
     v.anim->AddMotion("Open", 0.25f);
     v.anim->AddMotion("Close", 0.2f);
     v.panel = Object(v.window, "Panel", {}, size, false);
-    v.panel->AddComponent<Image>();
+    v.panel->AddComponent<Image>()->color = kPanel;
     auto* panel = v.window->AddComponent<WindowPanel>();
     panel->anim = v.anim;
     panel->panel = v.panel;
-    if (!title.empty()) Label(v.panel, "Title", title, titleKey, {0, size.y / 2 - 90}, {size.x - 200, 100}, 56);
+    // Title and close button keep to the top edge when the panel is resized.
+    if (!title.empty()) {
+        Text* t = Label(v.panel, "Title", title, titleKey, {0, -90}, {size.x - 200, 100}, 56);
+        t->gameObject().GetComponent<UiRect>()->anchorMin = t->gameObject().GetComponent<UiRect>()->anchorMax = {0.5f, 1};
+    }
     Animator* anim = v.anim;
-    v.closeButton = Button(v.panel, "CloseButton", {size.x / 2 - 70, size.y / 2 - 70}, {100, 100}, "", "",
-                           [anim] { anim->SetTrigger("Close"); });
+    v.closeButton = Button(v.panel, "CloseButton", {-70, -70}, {100, 100}, "", "", [anim] { anim->SetTrigger("Close"); },
+                           {1, 1});
     return v;
 }
 

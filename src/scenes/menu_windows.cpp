@@ -28,18 +28,15 @@ GameObject* Indicator(MenuWidgets& ui, GameObject* parent, const std::string& na
 
 AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
     AccountView v;
-    static_cast<WindowView&>(v) = ui.Window(canvas, "AccountWindow", {940, 1500}, "Account", "account");
-    Animator* anim = v.anim;
-    v.logInButton = ui.Button(canvas, "LogInButton", {-360, 840}, {300, 110}, "Log in", "log_in",
-                              [anim] { anim->SetTrigger("Open"); });
+    static_cast<WindowView&>(v) = ui.Window(canvas, "AccountWindow", {940, 1600}, "Account", "account");
 
-    GameObject* login = ui.Object(v.panel, "LogIn", {0, 420}, {900, 480});
+    GameObject* login = ui.Object(v.panel, "LogIn", {0, 400}, {900, 480});
     ui.Label(login, "Title", "Log in", "log_in", {0, 200}, {800, 80}, 44);
     v.loginUsernameInput = ui.Input(login, "UserName", {0, 90}, "User name or email", "user_or_email");
     v.loginPasswordInput = ui.Input(login, "Password", {0, -40}, "Password", "password", Type::Password);
     v.loginButton = ui.Button(login, "LogInButton", {-200, -170}, {340, 110}, "Log in", "log_in");
 
-    GameObject* signup = ui.Object(v.panel, "SignUp", {0, -200}, {900, 700});
+    GameObject* signup = ui.Object(v.panel, "SignUp", {0, -190}, {900, 700});
     ui.Label(signup, "Title", "Create an account", "create_account", {0, 310}, {800, 80}, 44);
     v.signupUsernameInput = ui.Input(signup, "UserName", {0, 200}, "User name", "user_name");
     v.signupEmailInput = ui.Input(signup, "Email", {0, 75}, "Email", "email", Type::Email);
@@ -48,18 +45,20 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
         ui.Input(signup, "RepeatPassword", {0, -175}, "Repeat password", "repeat_password", Type::Password);
     v.signupButton = ui.Button(signup, "SignUpButton", {0, -300}, {400, 110}, "Sign up", "sign_up");
 
-    GameObject* recover = ui.Object(v.panel, "Recover", {0, 0}, {900, 400}, false);
+    // Shown over the sign-up form by "Forgot password?".
+    GameObject* recover = ui.Object(v.panel, "Recover", {0, -190}, {900, 700}, false);
+    recover->AddComponent<Image>()->color = MenuWidgets::kPanel;
     ui.Label(recover, "Title", "Forgot your password?", "forgot_password", {0, 150}, {800, 80}, 44);
     v.resetPasswordEmailInput = ui.Input(recover, "Email", {0, 30}, "Email", "email", Type::Email);
     v.recoverButton = ui.Button(recover, "SendButton", {0, -110}, {520, 110}, "Send recovery email", "send_recovery");
     ui.Button(login, "ForgotButton", {200, -170}, {340, 110}, "Forgot password?", "forgot_password",
               [recover] { recover->SetActive(!recover->activeSelf()); });
 
-    v.logoutButton = ui.Button(v.panel, "LogOutButton", {0, -640}, {360, 100}, "Log out", "log_out");
-    v.errorText = ui.FadeLine(v.panel, "ErrorText", {0, -560});
-    v.successText = ui.FadeLine(v.panel, "SuccessText", {0, -560});
-    v.logginInMessage = Indicator(ui, v.panel, "LoggingIn", "Logging in", "logging_in", {0, -480});
-    v.requestIndicator = Indicator(ui, v.panel, "Waiting", "Please wait", "please_wait", {0, -480});
+    v.logoutButton = ui.Button(v.panel, "LogOutButton", {0, -620}, {360, 100}, "Log out", "log_out");
+    v.errorText = ui.FadeLine(v.panel, "ErrorText", {0, -720});
+    v.successText = ui.FadeLine(v.panel, "SuccessText", {0, -720});
+    v.logginInMessage = Indicator(ui, v.panel, "LoggingIn", "Logging in", "logging_in", {0, -720});
+    v.requestIndicator = Indicator(ui, v.panel, "Waiting", "Please wait", "please_wait", {0, -720});
 
     v.newsletterPopUp = PopUp(ui, canvas, "NewsletterPopUp", "Would you like news about the game by email?",
                               "newsletter_question");
@@ -71,7 +70,6 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
 LeaderboardView BuildLeaderboardWindow(MenuWidgets& ui, GameObject* canvas) {
     LeaderboardView v;
     static_cast<WindowView&>(v) = ui.Window(canvas, "LeaderboardWindow", {940, 1500}, "Leaderboard", "leaderboard");
-    v.openButton = ui.Button(canvas, "LeaderboardButton", {0, -260}, {480, 120}, "Leaderboard", "leaderboard");
     GameObject* viewport = ui.Object(v.panel, "Viewport", {0, -60}, {880, 1240});
     GameObject* content = ui.Object(viewport, "Content", {0, 0}, {880, 3 * 88});
     v.contentParent = &content->transform();
@@ -94,7 +92,6 @@ LeaderboardView BuildLeaderboardWindow(MenuWidgets& ui, GameObject* canvas) {
 FeedbackView BuildFeedbackWindow(MenuWidgets& ui, GameObject* canvas) {
     FeedbackView v;
     static_cast<WindowView&>(v) = ui.Window(canvas, "FeedbackWindow", {940, 1200}, "Feedback", "feedback");
-    v.openButton = ui.Button(canvas, "FeedbackButton", {0, -410}, {480, 120}, "Feedback", "feedback");
     ui.Label(v.panel, "Question", "Tell us what you think of the game", "feedback_question", {0, 330}, {820, 120}, 40);
     v.feedbackField = ui.Input(v.panel, "FeedbackField", {0, 150}, "Your message", "your_message");
     v.playerMailField = ui.Input(v.panel, "MailField", {0, 10}, "Email (optional)", "email_optional", Type::Email);
