@@ -6,12 +6,14 @@
 #include "platform/sdl/offscreen_target.h"
 #include "platform/world.h"
 #include "services/services_setup.h"
+#include "scenes/art/menu_dressing.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 
 namespace pizzeria {
 
 void RegisterAppScenes(platform::World& world) {
+    InstallMenuArt();
     RegisterMenuScene(world);
     RegisterGameScene(world);
 }

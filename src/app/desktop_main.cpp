@@ -8,6 +8,7 @@
 #include "platform/preference_store.h"
 #include "platform/sdl/desktop_loop.h"
 #include "platform/world.h"
+#include "scenes/field_focus.h"
 #include "services/services_setup.h"
 #include "toolkit/pointer_device.h"
 
@@ -38,6 +39,8 @@ int RunDesktop(const AppOptions& options) {
         PointerDevice::Attach(&context.pointer);  // the input map reads the mouse and the primary touch
         world.LoadSceneNow(first);
     };
+    desktop.onTextInput = [](const std::string& text) { FieldFocus::Type(text); };
+    desktop.onBackspace = [] { FieldFocus::Erase(); };
     const int code = platform::sdl::RunDesktopLoop(world, desktop);
     PointerDevice::Attach(nullptr);
     return code;

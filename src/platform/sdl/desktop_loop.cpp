@@ -24,6 +24,8 @@ struct EventPump {
     bool focused = true;
     bool quit = false;
     std::map<SDL_FingerID, int> fingers;
+    std::function<void(const std::string&)> text;
+    std::function<void()> backspace;
 
     void Focus(World& w, bool has) {
         if (has == focused) return;
@@ -81,6 +83,12 @@ struct EventPump {
                     fingers.erase(e.tfinger.fingerId);
                     break;
                 }
+                case SDL_TEXTINPUT:
+                    if (text) text(e.text.text);
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_BACKSPACE && backspace) backspace();
+                    break;
                 default: break;
             }
         }
@@ -127,7 +135,8 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         audio.Install(&world);
         std::unique_ptr<SdlAudioOutput> output = o.sound ? SdlAudioOutput::Open(audio.mixer()) : nullptr;
         input::PointerInput pointer(renderer);
-        EventPump pump{pointer, window, true, false, {}};
+        EventPump pump{pointer, window, true, false, {}, o.onTextInput, o.onBackspace};
+        SDL_StartTextInput();
         auto alive = std::make_shared<EventPump*>(&pump);
         world.AddEventSource([weak = std::weak_ptr<EventPump*>(alive)](World& w) {
             if (auto p = weak.lock()) (*p)->Pump(w);

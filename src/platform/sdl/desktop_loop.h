@@ -29,6 +29,8 @@ struct DesktopOptions {
     std::string fontPattern = "sans-serif:bold";
     render::RenderSettings render;
     std::function<void(DesktopContext&)> onReady;  // before the first frame
+    std::function<void(const std::string&)> onTextInput;  // typed text, UTF-8
+    std::function<void()> onBackspace;
 };
 
 // Opens the window, draws the world into it, feeds it pointer and focus events and sound, and steps

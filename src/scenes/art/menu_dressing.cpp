@@ -1,0 +1,204 @@
+#include "scenes/art/menu_dressing.h"
+
+#include "audio/audio_so.h"
+#include "menu/text_translations.h"
+#include "platform/render/ui_rect.h"
+#include "production/game_seams.h"
+#include "scenes/art/menu_art.h"
+#include "scenes/art/ui_art.h"
+#include "scenes/field_focus.h"
+#include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
+#include "toolkit/input_field.h"
+#include "toolkit/magic_button.h"
+#include "toolkit/window_panel.h"
+
+namespace pizzeria {
+namespace {
+using platform::render::UiRect;
+using art::ButtonArt;
+namespace ink = art::ink;
+
+const Color kInk = ink::woodDark;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+template <class T>
+bool Under(GameObject& o) {
+    for (Transform* t = o.transform().parent(); t; t = t->parent())
+        if (t->gameObject().GetComponent<T>()) return true;
+    return false;
+}
+
+GameObject* Decoration(World& world, GameObject* parent, const std::string& name, Vec2 position, Vec2 size) {
+    GameObject* o = world.CreateGameObject(parent->name() + "/" + name, parent);
+    auto* rt = o->AddComponent<UiRect>();
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    rt->raycastTarget = false;
+    return o;
+}
+
+void Hide(Image* image) {
+    if (image) image->color.a = 0;  // still what the pointer hits; the art draws the looks
+}
+
+void DressFlag(GameObject& o) {
+    static const std::pair<const char*, art::FlagArt::Country> kCountries[] = {
+        {"Dutch", art::FlagArt::Country::Dutch},     {"English", art::FlagArt::Country::English},
+        {"French", art::FlagArt::Country::French},   {"German", art::FlagArt::Country::German},
+        {"Italian", art::FlagArt::Country::Italian}, {"Spanish", art::FlagArt::Country::Spanish}};
+    static const int kCodes[] = {LanguageCode::Dutch,  LanguageCode::English, LanguageCode::French,
+                                 LanguageCode::German, LanguageCode::Italian, LanguageCode::Spanish};
+    for (int i = 0; i < 6; ++i) {
+        if (!EndsWith(o.name(), std::string("/") + kCountries[i].first)) continue;
+        auto* flag = o.AddComponent<art::FlagArt>();
+        flag->country = kCountries[i].second;
+        const int code = kCodes[i];
+        flag->chosen = [code] { return LanguageTables::ChosenLanguage() == code; };
+        Hide(o.GetComponent<Image>());
+        // A code written on the flag moves under it, small.
+        for (Transform* t : o.transform().children())
+            if (auto* text = t->gameObject().GetComponent<Text>()) {
+                text->fontSize = 26;
+                t->gameObject().GetComponent<UiRect>()->anchoredPosition = {0, -72};
+            }
+    }
+}
+
+void DressButton(GameObject& o) {
+    const std::string& n = o.name();
+    Hide(o.GetComponent<Image>());
+    if (EndsWith(n, "Canvas/MusicButton") || EndsWith(n, "Canvas/SFXButton")) {
+        auto* sw = o.AddComponent<art::SoundSwitchArt>();
+        sw->music = EndsWith(n, "MusicButton");
+        Image* icon = o.GetComponent<Image>();
+        sw->on = [icon, music = sw->music] {
+            const AudioSO& s = AudioSO::Shared();
+            return icon->sprite != (music ? s.MusicOff : s.SFXOff);
+        };
+        return;
+    }
+    if (n.find("/Languages/") != std::string::npos) return DressFlag(o);
+    auto* art = o.AddComponent<ButtonArt>();
+    if (EndsWith(n, "/CloseButton")) {
+        art->icon = ButtonArt::Icon::Close;
+        art->fill = ink::tomato, art->edge = ink::brickDark;
+    } else if (EndsWith(n, "Canvas/PlayButton")) {
+        art->fill = ink::green, art->edge = ink::greenDark;
+    } else if (EndsWith(n, "Canvas/LogInButton")) {
+        art->fill = ink::blue, art->edge = ink::blueDark;
+    } else if (o.transform().parent() && o.transform().parent()->gameObject().name() == "Canvas") {
+        art->fill = ink::tomato, art->edge = ink::brickDark;
+    }
+    for (Transform* t : o.transform().children())
+        if (auto* text = t->gameObject().GetComponent<Text>()) text->color = ink::white;
+}
+
+void DressWindow(GameObject& window) {
+    auto* panel = window.GetComponent<WindowPanel>();
+    if (!panel || !panel->panel) return;
+    GameObject& p = *panel->panel;
+    Hide(p.GetComponent<Image>());
+    auto* art = p.AddComponent<art::MenuPanelArt>();
+    art->ribbon = false;
+    for (Transform* t : p.transform().children())
+        if (EndsWith(t->gameObject().name(), "/Title")) art->ribbon = true;
+    if (!window.GetComponent<CanvasGroup>()) window.AddComponent<CanvasGroup>();
+    window.AddComponent<art::WindowMotion>()->panelSize = p.GetComponent<UiRect>()->sizeDelta;
+}
+
+void DressField(InputField& field) {
+    GameObject& o = field.gameObject();
+    Hide(o.GetComponent<Image>());
+    o.AddComponent<art::FieldArt>();
+    o.AddComponent<FieldFocus>()->field = &field;
+    if (field.textComponent) field.textComponent->color = kInk;
+    if (field.placeholder) field.placeholder->color = {kInk.r, kInk.g, kInk.b, 0.45f};
+}
+
+// Texts on a window's card are dark; its title sits white on the ribbon.
+void DressPanelText(Text& text) {
+    GameObject& o = text.gameObject();
+    if (Under<MagicButton>(o) || Under<InputField>(o)) return;
+    const bool title = EndsWith(o.name(), "/Panel/Title");
+    text.color = title ? ink::white : kInk;
+}
+
+void DressCredits(World& world) {
+    GameObject* content = FindSceneObject(world, "Canvas/CreditsWindow/Panel/Viewport/Content");
+    if (!content) return;
+    content->AddComponent<art::CreditsTextArt>();
+    content->GetComponent<UiRect>()->raycastTarget = false;
+    if (auto* t = content->GetComponent<Text>()) t->color.a = 0;
+}
+
+void AddLayout(World& world, GameObject* canvas) {
+    auto* layout = canvas->AddComponent<MenuLayout>();
+    const std::pair<const char*, Vec2> landscape[] = {
+        {"Canvas/Title", {-470, 300}},           {"Canvas/TitleArt", {-470, 160}},
+        {"Canvas/LogInButton", {-780, 470}},     {"Canvas/GoldenPizzaBox", {790, 470}},
+        {"Canvas/PlayButton", {470, 250}},       {"Canvas/CreditsButton", {470, 70}},
+        {"Canvas/LeaderboardButton", {470, -80}}, {"Canvas/FeedbackButton", {470, -230}},
+        {"Canvas/MusicButton", {350, -390}},     {"Canvas/MusicLabel", {350, -500}},
+        {"Canvas/SFXButton", {590, -390}},       {"Canvas/SFXLabel", {590, -500}},
+        {"Canvas/Languages", {-470, -430}},
+    };
+    for (const auto& [name, place] : landscape)
+        if (GameObject* o = FindSceneObject(world, name))
+            layout->places[name] = {o->GetComponent<UiRect>()->anchoredPosition, place};
+}
+}  // namespace
+
+void MenuLayout::Update() {
+    const Vec2 screen = UiRect::screenUnits;
+    const int wide = screen.x > screen.y ? 1 : 0;
+    if (wide == wide_) return;
+    wide_ = wide;
+    World* world = World::Current();
+    for (const auto& [name, place] : places)
+        if (GameObject* o = world ? FindSceneObject(*world, name) : nullptr)
+            o->GetComponent<UiRect>()->anchoredPosition = wide ? place.second : place.first;
+}
+
+void DressMenuScene(World& world, MenuSceneParts& parts) {
+    GameObject* canvas = parts.canvas;
+    if (!canvas || FindSceneObject(world, "Canvas/Backdrop")) return;
+    Decoration(world, canvas, "Backdrop", {}, {})->AddComponent<art::MenuBackdropArt>()->sortingOrder = -100;
+    auto* backdrop = FindSceneObject(world, "Canvas/Backdrop")->GetComponent<UiRect>();
+    backdrop->anchorMin = {0, 0};
+    backdrop->anchorMax = {1, 1};
+    Decoration(world, canvas, "TitleArt", {0, 480}, {900, 500})->AddComponent<art::TitleArt>()->sortingOrder = -1;
+    if (GameObject* title = FindSceneObject(world, "Canvas/Title")) {
+        auto* t = title->GetComponent<Text>();
+        t->fontSize = 118;
+        t->color = ink::white;
+    }
+    if (GameObject* badge = FindSceneObject(world, "Canvas/GoldenPizzaBox")) {
+        Hide(badge->GetComponent<Image>());
+        auto* art = badge->AddComponent<ButtonArt>();
+        art->icon = ButtonArt::Icon::GoldenPizza;
+        art->fill = ink::gold, art->edge = ink::goldDark;
+    }
+    for (const auto& o : world.objects()) {
+        if (o->IsDestroyed() || o->name().rfind("Canvas", 0) != 0) continue;
+        if (o->GetComponent<MagicButton>()) DressButton(*o);
+        if (auto* field = o->GetComponent<InputField>()) DressField(*field);
+        if (o->GetComponent<WindowPanel>()) DressWindow(*o);
+    }
+    for (const auto& o : world.objects())
+        if (auto* text = o->GetComponent<Text>(); text && Under<WindowPanel>(*o)) DressPanelText(*text);
+    DressCredits(world);
+    AddLayout(world, canvas);
+}
+
+void InstallMenuArt() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    AddMenuSceneHook([](World& world, MenuSceneParts& parts) { DressMenuScene(world, parts); });
+}
+
+}  // namespace pizzeria

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "frame/engine.h"
+
+namespace pizzeria {
+
+class InputField;
+
+// Gives its text entry the keyboard when tapped; the window's text input types into the focused one.
+// Tapping another entry moves the focus; the entry's window closing drops it.
+class FieldFocus : public Component {
+public:
+    InputField* field = nullptr;
+
+    void OnPointerUp(const PointerEvent&) override { focused_ = this; }
+    void OnDisable() override {
+        if (focused_ == this) focused_ = nullptr;
+    }
+    bool focused() const { return focused_ == this; }
+
+    static FieldFocus* Focused() { return focused_.get(); }
+    static void Drop() { focused_ = nullptr; }
+    // Adds typed text (UTF-8) at the end of the focused entry, within its character limit.
+    static void Type(const std::string& utf8);
+    // Removes the last character (a whole UTF-8 sequence) of the focused entry.
+    static void Erase();
+
+private:
+    static inline Ref<FieldFocus> focused_;
+};
+
+}  // namespace pizzeria
