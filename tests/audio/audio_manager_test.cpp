@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/background_music.h"
 #include "audio/game_sounds.h"
 #include "audio/rand_sfx.h"
@@ -162,5 +165,9 @@ TEST(GameSoundsTest, EverySoundOfTheScenesIsRegistered) {
         auto clip = mixer.FindClip(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->seconds(), 0.01f) << name;
+        float peak = 0;
+        for (float v : clip->samples) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.05f) << name;  // audible
+        EXPECT_LE(peak, 1.0f) << name;   // not clipped
     }
 }
