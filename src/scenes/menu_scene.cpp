@@ -37,6 +37,7 @@ void BuildNewsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
     auto* sizer = body->gameObject().AddComponent<TextResizer>();
     sizer->text = body;
     sizer->controlAxes = TextResizer::Mode::Vertical;
+    sizer->padding = {0, 60};  // room for a line more when the real font runs wider than measured
     auto* panelSize = news.panel->AddComponent<SetContentSizeByText>();
     panelSize->rt = body->gameObject().GetComponent<UiRect>();
     parts.ui->contentsSize.push_back(panelSize);
