@@ -3,6 +3,7 @@
 #include "menu/main_menu_ui_manager.h"
 #include "menu_scene_fixture.h"
 #include "platform/render/ui_rect.h"
+#include "production/golden_pizza.h"
 #include "toolkit/magic_button.h"
 
 using namespace pizzeria;
@@ -129,4 +130,22 @@ TEST_F(MenuSceneTest, BackgroundMutesTheMenuWithoutTouchingTheStoredLevels) {
     EXPECT_EQ(Object("Canvas/MusicButton")->GetComponent<Image>()->sprite, "music_off");
     EXPECT_EQ(env.prefs().GetFloat("Music"), -80);
     EXPECT_EQ(env.prefs().GetFloat("SFX"), 0);
+}
+
+TEST_F(MenuSceneTest, GoldenPizzaResetReturnsToAFreshMenuWithTheBadge) {
+    device.code = LanguageCode::French;
+    OpenMenu();
+    EXPECT_EQ(env.prefs().GetInt("Lang"), 14);
+    world().SendPointer(Object("Canvas/PlayButton"), Kind::Down);
+    world().Frame(kFrame);
+    ASSERT_EQ(world().activeScene().name, "GameScene");
+    Object("HUD/GoldenPizza")->GetComponent<GoldenPizza>()->AcceptButton();
+    world().Frame(kFrame);
+    ASSERT_EQ(world().activeScene().name, "MainMenuScene");
+    world().Frame(kFrame);
+    EXPECT_EQ(TextOf("Canvas/GoldenPizzaBox/Count"), "x1");
+    EXPECT_TRUE(IsShown(Object("Canvas/GoldenPizzaBox")));
+    EXPECT_EQ(TriggersOf("Canvas/NewsWindow"), Triggers{"Open"});  // the wipe took "GameVersion" too
+    EXPECT_EQ(env.prefs().GetInt("Lang"), 14);                      // the device language again
+    EXPECT_EQ(TextOf("Canvas/PlayButton/Label"), "Jouer");
 }
