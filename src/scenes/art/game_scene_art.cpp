@@ -15,6 +15,7 @@
 #include "scenes/art/figure_art.h"
 #include "scenes/art/marker_art.h"
 #include "scenes/art/scenery_art.h"
+#include "scenes/art/ui_art.h"
 #include "scenes/game_scene.h"
 #include "scenes/tap_action.h"
 
@@ -79,6 +80,12 @@ void DressManager(GameObject* figure) {
     AddArt<WorldButtonArt>(button, kMarker)->kind = WorldButtonArt::Kind::Boost;
     button->GetComponent<WorldButtonArt>()->size = {0.5f, 0.38f};
     Collider(button, {0.55f, 0.45f});
+    // The button's caption goes under its round face, on a dark tag.
+    if (GameObject* label = Child(button, "Label")) {
+        label->transform().localPosition = {0, -0.36f, 0};
+        StyleText(label->GetComponent<Text>(), 18, Color::White());
+        AddArt<art::BadgeArt>(label, kMarker)->size = {0.62f, 0.22f};
+    }
     GameObject* ad = Child(canvas, "AdButton");
     if (auto* a = AddArt<WorldButtonArt>(ad, kMarker)) a->kind = WorldButtonArt::Kind::Ad, a->size = {0.4f, 0.32f};
     Collider(ad, {0.45f, 0.4f});
@@ -110,6 +117,11 @@ void CameraFit::Update() {
     if (!cam || cam->pixelHeight <= 0) return;
     const float aspect = cam->pixelWidth / cam->pixelHeight;
     cam->orthographicSize = std::max(minHalfHeight, minHalfWidth / aspect);
+    // On a wide screen an open window keeps to the right half; the tower slides into the left one.
+    const bool docked = aspect > 1.2f && art::WindowMotion::DockedShown() > 0;
+    Vec3 p = transform().localPosition;
+    p.x = docked ? 0.46f * cam->orthographicSize * aspect : 0;
+    transform().localPosition = p;
 }
 
 void DressChef(GameObject* chef) {
@@ -196,6 +208,8 @@ void DressGameScene(World& world) {
 
     DressManager(FindSceneObject(world, "ElevatorBoss"));
     DressManager(FindSceneObject(world, "DeliveryBoss"));
+    // The delivery's level button stands left of its manager; the countdown keeps clear of its hint arrow.
+    if (GameObject* time = FindSceneObject(world, "DeliveryBoss/BoostCanvas/TimeText")) time->transform().localPosition.x += 0.45f;
 
     // The elevator's and the delivery's level badges open their level-up windows.
     DressLevelButton(FindSceneObject(world, "ElevatorManager/Level"), [] {

@@ -105,6 +105,7 @@ art::WindowMotion* MakeWindow(GameObject* w, GameObject* overlay, Vec2 panel, st
     art->rows = std::move(rows);
     auto* motion = w->AddComponent<art::WindowMotion>();
     motion->panelSize = panel;
+    motion->dockWhenWide = true;
     motion->Apply();
     return motion;
 }

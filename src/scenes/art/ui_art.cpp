@@ -110,11 +110,27 @@ void WindowMotion::Apply() {
         scale = 1 - 0.15f * k;
         alpha = 1 - k;
     }
-    shown_ = scale > 0;
+    SetShown(scale > 0);
     const platform::Vec2 screen = platform::render::UiRect::screenUnits;
-    const float fit = std::min({1.0f, (screen.y - 140) / panelSize.y, (screen.x - 40) / panelSize.x});
+    const bool docked = dockWhenWide && WideScreen();
+    // Docked, the window also keeps below the money plate.
+    if (auto* ui = gameObject().GetComponent<platform::render::UiRect>(); ui && dockWhenWide)
+        ui->anchoredPosition = docked ? Vec2{screen.x / 4, -100} : Vec2{};
+    const float room = docked ? screen.x / 2 : screen.x;
+    const float fit = std::min({1.0f, (screen.y - (docked ? 260 : 140)) / panelSize.y, (room - 40) / panelSize.x});
     transform().localScale = {scale * fit, scale * fit, 1};
     if (group) group->alpha = alpha;
+}
+
+bool WindowMotion::WideScreen() {
+    const platform::Vec2 screen = platform::render::UiRect::screenUnits;
+    return screen.x > screen.y * 1.2f;
+}
+
+void WindowMotion::SetShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (dockWhenWide) dockedShown_ += shown ? 1 : -1;
 }
 
 }  // namespace pizzeria::art

@@ -45,11 +45,17 @@ public:
 
 // Opens and closes a window with its Animator: a pop in scale and a fade on "Open", a shrink and fade on
 // "Close"; hidden (scale 0, so nothing of it takes a pointer) until opened and once closed. The panel is
-// scaled down to fit screens smaller than it.
+// scaled down to fit screens smaller than it. A docking window keeps to the right half of a wide screen,
+// so the tower stays in view beside it.
 class WindowMotion : public platform::Component {
 public:
     WindowMotion() { ReceiveUpdates(); }
     Vec2 panelSize{920, 1240};
+    bool dockWhenWide = false;
+    static bool WideScreen();
+    // Docking windows shown now, in any world.
+    static int DockedShown() { return dockedShown_; }
+    void OnDestroy() override { SetShown(false); }
     static constexpr float openSeconds = 0.25f, closeSeconds = 0.2f;
     std::function<void()> onOpen;  // when an "Open" starts
     void Update() override { Apply(); }
@@ -57,8 +63,10 @@ public:
     bool shown() const { return shown_; }
 
 private:
+    void SetShown(bool shown);
     bool shown_ = false;
     size_t seenTriggers_ = 0;
+    static inline int dockedShown_ = 0;
 };
 
 }  // namespace pizzeria::art
