@@ -28,10 +28,17 @@ public:
     }
     void Refresh() {
         if (textComponent)
-            textComponent->text = contentType == ContentType::Password ? std::string(text.size(), '*') : text;
+            textComponent->text = contentType == ContentType::Password ? std::string(Characters(text), '*') : text;
         if (placeholder) placeholder->gameObject().SetActive(text.empty());
     }
     void Start() override { Refresh(); }
+
+    // UTF-8 characters, not bytes: a masked entry shows one star for each.
+    static size_t Characters(const std::string& utf8) {
+        size_t n = 0;
+        for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+        return n;
+    }
 };
 
 }  // namespace pizzeria
