@@ -11,6 +11,7 @@
 
 namespace platform::net {
 namespace {
+constexpr Vec2 kCard{860, 1240};  // interface units, shrunk to fit a short screen
 template <class T>
 const void* Identity(T* l) {
     return dynamic_cast<const void*>(l);
@@ -43,6 +44,24 @@ Text* Label(GameObject* o, const std::string& text, float size, Color color) {
     t->color = color;
     return t;
 }
+
+// A round pizza of flat discs: crust, sauce, cheese and a few slices of sausage.
+void Pizza(World& w, GameObject* parent, Vec2 pos, float diameter) {
+    auto disc = [&](const char* name, GameObject* p, Vec2 at, float d, Color c) {
+        GameObject* o = Element(w, name, p, {0.5f, 0.5f}, {0.5f, 0.5f}, at, {d, d});
+        o->AddComponent<Image>()->color = c;
+        o->AddComponent<render::ImageFillOptions>()->cornerRadius = d / 2;
+        o->GetComponent<render::UiRect>()->raycastTarget = false;
+        return o;
+    };
+    GameObject* crust = disc("Pizza", parent, pos, diameter, {0.82f, 0.55f, 0.24f, 1});
+    disc("Sauce", crust, {0, 0}, diameter * 0.86f, {0.76f, 0.17f, 0.09f, 1});
+    GameObject* cheese = disc("Cheese", crust, {0, 0}, diameter * 0.76f, {0.99f, 0.84f, 0.42f, 1});
+    const float r = diameter * 0.38f;
+    for (Vec2 at : {Vec2{-0.5f, 0.3f}, Vec2{0.38f, 0.5f}, Vec2{0.06f, -0.06f}, Vec2{-0.32f, -0.53f}, Vec2{0.53f, -0.27f},
+                    Vec2{-0.62f, -0.12f}})
+        disc("Sausage", cheese, {at.x * r, at.y * r}, diameter * 0.15f, {0.62f, 0.11f, 0.08f, 1});
+}
 }  // namespace
 
 HouseAdSdk::~HouseAdSdk() {
@@ -73,24 +92,40 @@ void HouseAdSdk::Show(const std::string& placement, IAdsShowListener* l) {
     Queue(Identity(l), [l, placement] { l->OnAdShowStart(placement); });
 }
 
+
 void HouseAdSdk::BuildOverlay(bool rewarded) {
     World& w = *World::Current();
     GameObject* root = Element(w, "HouseAd", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     w.DontDestroyOnLoad(root);
     auto* shade = root->AddComponent<Image>();  // takes every press, so the game behind stays untouched
     shade->color = {0.08f, 0.05f, 0.04f, 0.94f};
-    GameObject* card = Element(w, "Card", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {860, 1100});
-    card->AddComponent<Image>()->color = {0.96f, 0.78f, 0.35f, 1};
+    GameObject* card = Element(w, "Card", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kCard);
+    card->AddComponent<Image>()->color = {0.99f, 0.9f, 0.66f, 1};
     card->AddComponent<render::ImageFillOptions>()->cornerRadius = 48;
-    Label(Element(w, "Title", card, {0.5f, 1}, {0.5f, 1}, {0, -160}, {780, 200}), "PIZZERIA", 110, {0.55f, 0.12f, 0.08f, 1});
-    Label(Element(w, "Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {760, 420}),
-          rewarded ? "Watch to the end for your bonus!\nThe ovens are hot and the tower keeps growing."
-                   : "Hungry for more floors?\nYour tower is waiting.",
-          54, {0.2f, 0.1f, 0.05f, 1});
-    GameObject* slice = Element(w, "Slice", card, {0.5f, 0}, {0.5f, 0}, {0, 260}, {260, 260});
-    slice->AddComponent<Image>()->color = {0.85f, 0.25f, 0.12f, 1};
-    slice->AddComponent<render::ImageFillOptions>()->cornerRadius = 130;
-    countdown_ = Label(Element(w, "Countdown", root, {0.5f, 0}, {0.5f, 0}, {0, 240}, {800, 100}), "", 52, Color::White());
+    GameObject* tag = Element(w, "Tag", card, {0, 1}, {0, 1}, {100, -60}, {120, 56});
+    tag->AddComponent<Image>()->color = {0.3f, 0.2f, 0.15f, 0.85f};
+    tag->AddComponent<render::ImageFillOptions>()->cornerRadius = 28;
+    Label(Element(w, "Label", tag, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "AD", 34, {1, 0.93f, 0.8f, 1});
+    const Color red{0.6f, 0.13f, 0.08f, 1}, brown{0.25f, 0.13f, 0.06f, 1};
+    Label(Element(w, "Title", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 440}, {780, 160}), "PIZZERIA", 110, red);
+    Label(Element(w, "Headline", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 290}, {780, 90}),
+          rewarded ? "Watch to the end" : "Hungry for more floors?", rewarded ? 62 : 56, brown);
+    Label(Element(w, "Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {760, 150}),
+          rewarded ? "and your bonus is served hot.\nThe tower keeps growing." : "Hire managers, and your\nkitchens cook while you rest.",
+          44, brown);
+    Pizza(w, card, {0, -150}, 380);
+    countdown_ = Label(Element(w, "Countdown", card, {0.5f, 0}, {0.5f, 0}, {0, rewarded ? 90.0f : 150.0f}, {780, 80}), "", 48, brown);
+    if (rewarded) {
+        GameObject* track = Element(w, "Progress", card, {0.5f, 0}, {0.5f, 0}, {0, 160}, {640, 28});
+        track->AddComponent<Image>()->color = {0.3f, 0.2f, 0.15f, 0.25f};
+        track->AddComponent<render::ImageFillOptions>()->cornerRadius = 14;
+        GameObject* bar = Element(w, "Fill", track, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        progress_ = bar->AddComponent<Image>();
+        progress_->color = {0.9f, 0.45f, 0.12f, 1};
+        progress_->SetFillAmount(0);
+        bar->AddComponent<render::ImageFillOptions>()->cornerRadius = 14;
+    }
+    card_ = card;
 
     GameObject* close = Element(w, rewarded ? "Skip" : "Close", root, {1, 1}, {1, 1}, {-120, -120}, {rewarded ? 220.0f : 120.0f, 120});
     close->AddComponent<Image>()->color = {0.15f, 0.15f, 0.15f, 0.9f};
@@ -100,6 +135,15 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     close->SetActive(rewarded);
     closeButton_ = close;
     overlay_ = root;
+    FitToScreen();
+}
+
+void HouseAdSdk::FitToScreen() {
+    GameObject* card = card_.get();
+    if (!card) return;
+    const Vec2 screen = render::UiRect::screenUnits;
+    const float k = std::min({1.0f, screen.x * 0.9f / kCard.x, screen.y * 0.9f / kCard.y});
+    card->transform().localScale = {k, k, 1};
 }
 
 void HouseAdSdk::PressClose() {
@@ -121,13 +165,15 @@ void HouseAdSdk::Finish(AdsShowCompletionState state) {
 
 void HouseAdSdk::Poll() {
     if (showListener_) {
+        FitToScreen();
         const double elapsed = Time::realtimeAsDouble() - shownAt_;
         if (rewarded_) {
             const double left = settings_.rewardedLength - elapsed;
             if (left <= 0) {
                 Finish(AdsShowCompletionState::Completed);
-            } else if (countdown_) {
-                countdown_->text = "Reward in " + std::to_string(int(std::ceil(left))) + " s";
+            } else {
+                if (countdown_) countdown_->text = "Reward in " + std::to_string(int(std::ceil(left))) + " s";
+                if (progress_) progress_->SetFillAmount(float(elapsed / settings_.rewardedLength));
             }
         } else {
             const double left = settings_.interstitialCloseAfter - elapsed;

@@ -8,6 +8,7 @@
 
 namespace platform {
 class GameObject;
+class Image;
 class Text;
 }  // namespace platform
 
@@ -37,6 +38,8 @@ public:
     GameObject* overlay() const { return overlay_.get(); }
     void PressClose();
     void PressSkip();
+    // Shrinks the ad's card to the interface's size (once the window or the picture has set it).
+    void FitToScreen();
 
 private:
     void Finish(AdsShowCompletionState state);
@@ -50,8 +53,10 @@ private:
     };
     std::vector<Answer> answers_;
     Ref<GameObject> overlay_;
+    Ref<GameObject> card_;
     Ref<GameObject> closeButton_;
     Ref<Text> countdown_;
+    Ref<Image> progress_;  // the rewarded countdown as a filling bar
     std::string showing_;
     IAdsShowListener* showListener_ = nullptr;
     bool rewarded_ = false;
