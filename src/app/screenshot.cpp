@@ -7,6 +7,7 @@
 
 #include "app/app_scenes.h"
 #include "app/menu_screenshot.h"
+#include "platform/net/house_ad_sdk.h"
 #include "platform/preference_store.h"
 #include "platform/render/camera.h"
 #include "platform/sdl/offscreen_target.h"
@@ -72,6 +73,12 @@ int TakeScreenshot(const AppOptions& options) {
         std::fprintf(stderr, "pizzeria: no scene named %s\n", options.scene.c_str());
         return 2;
     }
+    // House ads only, so that the script's ad commands show in the picture; nothing else reaches the network.
+    struct HouseAds {
+        std::shared_ptr<platform::net::HouseAdSdk> sdk = std::make_shared<platform::net::HouseAdSdk>();
+        HouseAds() { platform::net::AdSdk::Install(sdk); }
+        ~HouseAds() { platform::net::AdSdk::Install(nullptr); }
+    } houseAds;
     HeadlessRunner::Options ro;
     ro.seed = options.seed;
     HeadlessRunner runner(ro);
@@ -91,6 +98,7 @@ int TakeScreenshot(const AppOptions& options) {
     if (options.after > 0) runner.Advance(options.after);
     FitCamera(width, height);
     FitWindows(runner.world(), width, height);
+    houseAds.sdk->FitToScreen();
     return platform::sdl::RenderWorldToPng(runner.world(), width, height, options.screenshot) ? 0 : 1;
 }
 

@@ -25,6 +25,8 @@
 #include "production/offline_earnings_manager.h"
 #include "production/pizza_for_delivery.h"
 #include "scenes/game_scene.h"
+#include "services/ads_manager.h"
+#include "services/reward_ad.h"
 
 namespace pizzeria {
 using Json = nlohmann::ordered_json;
@@ -83,12 +85,23 @@ void HeadlessRunner::Boot() {
     world_.reset();
     world_ = std::make_unique<World>(std::move(o));
     PlayerSave::SetMoneyForTesting(0);
-    world_->AddPoller([] { HttpClient::Current().Poll(); });
+    AdsManager::ResetSpacing();  // a new run of the application
+    world_->AddPoller([] {
+        HttpClient::Current().Poll();
+        net::AdSdk::Current().Poll();
+    });
     // The menu is a stop on the way back to the game (after a golden pizza); "play" leaves it.
     world_->RegisterScene("MainMenuScene", 0, [](World& w) { w.CreateGameObject("MainMenu"); });
     RegisterGameScene(*world_);
     world_->LoadSceneNow("GameScene");
     world_->Frame(options_.frameLength);
+}
+
+void HeadlessRunner::BringUpAds() {
+    if (AdsManager::Instance) return;
+    // Only on the first ad command: a manager in every run would draw random numbers that replays rely on.
+    world_->CreateGameObject("AdsManager")->AddComponent<AdsManager>();
+    Advance(options_.frameLength);
 }
 
 void HeadlessRunner::Restart() {
@@ -253,6 +266,20 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         static_cast<FakeWallClock&>(world_->wallClock()).Advance(std::stod(what));
     } else if (cmd == "restart") {
         Restart();
+    } else if (cmd == "ad") {
+        if (what != "interstitial" && what != "rewarded") return error = "ad what? (interstitial, rewarded)", false;
+        BringUpAds();
+        if (what == "interstitial") {
+            GameServices::ShowInterstitialAd();  // the spacing decides whether one shows
+        } else {
+            RewardAd* button = world_->FindObjectOfType<RewardAd>();
+            if (!button) {  // the scene has no reward button of its own: press one that counts its rewards
+                button = world_->CreateGameObject("RunnerRewardButton")->AddComponent<RewardAd>();
+                button->rewardEvent.push_back([this] { ++adRewards_; });
+            }
+            button->MagicShowRewardedAd(true);
+        }
+        Advance(options_.frameLength);
     } else if (cmd == "money") {  // designers' shortcut: set the wallet
         PlayerSave::SetMoneyForTesting(0);
         PlayerSave::AddMoney(std::stod(what));
@@ -372,6 +399,7 @@ Json HeadlessRunner::Dump() const {
         j["goldenPizza"] = {{"offered", IsShown(ui->goldenPizzaObj)}, {"count", GoldenPizza::GetPizzaCount()}};
     }
     j["windows"] = windows;
+    if (AdsManager::Instance) j["ads"] = {{"rewards", adRewards_}};
     if (auto* o = OfflineEarningsManager::Instance.get()) {
         Json oj;
         oj["unlocked"] = o->isUnlocked;

@@ -41,12 +41,14 @@ public:
 
 private:
     void Boot();
+    void BringUpAds();
     Options options_;
     std::unique_ptr<platform::World> world_;
     std::map<std::string, platform::PreferenceStore::Value> saved_;
     platform::DateTime wallNow_;  // the wall clock when the last run ended
     double gameSeconds_ = 0;  // over all runs
     bool quit_ = false;
+    int adRewards_ = 0;  // rewards granted by the runner's own reward button
 };
 
 }  // namespace pizzeria
