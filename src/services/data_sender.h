@@ -17,7 +17,7 @@ public:
     static inline const std::string LANG_ENTRY = "entry.1004368809";
     float startTime = 0;
     bool isSending = false;
-    // The device's system language name; the menu's language code sets it.
+    // The device's system language by its platform name; set where the services are installed.
     static inline std::string systemLanguage = "English";
 
     void Awake() override;

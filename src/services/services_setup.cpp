@@ -1,6 +1,7 @@
 #include "services/services_setup.h"
 
 #include "frame/game_manager.h"
+#include "menu/system_language.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/net/ad_sdk.h"
@@ -81,6 +82,10 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
     DataSender::timeToPlayFormLink = base.empty() ? "" : base + "/forms/playtime";
     FeedbackSender::formLink = base.empty() ? "" : base + "/forms/feedback";
     AuthenticationManager::titleId = options.titleId.empty() ? "pizzeria" : options.titleId;
+    // The play-time report names the device language the menu reads from the locale.
+    LocaleSystemLanguage locale;
+    ISystemLanguage* device = GameSeams::systemLanguage ? GameSeams::systemLanguage : &locale;
+    DataSender::systemLanguage = LocaleSystemLanguage::LanguageName(device->SystemLanguage());
 
     world.AddPoller([] {
         platform::HttpClient::Current().Poll();
