@@ -8,6 +8,7 @@
 #include "production/golden_pizza.h"
 #include "production/offline_earnings_manager.h"
 #include "scenes/art/game_scene_art.h"
+#include "scenes/art/screen_shape_layout.h"
 #include "scenes/art/ui_art.h"
 #include "scenes/game_scene.h"
 #include "scenes/tap_action.h"
@@ -259,6 +260,12 @@ void DressHud(GameUIManager* hud) {
         b->fontSize = 40;
         if (PlaceLabel(golden, "Label", nullptr, {50, 0}, {360, 100}, 30, ink::outline)) b->label.clear();
     }
+    // On a wide screen the money, the offer and the badge keep to the left, clear of the tower.
+    auto* layout = o->AddComponent<art::ScreenShapeLayout>();
+    auto rectOf = [](GameObject* x) { return x ? x->GetComponent<UiRect>() : nullptr; };
+    if (hud->playerMoneyText) layout->Add(rectOf(&hud->playerMoneyText->gameObject()), {{0, 1}, {295, -95}});
+    layout->Add(rectOf(hud->goldenPizzaObj), {{0, 1}, {270, -250}});
+    layout->Add(rectOf(hud->goldenPizzaBox), {{0, 1}, {115, -380}});
 }
 
 void DressOfflineBox(OfflineEarningsManager* m) {

@@ -7,6 +7,7 @@
 #include "platform/render/text_layout.h"
 #include "platform/render/ui_rect.h"
 #include "platform/widgets.h"
+#include "scenes/art/menu_dressing.h"
 #include "scenes/field_focus.h"
 #include "toolkit/input_field.h"
 
@@ -77,6 +78,9 @@ void UnionFlag(Canvas& c, Rect r) {
 }  // namespace
 
 void MenuBackdropArt::Draw(Canvas& c) {
+    // Drawn first: the screen's shape is known now, so the menu settles its layout before the rest draws.
+    if (auto* parent = gameObject().transform().parent())
+        if (auto* layout = parent->gameObject().GetComponent<MenuLayout>()) layout->Update();
     const Rect r = localRect();
     const float ground = r.y + std::min(r.h * 0.2f, 330.0f);
     c.FillGradient({r.x, ground, r.w, r.y + r.h - ground}, kDusk, kNight);
@@ -218,9 +222,13 @@ void FieldArt::Draw(Canvas& c) {
     c.FillRoundedRect({r.x + 8, r.y + r.h - 22, r.w - 16, 12}, 6, Color{0, 0, 0, 0.06f});
     if (!focused || std::fmod(Clock(), 1.0f) > 0.55f) return;
     auto* field = gameObject().GetComponent<InputField>();
+    // After the centred text; before the placeholder while there is none.
+    auto& metrics = platform::render::TextMetrics::Active();
     float x = r.center().x;
     if (field && field->textComponent && !field->text.empty())
-        x += platform::render::TextMetrics::Active().Advance(field->textComponent->text, field->textComponent->fontSize) / 2 + 4;
+        x += metrics.Advance(field->textComponent->text, field->textComponent->fontSize) / 2 + 4;
+    else if (field && field->placeholder)
+        x -= metrics.Advance(field->placeholder->text, field->placeholder->fontSize) / 2 + 10;
     c.FillRect(Box(x, r.center().y, 5, r.h * 0.55f), ink::outline);
 }
 

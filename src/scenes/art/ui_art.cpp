@@ -7,6 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/render/ui_rect.h"
 #include "platform/widgets.h"
+#include "scenes/art/screen_shape_layout.h"
 
 namespace pizzeria::art {
 namespace {
@@ -77,10 +78,12 @@ void WindowArt::Draw(Canvas& c) {
 }
 
 void HudArt::Draw(Canvas& c) {
+    // The screen's shape is known once drawing starts: settle the HUD's places before its parts draw.
+    if (auto* layout = gameObject().GetComponent<ScreenShapeLayout>()) layout->Update();
     const Rect r = localRect();
     const float top = r.y + r.h;
     c.FillGradient({r.x, top - 200, r.w, 200}, Color{0.2f, 0.1f, 0.05f, 0}, Color{0.2f, 0.1f, 0.05f, 0.55f});
-    const Rect money = Box(r.x + r.w / 2, top - 95, 500, 108);
+    const Rect money = Box(WindowMotion::WideScreen() ? r.x + 270 : r.x + r.w / 2, top - 95, 500, 108);
     c.FillRoundedRect({money.x - 5, money.y - 12, money.w + 10, money.h + 17}, 60, ink::outline);
     c.FillRoundedRect(money, 56, Hex(0x2f6f3a));
     c.FillRoundedRect({money.x + 18, money.y + 60, money.w - 36, 34}, 17, Color{1, 1, 1, 0.15f});
