@@ -1,6 +1,7 @@
 #include "app/app_scenes.h"
 
 #include "audio/game_sounds.h"
+#include "menu/system_language.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/preference_store.h"
 #include "platform/sdl/offscreen_target.h"
@@ -14,6 +15,7 @@ namespace pizzeria {
 
 void RegisterAppScenes(platform::World& world) {
     InstallMenuArt();
+    InstallDeviceLanguage();
     RegisterMenuScene(world);
     RegisterGameScene(world);
 }

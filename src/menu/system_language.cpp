@@ -56,7 +56,7 @@ std::string LocaleSystemLanguage::LanguageName(int code) {
     return code >= 0 && code < int(kNames.size()) ? kNames[size_t(code)] : "Unknown";
 }
 
-void InstallLanguageServices() {
+void InstallTranslationTables() {
     if (!LanguageTables::loader)
         LanguageTables::loader = [](const std::string& name, LanguageTables::Entries& out) {
             const auto table = TextTranslationSO::Load(name);
@@ -66,6 +66,9 @@ void InstallLanguageServices() {
             for (size_t i = 0; i < d.key.size(); ++i) out.emplace_back(d.key[i], d.value[i]);
             return true;
         };
+}
+
+void InstallDeviceLanguage() {
     if (!GameSeams::systemLanguage) GameSeams::systemLanguage = &localeLanguage;
 }
 

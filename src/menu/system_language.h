@@ -16,7 +16,10 @@ public:
     static std::string LanguageName(int code);
 };
 
-// Installs the table reader and the device language, unless something else was installed before.
-void InstallLanguageServices();
+// The reader of assets/translations as the language tables' loader, unless another one is installed.
+void InstallTranslationTables();
+// The locale's language as the device language, unless another one is installed. Done where the app is
+// assembled, so tests and headless runs do not depend on the machine's locale.
+void InstallDeviceLanguage();
 
 }  // namespace pizzeria

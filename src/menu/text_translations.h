@@ -22,7 +22,7 @@ public:
     static constexpr const char* LANG_KEY = "Lang";
     using Entries = std::vector<std::pair<std::string, std::string>>;
     using Loader = std::function<bool(const std::string& tableName, Entries& out)>;
-    // Loads a table by name; the game installs the reader of assets/translations (InstallLanguageServices).
+    // Loads a table by name; the game installs the reader of assets/translations (InstallTranslationTables).
     static inline Loader loader;
     // The table name of a language code ("Translation_FR"), or empty for English and unknown codes.
     static std::string TableName(int code);

@@ -94,7 +94,7 @@ GameObject* BuildAudioManager(World& world, const std::string& musicClip) {
 }
 
 std::vector<GameObject*> AddGameSceneToolkit(World& world, GameUIManager* hud) {
-    InstallLanguageServices();
+    InstallTranslationTables();
     GameObject* audio = BuildAudioManager(world, GameSounds::GameMusic);
     GameObject* input = world.CreateGameObject("MagicInputManager");
     input->AddComponent<MagicInputManager>();

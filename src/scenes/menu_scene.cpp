@@ -111,7 +111,7 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
 }
 
 void BuildMenuScene(World& world) {
-    InstallLanguageServices();
+    InstallTranslationTables();
     MenuSceneParts parts;
     MenuWidgets ui(world);
 
