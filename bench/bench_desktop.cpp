@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/player_save.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
@@ -142,8 +143,12 @@ void BM_ResidentAfterTenMinutes(benchmark::State& state) {
         HeadlessRunner runner(o);
         residentBefore = ResidentKilobytes();
         BuildAutomatedTower(runner, 10);
+        const double start = runner.gameSeconds();
         runner.Advance(600);
         residentAfter = ResidentKilobytes();
+        state.counters["game_s"] = runner.gameSeconds() - start;
+        state.counters["floors"] = double(runner.Floors().size());
+        state.counters["money"] = PlayerSave::Money();
     }
     state.counters["resident_kB"] = double(residentAfter);
     state.counters["grown_kB"] = double(residentAfter - residentBefore);
