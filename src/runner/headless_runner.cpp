@@ -25,6 +25,7 @@
 #include "production/offline_earnings_manager.h"
 #include "production/pizza_for_delivery.h"
 #include "scenes/game_scene.h"
+#include "toolkit/camera_movement.h"
 #include "services/ads_manager.h"
 #include "services/reward_ad.h"
 
@@ -279,6 +280,13 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
             }
             button->MagicShowRewardedAd(true);
         }
+        Advance(options_.frameLength);
+    } else if (cmd == "scroll") {  // the view dragged up (or down) by a number of world units
+        auto* cam = world_->FindObjectOfType<CameraMovement>();
+        if (!cam) return error = "there is no camera to scroll", false;
+        Vec3 p = cam->transform().position();
+        p.y = std::max(CameraMovement::minPosY, p.y + std::stof(what));
+        cam->transform().SetPosition(p);
         Advance(options_.frameLength);
     } else if (cmd == "money") {  // designers' shortcut: set the wallet
         PlayerSave::SetMoneyForTesting(0);
