@@ -13,6 +13,7 @@ shot() {  # name scene [script]
     done
 }
 shot menu MainMenuScene menu.txt
+shot menu_news MainMenuScene menu_news.txt
 shot menu_french MainMenuScene menu_french.txt
 shot menu_account MainMenuScene menu_account.txt
 shot new_game GameScene

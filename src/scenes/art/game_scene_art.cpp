@@ -83,8 +83,8 @@ void DressManager(GameObject* figure) {
     // The button's caption goes under its round face, on a dark tag.
     if (GameObject* label = Child(button, "Label")) {
         label->transform().localPosition = {0, -0.36f, 0};
-        StyleText(label->GetComponent<Text>(), 18, Color::White());
-        AddArt<art::BadgeArt>(label, kMarker)->size = {0.62f, 0.22f};
+        StyleText(label->GetComponent<Text>(), 17, Color::White());
+        AddArt<art::BadgeArt>(label, kMarker)->size = {0.86f, 0.22f};  // room for the longest translation
     }
     GameObject* ad = Child(canvas, "AdButton");
     if (auto* a = AddArt<WorldButtonArt>(ad, kMarker)) a->kind = WorldButtonArt::Kind::Ad, a->size = {0.4f, 0.32f};
