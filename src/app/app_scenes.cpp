@@ -10,12 +10,14 @@
 #include "scenes/art/menu_dressing.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
+#include "scenes/services_wiring.h"
 
 namespace pizzeria {
 
 void RegisterAppScenes(platform::World& world) {
     InstallMenuArt();
     InstallDeviceLanguage();
+    InstallServiceSceneHooks();  // accounts, leaderboard, feedback and the developer message in the menu
     RegisterMenuScene(world);
     RegisterGameScene(world);
 }

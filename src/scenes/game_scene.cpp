@@ -1,6 +1,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/game_scene_hooks.h"
 #include "scenes/hud_prefab.h"
+#include "scenes/services_wiring.h"
 
 #include "frame/awake_manager.h"
 #include "frame/timed_actions.h"
@@ -166,6 +167,7 @@ void BuildGameScene(World& world) {
 
     world.CreateGameObject("StartManager")->AddComponent<StartManager>()->objs = {elevator.pole};
     HudParts hud = BuildHud(world);
+    AddPersistentServices(world);  // ads, play-time reports and the rating live for the whole run
     const std::vector<GameObject*> toolkit = AddGameSceneToolkit(world, hud.hud->GetComponent<GameUIManager>());
 
     // Bring-up order: the dispatcher first, then offline earnings, which the managers report to while they

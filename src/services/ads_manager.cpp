@@ -85,9 +85,11 @@ void AdsManager::OnAdShowComplete(const std::string& placement, net::AdsShowComp
     LoadAd();
 }
 
-void AdsManager::OnAdFailedToLoad(const std::string&, net::AdsLoadError, const std::string&) {
+void AdsManager::OnAdFailedToLoad(const std::string& placement, net::AdsLoadError, const std::string&) {
     Raise(onInterstitialEvent);
-    LoadAd();
+    // Only the placement that failed is asked for again: reloading both on every failure would double the
+    // loads in flight with each round of failures.
+    net::AdSdk::Current().Load(placement, this);
 }
 
 void AdsManager::OnAdShowFailure(const std::string& placement, net::AdsShowError, const std::string&) {

@@ -100,6 +100,18 @@ TEST_F(AdsManagerTest, AnyLoadFailureRunsThePendingInterstitialContinuation) {
     EXPECT_EQ(continued, 1);
 }
 
+TEST_F(AdsManagerTest, ALoadFailureAsksAgainForThatPlacementOnly) {
+    // Failing loads again and again must not multiply the loads in flight.
+    for (int round = 0; round < 6; ++round) {
+        const size_t before = sdk->requests().size();
+        sdk->FailLoad("Interstitial_Android");
+        env.world.Frame(0.05f);
+        ASSERT_EQ(sdk->requests().size(), before + 1) << round;
+        EXPECT_EQ(sdk->requests().back().kind, "load");
+        EXPECT_EQ(sdk->requests().back().placement, "Interstitial_Android");
+    }
+}
+
 TEST_F(AdsManagerTest, RewardedAdOutcomes) {
     struct Case {
         const char* name;
