@@ -1,5 +1,7 @@
 #include "scenes/scene_parts.h"
 
+#include "services/reward_ad.h"
+
 #include "frame/timed_actions.h"
 #include "scenes/tap_action.h"
 
@@ -48,7 +50,10 @@ ManagerParts MakeManagerParts(World& world, GameObject* figure, const std::strin
     m.boost->timeText = MakeText(world, m.boostCanvas, "TimeText", {}, 20, false);
     m.boost->adButtonObj = MakeSprite(world, m.boostCanvas, "AdButton", "ad_button", {0.5f, 0, 0}, false);
     BoostAction* boost = m.boost;
-    m.boost->adButtonObj->AddComponent<TapAction>()->onClick = [boost] { boost->RestoreBoost(); };
+    // The recharge's ad button: a rewarded ad watched to the end makes the boost available again.
+    auto* reward = m.boost->adButtonObj->AddComponent<RewardAd>();
+    reward->rewardEvent.push_back([boost] { boost->RestoreBoost(); });
+    m.boost->adButtonObj->AddComponent<TapAction>()->onClick = [reward] { reward->MagicShowRewardedAd(true); };
     return m;
 }
 
