@@ -273,8 +273,10 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         if (what == "interstitial") {
             GameServices::ShowInterstitialAd();  // the spacing decides whether one shows
         } else {
-            RewardAd* button = world_->FindObjectOfType<RewardAd>();
-            if (!button) {  // the scene has no reward button of its own: press one that counts its rewards
+            // A reward button of the runner's own, which counts its rewards (the scene's buttons grant theirs).
+            GameObject* own = world_->Find("RunnerRewardButton");
+            RewardAd* button = own ? own->GetComponent<RewardAd>() : nullptr;
+            if (!button) {
                 button = world_->CreateGameObject("RunnerRewardButton")->AddComponent<RewardAd>();
                 button->rewardEvent.push_back([this] { ++adRewards_; });
             }
