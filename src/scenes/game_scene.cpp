@@ -25,6 +25,22 @@
 
 namespace pizzeria {
 namespace {
+// The elevator's or the delivery's manager figure with its hint, aura and boost interface.
+template <class Boss>
+Boss* BuildWorkerBoss(World& world, const std::string& name, Vec3 position, const std::string& sprite) {
+    GameObject* bossObj = MakeChild(world, nullptr, name, position);
+    auto* boss = bossObj->AddComponent<Boss>();
+    ManagerParts parts = MakeManagerParts(world, bossObj, sprite);
+    boss->sprR = parts.sprite;
+    boss->animator = parts.animator;
+    boss->auraObj = parts.aura;
+    boss->arrowUpObj = parts.hint;
+    boss->boost = parts.boost;
+    boss->boostCanvasObj = parts.boostCanvas;
+    parts.boostButton->AddComponent<TapAction>()->onClick = [boss] { boss->StartBoostButton(); };
+    return boss;
+}
+
 using L = GameSceneLayout;
 
 GameObject* BuildOfflineEarnings(World& world) {
@@ -69,17 +85,9 @@ ElevatorParts BuildElevator(World& world, PizzaForDelivery* stock, KitckenManage
     pole->AddComponent<LineRenderer>();
     pole->AddComponent<ElevatorPole>()->elevatorT = &cabin->transform();
 
-    GameObject* bossObj = MakeChild(world, nullptr, "ElevatorBoss", {L::shaftX - 1.3f, L::elevatorRestY, 0});
-    auto* boss = bossObj->AddComponent<ElevatorBoss>();
-    ManagerParts parts = MakeManagerParts(world, bossObj, "elevator_manager");
-    boss->sprR = parts.sprite;
-    boss->animator = parts.animator;
-    boss->auraObj = parts.aura;
-    boss->arrowUpObj = parts.hint;
-    boss->boost = parts.boost;
-    boss->boostCanvasObj = parts.boostCanvas;
+    auto* boss = BuildWorkerBoss<ElevatorBoss>(world, "ElevatorBoss", {L::shaftX - 1.3f, L::elevatorRestY, 0},
+                                               "elevator_manager");
     boss->elevator = elevator;
-    parts.boostButton->AddComponent<TapAction>()->onClick = [boss] { boss->StartBoostButton(); };
 
     GameObject* managerObj = world.CreateGameObject("ElevatorManager");
     auto* manager = managerObj->AddComponent<ElevatorManager>();
@@ -117,17 +125,9 @@ GameObject* BuildDelivery(World& world, PizzaForDelivery* stock) {
     man->client = client;
     stock->deliveryMan = man;
 
-    GameObject* bossObj = MakeChild(world, nullptr, "DeliveryBoss", {L::deliveryRestX + 1.2f, L::deliveryLineY, 0});
-    auto* boss = bossObj->AddComponent<DeliveryBoss>();
-    ManagerParts parts = MakeManagerParts(world, bossObj, "delivery_manager");
-    boss->sprR = parts.sprite;
-    boss->animator = parts.animator;
-    boss->auraObj = parts.aura;
-    boss->arrowUpObj = parts.hint;
-    boss->boost = parts.boost;
-    boss->boostCanvasObj = parts.boostCanvas;
+    auto* boss = BuildWorkerBoss<DeliveryBoss>(world, "DeliveryBoss", {L::deliveryRestX + 1.2f, L::deliveryLineY, 0},
+                                               "delivery_manager");
     boss->deliveryMan = man;
-    parts.boostButton->AddComponent<TapAction>()->onClick = [boss] { boss->StartBoostButton(); };
 
     GameObject* managerObj = world.CreateGameObject("DeliveryManager");
     auto* manager = managerObj->AddComponent<DeliveryManager>();
