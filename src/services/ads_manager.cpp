@@ -39,8 +39,15 @@ void AdsManager::InitializeAds() {
 }
 
 void AdsManager::LoadAd() {
-    net::AdSdk::Current().Load(interestialAdID, this);
-    net::AdSdk::Current().Load(rewardAdID, this);
+    Load(interestialAdID);
+    Load(rewardAdID);
+}
+
+// A placement already being loaded is not asked for again, so the loads in flight never pile up however many
+// shows and failures come in.
+void AdsManager::Load(const std::string& placement) {
+    if (!loading_.insert(placement).second) return;
+    net::AdSdk::Current().Load(placement, this);
 }
 
 void AdsManager::ShowInterstitialAd(Callback magicShowAd) {
@@ -65,7 +72,7 @@ void AdsManager::ShowRewardedAd(Callback magicGiveReward, Callback missed) {
 
 void AdsManager::OnInitializationComplete() { LoadAd(); }
 void AdsManager::OnInitializationFailed(net::AdsInitializationError, const std::string&) {}
-void AdsManager::OnAdLoaded(const std::string&) {}
+void AdsManager::OnAdLoaded(const std::string& placement) { loading_.erase(placement); }
 void AdsManager::OnAdShowStart(const std::string&) {}
 void AdsManager::OnAdShowClick(const std::string&) {}
 
@@ -73,7 +80,7 @@ void AdsManager::OnAdShowComplete(const std::string& placement, net::AdsShowComp
     if (placement == rewardAdID && state == net::AdsShowCompletionState::Completed) {
         onRewardMissedEvent.clear();
         Raise(onRewardEvent);
-        net::AdSdk::Current().Load(rewardAdID, this);
+        Load(rewardAdID);
         LoadAd();
         return;
     }
@@ -86,10 +93,11 @@ void AdsManager::OnAdShowComplete(const std::string& placement, net::AdsShowComp
 }
 
 void AdsManager::OnAdFailedToLoad(const std::string& placement, net::AdsLoadError, const std::string&) {
+    loading_.erase(placement);
     Raise(onInterstitialEvent);
     // Only the placement that failed is asked for again: reloading both on every failure would double the
     // loads in flight with each round of failures.
-    net::AdSdk::Current().Load(placement, this);
+    Load(placement);
 }
 
 void AdsManager::OnAdShowFailure(const std::string& placement, net::AdsShowError, const std::string&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "frame/engine.h"
@@ -65,6 +66,8 @@ public:
 
 private:
     static void Raise(std::vector<Callback>& list);
+    void Load(const std::string& placement);
+    std::set<std::string> loading_;  // placements with a load in flight: one at a time each
 };
 
 }  // namespace pizzeria

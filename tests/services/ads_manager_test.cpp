@@ -112,6 +112,19 @@ TEST_F(AdsManagerTest, ALoadFailureAsksAgainForThatPlacementOnly) {
     }
 }
 
+TEST_F(AdsManagerTest, FailedShowsDoNotPileUpLoads) {
+    sdk->loadSucceeds = false;
+    sdk->showFails = true;
+    for (int i = 0; i < 20; ++i) {
+        ads->ShowRewardedAd([] {});
+        env.world.Frame(0.05f);
+    }
+    sdk->ClearRequests();
+    env.world.Frame(0.05f);
+    // Each placement has at most one load in flight, failing and asked for again once a frame.
+    EXPECT_LE(sdk->requests().size(), 2u);
+}
+
 TEST_F(AdsManagerTest, RewardedAdOutcomes) {
     struct Case {
         const char* name;
