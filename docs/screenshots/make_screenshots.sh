@@ -8,7 +8,10 @@ shot() {  # name scene [script]
     for shape in portrait landscape; do
         out="$here/$1.png" flag=""
         [ $shape = landscape ] && out="$here/$1_landscape.png" flag=--landscape
-        if [ -n "$3" ]; then "$game" --screenshot "$out" --scene "$2" --script "$here/scripts/$3" $flag
+        script="$here/scripts/$3"
+        # A wide screen shows less height: a script may have a variant of its own for it.
+        [ $shape = landscape ] && [ -f "$here/scripts/${3%.txt}_landscape.txt" ] && script="$here/scripts/${3%.txt}_landscape.txt"
+        if [ -n "$3" ]; then "$game" --screenshot "$out" --scene "$2" --script "$script" $flag
         else "$game" --screenshot "$out" --scene "$2" $flag; fi
     done
 }
