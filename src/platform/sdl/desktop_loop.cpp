@@ -1,5 +1,7 @@
 #include "platform/sdl/desktop_loop.h"
 
+#include <cstring>
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -105,6 +107,14 @@ void DesktopContext::RequestClose() const {
 int RunDesktopLoop(World& world, DesktopOptions o) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("cannot start the video system: ") + SDL_GetError());
+        return 1;
+    }
+    // With no display SDL falls back to a driver that draws nowhere: say so instead of running unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && !(asked && *asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        Log::Error("no display was found to open the game window; run it on a desktop, or use --headless or --screenshot");
+        SDL_Quit();
         return 1;
     }
     if (o.landscape) std::swap(o.width, o.height);
