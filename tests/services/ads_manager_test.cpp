@@ -164,9 +164,9 @@ TEST_F(AdsManagerTest, ASecondCompletionGrantsNothingMore) {
 TEST_F(AdsManagerTest, ASecondManagerDestroysItselfBeforeTouchingTheSdk) {
     AdsManager::lastInterestialAd = 12;
     sdk->ClearRequests();
-    auto* second = env.world.CreateGameObject("AdsManager2")->AddComponent<AdsManager>();
+    Ref<AdsManager> second = env.world.CreateGameObject("AdsManager2")->AddComponent<AdsManager>();
     env.world.Frame(0.05f);
-    EXPECT_TRUE(second->IsDestroyed() || second->gameObject().IsDestroyed() || AdsManager::Instance.get() == ads);
+    EXPECT_FALSE(second);  // removed with its object at the end of the frame
     EXPECT_EQ(AdsManager::Instance.get(), ads);
     EXPECT_TRUE(sdk->requests().empty());
     EXPECT_FLOAT_EQ(AdsManager::lastInterestialAd, 12);

@@ -180,7 +180,8 @@ TEST_F(OnlineServicesTest, FeedbackThanksOnlyAfterAPostThatWentThrough) {
         f->SendFeedback();
         EXPECT_TRUE(IsShown(f->sendingObj));
         Animator* thanks = f->thanksFeedbackAnim;
-        ASSERT_TRUE(Pump([&] { return !IsShown(f->sendingObj); }));
+        GameObject* sending = f->sendingObj;  // the sender may be gone once its post went through
+        ASSERT_TRUE(Pump([&] { return !IsShown(sending); }));
         env.world.Frame(0.02f);
         EXPECT_EQ(thanks->lastTrigger() == "Open", c.sent);
         EXPECT_EQ(rewards, c.sent ? 1 : 0);
