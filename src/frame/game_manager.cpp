@@ -11,13 +11,8 @@
 namespace pizzeria {
 
 void GameManager::MyAwake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, this, dontDestroyOnLoad)) return;
     GameSeams::timeSequence = this;
-    if (dontDestroyOnLoad) DontDestroyOnLoad(&gameObject());
     gameObject().SetActive(true);
     PlayerSave::LoadSave();
     StartCoroutine(FetchAdInterval());

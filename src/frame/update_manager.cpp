@@ -31,11 +31,7 @@ void UpdateManager::Update() {
 }
 
 void AlwaysUpdateManager::MyAwake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, this, false)) return;
     updatables = {};
     len = 0;
 }

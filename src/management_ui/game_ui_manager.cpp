@@ -13,12 +13,7 @@
 namespace pizzeria {
 
 void GameUIManager::MyAwake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    if (dontDestroyOnLoad) DontDestroyOnLoad(&gameObject());
+    if (!ClaimInstance(Instance, this, dontDestroyOnLoad)) return;
     PlayerSave::view = this;
     GameSeams::kitchenLevelUpWindow = this;
     staticPlayerMoneyText = playerMoneyText;

@@ -8,15 +8,7 @@
 namespace pizzeria {
 
 void MainMenuManager::MyAwake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    if (dontDestroyOnLoad) {
-        transform().SetParent(nullptr);
-        DontDestroyOnLoad(&gameObject());
-    }
+    if (!ClaimInstance(Instance, this, dontDestroyOnLoad)) return;
     const int count = GoldenPizza::GetPizzaCount();
     if (count >= 1) {
         SetText(goldenPizzaCountText, "x" + std::to_string(count));

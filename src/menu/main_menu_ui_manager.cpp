@@ -6,15 +6,7 @@
 namespace pizzeria {
 
 void MainMenuUIManager::MyAwake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    if (dontDestroyOnLoad) {
-        transform().SetParent(nullptr);
-        DontDestroyOnLoad(&gameObject());
-    }
+    if (!ClaimInstance(Instance, this, dontDestroyOnLoad)) return;
     const int code = LanguageTables::ChosenLanguage();
     PlayerPrefs::SetInt(LanguageTables::LANG_KEY, code);  // the first start fixes the device language
     if (mFromDev) mFromDev->InitMe(code);

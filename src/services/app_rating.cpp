@@ -7,14 +7,8 @@
 namespace pizzeria {
 
 void AppRating::Awake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, this, true)) return;
     GameServices::rating = this;
-    gameObject().transform().SetParent(nullptr);
-    DontDestroyOnLoad(&gameObject());
 }
 
 void AppRating::OnDestroy() {

@@ -9,14 +9,8 @@
 namespace pizzeria {
 
 void DataSender::Awake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, this, true)) return;
     GameServices::playTime = this;
-    gameObject().transform().SetParent(nullptr);
-    DontDestroyOnLoad(&gameObject());
 }
 
 void DataSender::Start() {
