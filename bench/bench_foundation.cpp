@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "frame/game_manager.h"
 #include "frame/update_manager.h"
+#include "game/game_manager.h"
 
 using namespace pizzeria;
 

@@ -9,8 +9,7 @@ constexpr float kOff = AudioSO::kOff;
 
 void AudioManager::MyAwake() {
     Instance = this;
-    GameServices::sound = this;
-    GameSeams::sellPizzaSound = this;
+    GameSeams::sound = this;
     const float music = PlayerPrefs::GetFloat("Music", 0);
     const float sfx = PlayerPrefs::GetFloat("SFX", 0);
     std::string musicSpr, sfxSpr;
@@ -27,8 +26,7 @@ void AudioManager::Start() {
 }
 
 void AudioManager::OnDestroy() {
-    if (GameServices::sound == this) GameServices::sound = nullptr;
-    if (GameSeams::sellPizzaSound == this) GameSeams::sellPizzaSound = nullptr;
+    GameSeams::Release(GameSeams::sound, this);
     if (Instance.get() == this) Instance = nullptr;
 }
 

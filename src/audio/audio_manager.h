@@ -3,16 +3,15 @@
 
 #include "audio/audio_so.h"
 #include "frame/engine.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
 #include "frame/lifecycle.h"
-#include "production/game_seams.h"
 
 namespace pizzeria {
 
 class BackgroundMusic;
 
 // The scene's sound: the music and effects switches, the mute while in the background, the one-shots.
-class AudioManager : public Component, public IAwakable, public ISoundService, public ISellPizzaSound {
+class AudioManager : public Component, public IAwakable, public ISoundService {
 public:
     static inline Ref<AudioManager> Instance;
 

@@ -1,12 +1,12 @@
+#include "frame/price_text.h"
+
 #include <cmath>
 #include <cstdio>
 
-#include "frame/game_manager.h"
-#include "platform/json_text.h"
 
 namespace pizzeria {
 
-std::string GameManager::GetStringPrice(double value) {
+std::string PriceText::GetStringPrice(double value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (std::isnan(value) || value < 1) return "0";
     int index = int(std::log(value) / std::log(1000.0));

@@ -1,7 +1,7 @@
 #include "management_ui/game_ui_manager.h"
 
-#include "frame/game_manager.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
+#include "frame/price_text.h"
 #include "management_ui/level_up_windows.h"
 #include "production/delivery_boss.h"
 #include "production/delivery_manager.h"
@@ -16,6 +16,7 @@ void GameUIManager::MyAwake() {
     if (!ClaimInstance(Instance, this, dontDestroyOnLoad)) return;
     PlayerSave::view = this;
     GameSeams::kitchenLevelUpWindow = this;
+    GameSeams::levelUpHints = this;
     staticPlayerMoneyText = playerMoneyText;
     playerMoneyText = nullptr;
     PlayerSave::LoadMoney([] { SetPlayerMoney(); });
@@ -30,7 +31,7 @@ void GameUIManager::MyAwake() {
 
 void GameUIManager::Start() {
     if (Instance.get() != this) return;
-    if (GameServices::IsLogged() && signUpButtonObj) {
+    if (GameSeams::IsLogged() && signUpButtonObj) {
         Destroy(signUpButtonObj);
         signUpButtonObj = nullptr;
     }
@@ -39,12 +40,13 @@ void GameUIManager::Start() {
 void GameUIManager::OnDestroy() {
     if (Instance.get() != this) return;
     if (PlayerSave::view == this) PlayerSave::view = nullptr;
-    if (GameSeams::kitchenLevelUpWindow == this) GameSeams::kitchenLevelUpWindow = nullptr;
+    GameSeams::Release(GameSeams::kitchenLevelUpWindow, this);
+    GameSeams::Release(GameSeams::levelUpHints, this);
     staticPlayerMoneyText = nullptr;
 }
 
 void GameUIManager::SetPlayerMoney() {
-    if (staticPlayerMoneyText) staticPlayerMoneyText->text = "$" + GameManager::GetStringPrice(PlayerSave::Money());
+    if (staticPlayerMoneyText) staticPlayerMoneyText->text = "$" + PriceText::GetStringPrice(PlayerSave::Money());
 }
 
 void GameUIManager::CheckLevelUpArrow() {
@@ -57,7 +59,7 @@ void GameUIManager::CheckLevelUpArrow() {
 
 void GameUIManager::ShowGolenPizzaButton() { SetShown(goldenPizzaObj, true); }
 
-void GameUIManager::OpenKitchenLevelUp(KitchenStats pCurrStats, Kitchen* pKitcken) {
+void GameUIManager::OpenKitchenLevelUp(const KitchenStats& pCurrStats, Kitchen* pKitcken) {
     if (kitckenWindow) kitckenWindow->Open(pCurrStats, pKitcken);
 }
 
@@ -67,17 +69,17 @@ void HiringWindow::Awake() {
 }
 
 void HiringWindow::OnDestroy() {
-    if (GameSeams::hiringWindow == this) GameSeams::hiringWindow = nullptr;
+    GameSeams::Release(GameSeams::hiringWindow, this);
 }
 
 void HiringWindow::Open(const std::string& pRole, const std::string& pDescription, double hiringPrice,
                         std::function<void()> pOnClickAction) {
     if (isOpen) return;
     isOpen = true;
-    GameServices::ClickSFX();
+    GameSeams::ClickSFX();
     SetText(roleText, pRole);
     SetText(descriptionText, pDescription);
-    SetText(hiringPriceText, "$" + GameManager::GetStringPrice(hiringPrice));
+    SetText(hiringPriceText, "$" + PriceText::GetStringPrice(hiringPrice));
     tempAction = std::move(pOnClickAction);
     if (anim) anim->SetTrigger("Open");
 }

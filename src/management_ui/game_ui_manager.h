@@ -3,9 +3,9 @@
 
 #include "economy/player_save.h"
 #include "frame/engine.h"
+#include "frame/game_seams.h"
 #include "frame/lifecycle.h"
 #include "menu/text_translations.h"
-#include "production/game_seams.h"
 
 namespace pizzeria {
 
@@ -14,7 +14,8 @@ class ElevatorWindow;
 class DeliveryWindow;
 
 // The heads-up display of the game scene and the hub through which the game reaches its interface.
-class GameUIManager : public Component, public IAwakable, public IWalletView, public IKitchenLevelUpWindow {
+class GameUIManager : public Component, public IAwakable, public IWalletView, public IKitchenLevelUpWindow,
+                      public ILevelUpHints {
 public:
     static inline Ref<GameUIManager> Instance;
     static inline Text* staticPlayerMoneyText = nullptr;
@@ -37,7 +38,7 @@ public:
     static void SetPlayerMoney();
     void CheckLevelUpArrow() override;
     void ShowGolenPizzaButton() override;
-    void OpenKitchenLevelUp(KitchenStats pCurrStats, Kitchen* pKitcken) override;
+    void OpenKitchenLevelUp(const KitchenStats& pCurrStats, Kitchen* pKitcken) override;
     void ShowPlayerMoney() override { SetPlayerMoney(); }
 };
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "economy/player_save.h"
-#include "frame/game_manager.h"
+#include "frame/game_seams.h"
+#include "frame/price_text.h"
 #include "production/delivery_man.h"
 #include "production/delivery_manager.h"
 #include "production/elevator.h"
 #include "production/elevator_manager.h"
-#include "production/game_seams.h"
 #include "production/kitchen.h"
 
 namespace pizzeria {
@@ -62,8 +62,8 @@ int WorkerLevelUpWindow::MaxAffordable(double price, double growth, double money
 
 void WorkerLevelUpWindow::ShowCurrent(const WorkerStats& s) {
     SetText(currLevelText, "LEVEL " + std::to_string(s.CurrLevel));
-    SetText(currLoadTimeText, GameManager::GetStringPrice(s.LoadTime) + " s");
-    SetText(currMaxTakeableText, GameManager::GetStringPrice(s.MaxTakeable));
+    SetText(currLoadTimeText, PriceText::GetStringPrice(s.LoadTime) + " s");
+    SetText(currMaxTakeableText, PriceText::GetStringPrice(s.MaxTakeable));
     SetText(currMoveSpeedText, TwoDecimals(s.MoveSpeed));
 }
 
@@ -71,7 +71,7 @@ void WorkerLevelUpWindow::OpenButton() {
     SetShown(maxMulText ? &maxMulText->gameObject() : nullptr, false);
     const WorkerStats s = LiveStats();
     ShowCurrent(s);
-    SetText(levelUpPriceText, GameManager::GetStringPrice(s.BaseLevelUpPrice));
+    SetText(levelUpPriceText, PriceText::GetStringPrice(s.BaseLevelUpPrice));
     SetMulButton(1);
     Trigger(*this, "Open");
 }
@@ -79,10 +79,10 @@ void WorkerLevelUpWindow::OpenButton() {
 void WorkerLevelUpWindow::SetMulButton(int pMul) {
     nextLevelStats = Preview(LiveStats(), pMul, priceToPay);
     SetShown(maxMulText ? &maxMulText->gameObject() : nullptr, false);
-    SetText(nextLoadTimeText, GameManager::GetStringPrice(nextLevelStats.LoadTime) + " s");
-    SetText(nextMaxTakeableText, GameManager::GetStringPrice(nextLevelStats.MaxTakeable));
+    SetText(nextLoadTimeText, PriceText::GetStringPrice(nextLevelStats.LoadTime) + " s");
+    SetText(nextMaxTakeableText, PriceText::GetStringPrice(nextLevelStats.MaxTakeable));
     SetText(nextMoveSpeedText, TwoDecimals(nextLevelStats.MoveSpeed));
-    SetText(levelUpPriceText, GameManager::GetStringPrice(priceToPay));
+    SetText(levelUpPriceText, PriceText::GetStringPrice(priceToPay));
 }
 
 void WorkerLevelUpWindow::SetMaxButton() {
@@ -157,7 +157,7 @@ void KitckenWindow::ShowCurrent() {
     SetText(currentChefCountText, std::to_string(ChefCount(currStats.CurrentLevel)));
     SetText(currentChefWalkSpeedText, TwoDecimals(currStats.ChefWalkSpeed));
     SetText(currentChefPreparationTimeText, TwoDecimals(currStats.ChefPreparationTime) + " s");
-    SetText(currentchefPizzaPriceText, "$" + GameManager::GetStringPrice(currStats.ChefPizzaPrice));
+    SetText(currentchefPizzaPriceText, "$" + PriceText::GetStringPrice(currStats.ChefPizzaPrice));
 }
 
 void KitckenWindow::Open(KitchenStats pCurrStats, Kitchen* pKitchen) {
@@ -176,8 +176,8 @@ void KitckenWindow::SetMulButton(int pMul) {
     SetText(nextChefCountText, std::to_string(ChefCount(currStats.CurrentLevel + pMul)));
     SetText(nextChefWalkSpeedText, TwoDecimals(nextLevelStats.ChefWalkSpeed));
     SetText(nextChefPreparationTimeText, TwoDecimals(nextLevelStats.ChefPreparationTime) + " s");
-    SetText(nextchefPizzaPriceText, "$" + GameManager::GetStringPrice(nextLevelStats.ChefPizzaPrice));
-    SetText(levelUpPriceText, GameManager::GetStringPrice(priceToPay));
+    SetText(nextchefPizzaPriceText, "$" + PriceText::GetStringPrice(nextLevelStats.ChefPizzaPrice));
+    SetText(levelUpPriceText, PriceText::GetStringPrice(priceToPay));
 }
 
 void KitckenWindow::SetMaxButton() {

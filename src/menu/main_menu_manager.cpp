@@ -1,8 +1,8 @@
 #include "menu/main_menu_manager.h"
 
 #include "audio/audio_manager.h"
-#include "frame/game_manager.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
+#include "frame/game_settings.h"
 #include "production/golden_pizza.h"
 
 namespace pizzeria {
@@ -17,7 +17,7 @@ void MainMenuManager::MyAwake() {
 }
 
 void MainMenuManager::Start() {
-    if (Instance.get() != this || GameServices::IsLogged()) return;
+    if (Instance.get() != this || GameSeams::IsLogged()) return;
     if (DataBetweenScene::OpenAccountWindow) {
         DataBetweenScene::OpenAccountWindow = false;
         if (accountWindowAnimator) accountWindowAnimator->SetTrigger("Open");

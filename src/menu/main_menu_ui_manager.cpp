@@ -1,6 +1,6 @@
 #include "menu/main_menu_ui_manager.h"
 
-#include "production/game_seams.h"
+#include "frame/game_seams.h"
 #include "toolkit/set_content_size_by_text.h"
 
 namespace pizzeria {

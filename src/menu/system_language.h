@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "production/game_seams.h"
+#include "frame/game_seams.h"
 
 namespace pizzeria {
 

@@ -1,6 +1,6 @@
 #include "menu/text_translations.h"
 
-#include "production/game_seams.h"
+#include "frame/game_seams.h"
 #include "toolkit/text_resizer.h"
 
 namespace pizzeria {

@@ -1,9 +1,9 @@
 #include "production/delivery_boss.h"
 
 #include "economy/player_save.h"
+#include "frame/game_seams.h"
 #include "frame/timed_actions.h"
 #include "production/delivery_man.h"
-#include "production/game_seams.h"
 #include "production/manager_texts.h"
 #include "production/offline_earnings_manager.h"
 

@@ -1,11 +1,11 @@
 #include "production/delivery_man.h"
 
 #include "economy/player_save.h"
-#include "frame/game_manager.h"
+#include "frame/game_seams.h"
+#include "frame/price_text.h"
 #include "frame/timed_actions.h"
 #include "frame/update_manager.h"
 #include "production/client.h"
-#include "production/game_seams.h"
 #include "production/pizza_for_delivery.h"
 
 namespace pizzeria {
@@ -75,7 +75,7 @@ void DeliveryMan::MyUpdate() {
         UnregisterUpdatable(this);
         const double value = pizzaForDelivery->TakePizza(currStats.MaxTakeable);
         totalValueTransported += value;
-        SetText(valueText, GameManager::GetStringPrice(totalValueTransported));
+        SetText(valueText, PriceText::GetStringPrice(totalValueTransported));
         SetTrigger("Idle");
         if (scooterEngiineSFX) scooterEngiineSFX->Stop();
         loadAction->StartLoad(float(value / (currStats.LoadTime * boostMul)), [this] { AfterLoad(); });

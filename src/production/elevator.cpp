@@ -1,7 +1,7 @@
 #include "production/elevator.h"
 
 #include "economy/player_save.h"
-#include "frame/game_manager.h"
+#include "frame/price_text.h"
 #include "frame/timed_actions.h"
 #include "frame/update_manager.h"
 #include "production/kitchen.h"
@@ -123,7 +123,7 @@ void Elevator::AfterLoad() {
     if (movementSFX) movementSFX->Play();
     targetsKitchens.front()->DisablePizza();
     SetShown(valueObj, true);
-    SetText(valueText, GameManager::GetStringPrice(totalValueTaked));
+    SetText(valueText, PriceText::GetStringPrice(totalValueTaked));
     targetsKitchens.erase(targetsKitchens.begin());
     if (totalValueTaked >= currStats.MaxTakeable || targetsKitchens.empty()) {
         targetsKitchens.clear();

@@ -1,11 +1,11 @@
 #include "production/kitchen.h"
 
 #include "economy/player_save.h"
-#include "frame/game_manager.h"
+#include "frame/game_seams.h"
+#include "frame/price_text.h"
 #include "production/chef.h"
 #include "production/chef_boss.h"
 #include "production/elevator.h"
-#include "production/game_seams.h"
 #include "production/locked_kitcken.h"
 #include "production/offline_earnings_manager.h"
 
@@ -77,7 +77,7 @@ void Kitchen::PizzaReady(double pPizzaPrice) {
     SetShown(pizzaObj, true);
     totalPizzaValue += pPizzaPrice;
     if (Elevator::Self) Elevator::Self->Call();
-    SetText(totalPriceText, GameManager::GetStringPrice(totalPizzaValue));
+    SetText(totalPriceText, PriceText::GetStringPrice(totalPizzaValue));
 }
 
 double Kitchen::TakePizza(double pMaxTakeable) {
@@ -88,7 +88,7 @@ double Kitchen::TakePizza(double pMaxTakeable) {
         return all;
     }
     totalPizzaValue -= pMaxTakeable;
-    SetText(totalPriceText, GameManager::GetStringPrice(totalPizzaValue));
+    SetText(totalPriceText, PriceText::GetStringPrice(totalPizzaValue));
     return pMaxTakeable;
 }
 

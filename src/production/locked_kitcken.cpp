@@ -1,17 +1,17 @@
 #include "production/locked_kitcken.h"
 
 #include "economy/player_save.h"
-#include "frame/game_manager.h"
+#include "frame/price_text.h"
 #include "production/elevator.h"
 #include "production/elevator_manager.h"
-#include "production/kitcken_manager.h"
 #include "production/kitchen.h"
+#include "production/kitcken_manager.h"
 
 namespace pizzeria {
 
 void LockedKitcken::InitMe(double pPrice) {
     price = pPrice;
-    SetText(priceText, "$" + GameManager::GetStringPrice(pPrice));
+    SetText(priceText, "$" + PriceText::GetStringPrice(pPrice));
 }
 
 void LockedKitcken::UnlockButton() {

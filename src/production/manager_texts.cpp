@@ -1,6 +1,6 @@
 #include "production/manager_texts.h"
 
-#include "production/game_seams.h"
+#include "frame/game_seams.h"
 
 namespace pizzeria {
 

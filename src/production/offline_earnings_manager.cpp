@@ -1,10 +1,10 @@
 #include "production/offline_earnings_manager.h"
 
 #include "economy/player_save.h"
-#include "frame/game_manager.h"
+#include "frame/game_seams.h"
+#include "frame/price_text.h"
 #include "platform/date_time.h"
 #include "production/elevator.h"
-#include "production/game_seams.h"
 #include "production/kitchen.h"
 
 namespace pizzeria {
@@ -34,7 +34,7 @@ double OfflineEarningsManager::Rate() {
 }
 
 void OfflineEarningsManager::ShowRate(double rate) {
-    SetText(offEarnigsPerSecond, "$" + GameManager::GetStringPrice(rate) + "/s");
+    SetText(offEarnigsPerSecond, "$" + PriceText::GetStringPrice(rate) + "/s");
 }
 
 void OfflineEarningsManager::UnlockOfflineEarnings() {
@@ -74,7 +74,7 @@ void OfflineEarningsManager::ShowOfflineEarnings() {
     ShowRate(offlineEarnings);
     offlineEarnings = offlineEarnings * (double(span) / DateTime::TicksPerSecond);
     SetText(offlineTimeText, TimeAwayText(span));
-    SetText(earnedOfflineText, "$" + GameManager::GetStringPrice(offlineEarnings));
+    SetText(earnedOfflineText, "$" + PriceText::GetStringPrice(offlineEarnings));
     if (offEarningsWindowAnim) offEarningsWindowAnim->SetTrigger("Open");
     PlayerPrefs::SetString(LAST_ONLINE_KEY, "");  // not flushed: the same absence is never paid twice
 }

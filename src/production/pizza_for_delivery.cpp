@@ -1,6 +1,6 @@
 #include "production/pizza_for_delivery.h"
 
-#include "frame/game_manager.h"
+#include "frame/price_text.h"
 #include "production/delivery_man.h"
 
 namespace pizzeria {
@@ -8,7 +8,7 @@ namespace pizzeria {
 void PizzaForDelivery::DepositPizza(double pValue) {
     PizzaIsReady = true;
     totalPizzaValue += pValue;
-    SetText(valueText, GameManager::GetStringPrice(totalPizzaValue));
+    SetText(valueText, PriceText::GetStringPrice(totalPizzaValue));
     gameObject().SetActive(true);
     if (deliveryMan) deliveryMan->Call();
 }
@@ -21,7 +21,7 @@ double PizzaForDelivery::TakePizza(double pMaxTakeable) {
         return all;
     }
     totalPizzaValue -= pMaxTakeable;
-    SetText(valueText, GameManager::GetStringPrice(totalPizzaValue));
+    SetText(valueText, PriceText::GetStringPrice(totalPizzaValue));
     return pMaxTakeable;
 }
 

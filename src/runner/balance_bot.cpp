@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "economy/player_save.h"
-#include "frame/game_manager.h"
 #include "frame/timed_actions.h"
+#include "game/game_manager.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
 #include "production/chef.h"

@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "economy/player_save.h"
-#include "platform/json_text.h"
-#include "frame/game_manager.h"
 #include "frame/timed_actions.h"
+#include "game/game_manager.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
+#include "platform/json_text.h"
 #include "production/chef.h"
 #include "production/chef_boss.h"
 #include "production/delivery_boss.h"
@@ -25,9 +25,9 @@
 #include "production/offline_earnings_manager.h"
 #include "production/pizza_for_delivery.h"
 #include "scenes/game_scene.h"
-#include "toolkit/camera_movement.h"
 #include "services/ads_manager.h"
 #include "services/reward_ad.h"
+#include "toolkit/camera_movement.h"
 
 namespace pizzeria {
 using Json = nlohmann::ordered_json;
@@ -271,7 +271,7 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         if (what != "interstitial" && what != "rewarded") return error = "ad what? (interstitial, rewarded)", false;
         BringUpAds();
         if (what == "interstitial") {
-            GameServices::ShowInterstitialAd();  // the spacing decides whether one shows
+            GameSeams::ShowInterstitialAd();  // the spacing decides whether one shows
         } else {
             // A reward button of the runner's own, which counts its rewards (the scene's buttons grant theirs).
             GameObject* own = world_->Find("RunnerRewardButton");

@@ -1,6 +1,6 @@
 #include "scenes/hud_prefab.h"
 
-#include "frame/game_manager.h"
+#include "game/game_manager.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
 #include "production/golden_pizza.h"

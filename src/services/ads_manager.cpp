@@ -17,7 +17,7 @@ void AdsManager::Awake() {
     InitializeAds();
     Instance = this;
     nextAdTime = 40;
-    GameServices::ads = this;
+    GameSeams::ads = this;
     gameObject().transform().SetParent(nullptr);
     DontDestroyOnLoad(&gameObject());
 }
@@ -28,7 +28,7 @@ void AdsManager::OnDestroy() {
     onRewardMissedEvent.clear();
     if (Instance.get() != this) return;
     net::AdSdk::Current().Forget(this);
-    if (GameServices::ads == this) GameServices::ads = nullptr;
+    if (GameSeams::ads == this) GameSeams::ads = nullptr;
 }
 
 void AdsManager::InitializeAds() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/engine.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
 #include "platform/net/ad_sdk.h"
 
 namespace pizzeria {

@@ -8,11 +8,11 @@ namespace pizzeria {
 
 void AppRating::Awake() {
     if (!ClaimInstance(Instance, this, true)) return;
-    GameServices::rating = this;
+    GameSeams::rating = this;
 }
 
 void AppRating::OnDestroy() {
-    if (Instance.get() == this && GameServices::rating == this) GameServices::rating = nullptr;
+    if (Instance.get() == this && GameSeams::rating == this) GameSeams::rating = nullptr;
 }
 
 void AppRating::Start() {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "frame/engine.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
 
 namespace pizzeria {
 

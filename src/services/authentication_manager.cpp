@@ -1,6 +1,6 @@
 #include "services/authentication_manager.h"
 
-#include "frame/game_manager.h"
+#include "frame/game_settings.h"
 #include "platform/http.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/input_field.h"
@@ -36,7 +36,7 @@ void AuthenticationManager::MyAwake() {
     gameObject().transform().SetParent(nullptr);
     DontDestroyOnLoad(&gameObject());
     Instance = this;
-    GameServices::accounts = this;
+    GameSeams::accounts = this;
     if (isLogged_) return DestroyUI();
     BringUpView();
     const std::string id = PlayerPrefs::GetString(kPlayerIdKey, "");
@@ -84,7 +84,7 @@ void AuthenticationManager::AdoptView(const AuthenticationManager& c) {
 
 void AuthenticationManager::OnDestroy() {
     if (Instance.get() != this) return;
-    if (GameServices::accounts == this) GameServices::accounts = nullptr;
+    if (GameSeams::accounts == this) GameSeams::accounts = nullptr;
 }
 
 void AuthenticationManager::DestroyUI() {
@@ -154,7 +154,7 @@ void AuthenticationManager::Signup() {
     auto afterLink = [self, hideIndicator](const json&) {
         PlayerPrefs::Save();
         if (!self) return;
-        const std::string label = GameManager::Platform + " " + self->buildFor;
+        const std::string label = GameSettings::Platform + " " + self->buildFor;
         Backend().Call("UpdateUserData", {{"Data", {{"SignUpDevice", label}}}}, true,
                        [self](const json&) {
                            if (!self) return;

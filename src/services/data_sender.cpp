@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame/game_manager.h"
+#include "frame/game_settings.h"
 #include "platform/http.h"
 
 namespace pizzeria {
 
 void DataSender::Awake() {
     if (!ClaimInstance(Instance, this, true)) return;
-    GameServices::playTime = this;
+    GameSeams::playTime = this;
 }
 
 void DataSender::Start() {
@@ -18,7 +18,7 @@ void DataSender::Start() {
 }
 
 void DataSender::OnDestroy() {
-    if (Instance.get() == this && GameServices::playTime == this) GameServices::playTime = nullptr;
+    if (Instance.get() == this && GameSeams::playTime == this) GameSeams::playTime = nullptr;
 }
 
 std::string DataSender::FormatMinutes(float minutes) {
@@ -47,7 +47,7 @@ Sequence DataSender::SendTTP() {
     PlayerPrefs::Save();
     auto request = HttpClient::Current().PostForm(timeToPlayFormLink, {{TIME_TO_PLAY_ENTRY, text},
                                                                        {ID_TIME_TO_PLAY_ENTRY, PlayerPrefs::GetString("TTPID")},
-                                                                       {PLATFORM_ENTRY, GameManager::Platform},
+                                                                       {PLATFORM_ENTRY, GameSettings::Platform},
                                                                        {LANG_ENTRY, systemLanguage}});
     co_await WaitFor(request);
     isSending = false;

@@ -1,6 +1,6 @@
 #include "services/feedback_sender.h"
 
-#include "frame/game_manager.h"
+#include "frame/game_settings.h"
 #include "platform/http.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/input_field.h"
@@ -26,7 +26,7 @@ Sequence FeedbackSender::SendFeedbackCloud() {
     }
     auto request = HttpClient::Current().PostForm(
         formLink, {{feedbackEntry, feedbackField ? feedbackField->text : std::string()},
-                   {platformEntry, GameManager::Platform},
+                   {platformEntry, GameSettings::Platform},
                    {playerIDEntry, PlayerPrefs::GetString("FeedbackID")}});
     co_await WaitFor(request);
     sending_ = false;

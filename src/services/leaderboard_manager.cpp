@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "economy/player_save.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
 #include "platform/net/backend_client.h"
 
 namespace pizzeria {
@@ -30,7 +30,7 @@ void LeaderboardManager::CloseLeaderboardButton() {
 }
 
 void LeaderboardManager::SendScore(int pScore) {
-    if (!GameServices::IsLogged()) return;
+    if (!GameSeams::IsLogged()) return;
     net::BackendClient::Current().Call(
         "UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", LeaderboardName}, {"Value", pScore}}}}}, true,
         nullptr, nullptr);
@@ -58,7 +58,7 @@ int LeaderboardManager::BuildingLevel() {
 }
 
 void LeaderboardManager::SendScoreIfImproved() {
-    if (!GameServices::IsLogged()) return;
+    if (!GameSeams::IsLogged()) return;
     const int score = BuildingLevel();
     if (score <= PlayerPrefs::GetInt(BEST_SENT_KEY, 0)) return;
     PlayerPrefs::SetInt(BEST_SENT_KEY, score);

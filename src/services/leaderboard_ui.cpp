@@ -1,12 +1,12 @@
 #include "services/leaderboard_ui.h"
 
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
 #include "platform/net/backend_client.h"
 
 namespace pizzeria {
 
 void LeaderboardUI::OpenLeaderboard(const std::string& pLeadName) {
-    if (!GameServices::IsLogged()) {
+    if (!GameSeams::IsLogged()) {
         if (createAccountPopUp)
             if (auto* anim = createAccountPopUp->GetComponent<Animator>()) anim->SetTrigger("Open");
         return;

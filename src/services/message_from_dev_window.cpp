@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/game_manager.h"
+#include "frame/game_settings.h"
 #include "platform/http.h"
 
 namespace pizzeria {
@@ -37,7 +37,7 @@ std::string MessageFromDevWindow::LanguageName(int pLang) {
 void MessageFromDevWindow::InitMe(int pLang) { StartCoroutine(GetMessage(pLang)); }
 
 Sequence MessageFromDevWindow::GetMessage(int pLang) {
-    auto request = HttpClient::Current().Get(GameManager::configurationHost + "/RemoteConfig/Tovarro/androidMessage");
+    auto request = HttpClient::Current().Get(GameSettings::configurationHost + "/RemoteConfig/Tovarro/androidMessage");
     co_await WaitFor(request);
     if (!request->succeeded) co_return;
     auto record = MessageFromDev::Parse(request->body);

@@ -1,6 +1,6 @@
 #include "services/services_setup.h"
 
-#include "frame/game_manager.h"
+#include "frame/game_settings.h"
 #include "menu/system_language.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -77,7 +77,7 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
 
     // Offline, every address stays empty: the requests fail in the next frame and the game keeps its defaults.
     const std::string& base = runtime->base_;
-    GameManager::configurationHost = base;
+    GameSettings::configurationHost = base;
     AuthenticationManager::formLink = base.empty() ? "" : base + "/forms/newsletter";
     DataSender::timeToPlayFormLink = base.empty() ? "" : base + "/forms/playtime";
     FeedbackSender::formLink = base.empty() ? "" : base + "/forms/feedback";

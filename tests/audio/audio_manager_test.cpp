@@ -41,8 +41,7 @@ TEST_F(AudioManagerTest, FirstRunTurnsBothChannelsOnAndStoresThem) {
     EXPECT_EQ(mixer.GroupLevel("Music"), 0);
     EXPECT_EQ(manager->musicIcon->sprite, settings.MusicOn);
     EXPECT_EQ(manager->sfxIcon->sprite, settings.SFXOn);
-    EXPECT_EQ(GameServices::sound, manager);
-    EXPECT_EQ(GameSeams::sellPizzaSound, manager);
+    EXPECT_EQ(GameSeams::sound, manager);
 }
 
 TEST_F(AudioManagerTest, ToggleTurnsOnlyExactSilenceBackOn) {

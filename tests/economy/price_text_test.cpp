@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/game_manager.h"
+#include "game/game_manager.h"
 
 using pizzeria::GameManager;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/game_manager.h"
+#include "game/game_manager.h"
 
 using namespace pizzeria;
 

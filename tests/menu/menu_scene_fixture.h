@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/game_manager.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
+#include "game/game_manager.h"
 #include "menu/text_translations.h"
 #include "platform/log.h"
-#include "production/game_seams.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "support/test_world.h"
@@ -34,7 +33,7 @@ public:
     void SetUp() override {
         GameSeams::Reset();
         GameSeams::systemLanguage = &device;
-        GameServices::accounts = &accounts;
+        GameSeams::accounts = &accounts;
         DataBetweenScene::OpenAccountWindow = false;
         platform::Log::SetSink([this](platform::LogLevel level, std::string_view m) {
             if (level == platform::LogLevel::Warning) warnings.emplace_back(m);
@@ -44,7 +43,7 @@ public:
     }
     void TearDown() override {
         platform::Log::SetSink({});
-        GameServices::accounts = nullptr;
+        GameSeams::accounts = nullptr;
         DataBetweenScene::OpenAccountWindow = false;
         GameSeams::Reset();
     }

@@ -1,4 +1,4 @@
-#include "frame/game_manager.h"
+#include "game/game_manager.h"
 #include "production/chef.h"
 #include "production/chef_boss.h"
 #include "production/kitcken_manager.h"

@@ -8,8 +8,8 @@
 
 #include "economy/player_save.h"
 #include "frame/engine.h"
+#include "frame/game_seams.h"
 #include "production/elevator.h"
-#include "production/game_seams.h"
 #include "production/kitchen.h"
 #include "scenes/game_scene.h"
 #include "support/test_world.h"

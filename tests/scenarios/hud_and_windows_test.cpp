@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
 #include "production/delivery_boss.h"
@@ -49,9 +49,9 @@ TEST_F(HudTest, GoldenPizzaBadgeAndTheSignUpButtonOfALoggedInPlayer) {
     struct LoggedIn : IAccountService {
         bool IsLogged() override { return true; }
     } account;
-    GameServices::accounts = &account;
+    GameSeams::accounts = &account;
     StartGameOn([] { PlayerPrefs::SetInt("GoldenPizza", 3); });
-    GameServices::accounts = nullptr;
+    GameSeams::accounts = nullptr;
     EXPECT_TRUE(Shown("HUD/GoldenPizzaBox"));
     EXPECT_EQ(TextOf("HUD/GoldenPizzaBox/Count"), "x3");
     EXPECT_FALSE(Exists("HUD/SignUp"));

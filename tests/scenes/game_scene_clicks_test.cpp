@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "economy/player_save.h"
+#include "frame/game_seams.h"
 #include "frame/timed_actions.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
@@ -19,7 +20,6 @@
 #include "production/delivery_manager.h"
 #include "production/elevator_boss.h"
 #include "production/elevator_manager.h"
-#include "production/game_seams.h"
 #include "production/kitchen.h"
 #include "runner/headless_runner.h"
 #include "scenes/art/ui_art.h"

@@ -5,9 +5,9 @@
 #include "frame/awake_manager.h"
 #include "frame/update_manager.h"
 #include "platform/net/scripted_ad_sdk.h"
-#include "toolkit/magic_input_manager.h"
 #include "services/reward_ad.h"
 #include "support/test_world.h"
+#include "toolkit/magic_input_manager.h"
 
 using namespace pizzeria;
 using platform::net::AdsShowCompletionState;
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(AdsManagerTest, BringUpInitializesInProductionModeThenLoadsBothPlacements) {
     EXPECT_EQ(AdsManager::Instance.get(), ads);
-    EXPECT_EQ(GameServices::ads, ads);
+    EXPECT_EQ(GameSeams::ads, ads);
     EXPECT_FALSE(sdk->testMode);
     EXPECT_EQ(sdk->gameId, AdsManager::_androidGameId);
     ASSERT_GE(sdk->requests().size(), 3u);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "production/game_seams.h"
+#include "frame/game_seams.h"
 #include "services/data_sender.h"
 #include "services/services_setup.h"
 #include "support/test_world.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "frame/game_manager.h"
+#include "game/game_manager.h"
 #include "platform/net/image_decoder.h"
 #include "platform/net/review_service.h"
 #include "platform/net/url_opener.h"
+#include "platform/render/sprite_library.h"
 #include "services/app_rating.h"
 #include "services/authentication_manager.h"
 #include "services/data_sender.h"
@@ -12,7 +13,6 @@
 #include "services/magic_download_image.h"
 #include "services/magic_download_text.h"
 #include "services/message_from_dev_window.h"
-#include "platform/render/sprite_library.h"
 #include "services/services_fixture.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/input_field.h"
@@ -24,7 +24,7 @@ namespace {
 class OnlineServicesTest : public test::ServicesTest {
 protected:
     void TearDown() override {
-        GameServices::accounts = nullptr;
+        GameSeams::accounts = nullptr;
         ServicesTest::TearDown();
     }
     struct LoggedIn : IAccountService {
@@ -66,7 +66,7 @@ TEST_F(OnlineServicesTest, ALeaderboardOfAHundredEntriesFillsThreeSceneRowsAndCr
         });
     }
     platform::net::BackendClient::Install(players[100]);
-    GameServices::accounts = &loggedIn;
+    GameSeams::accounts = &loggedIn;
 
     auto* ui = env.world.CreateGameObject("LeaderboardWindow")->AddComponent<LeaderboardUI>();
     ui->windowAnim = ui->gameObject().AddComponent<Animator>();

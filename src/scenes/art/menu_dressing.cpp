@@ -1,9 +1,9 @@
 #include "scenes/art/menu_dressing.h"
 
 #include "audio/audio_so.h"
+#include "frame/game_seams.h"
 #include "menu/text_translations.h"
 #include "platform/render/ui_rect.h"
-#include "production/game_seams.h"
 #include "scenes/art/menu_art.h"
 #include "scenes/art/ui_art.h"
 #include "scenes/field_focus.h"

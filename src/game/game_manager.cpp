@@ -1,10 +1,9 @@
-#include "frame/game_manager.h"
+#include "game/game_manager.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "economy/player_save.h"
-#include "frame/game_services.h"
 #include "frame/update_manager.h"
 #include "production/offline_earnings_manager.h"
 
@@ -33,7 +32,7 @@ void GameManager::StampLastOnline() { PlayerPrefs::SetString("LastOnline", DateT
 Sequence GameManager::SecondElapsed() {
     for (;;) {
         co_await WaitRealSeconds(waitSecSeconds);
-        GameServices::SendTTPData();
+        GameSeams::SendTTPData();
         StampLastOnline();  // not flushed: the store writes it with the next save or at the end
     }
 }
@@ -59,19 +58,15 @@ Sequence GameManager::FetchAdInterval() {
 void GameManager::OnApplicationFocus(bool hasFocus) {
     if (Instance.get() != this) return;
     if (!hasFocus) {
-        GameServices::SendTTPData();
+        GameSeams::SendTTPData();
         StampLastOnline();
-        GameServices::Mute();
+        GameSeams::Mute();
         if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(false);
         StopTimeSequence();
         CancelInvoke(SHOW_AD_NAME);
     } else {
-        GameServices::Unmute();
-        if (OfflineEarningsManager::Instance) {
-            OfflineEarningsManager::Instance->ShowOfflineEarnings();
-        } else {
-            GameServices::ShowOfflineEarnings();
-        }
+        GameSeams::Unmute();
+        if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->ShowOfflineEarnings();
         if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(true);
         ScheduleAds(40);
     }
@@ -82,7 +77,7 @@ void GameManager::StartTimeSequence() {
 }
 
 void GameManager::OnDestroy() {
-    if (GameSeams::timeSequence == this) GameSeams::timeSequence = nullptr;
+    GameSeams::Release(GameSeams::timeSequence, this);
 }
 
 void GameManager::StopTimeSequence() {
@@ -91,10 +86,10 @@ void GameManager::StopTimeSequence() {
 
 void GameManager::ShowAd() {
     if (!PlayerSave::IsFirstPlay || appRatingAlreadyShowed) {
-        GameServices::ShowInterstitialAd();
+        GameSeams::ShowInterstitialAd();
     } else {
         appRatingAlreadyShowed = true;
-        GameServices::ShowRatingPopUp();
+        GameSeams::ShowRatingPopUp();
     }
 }
 

@@ -1,25 +1,26 @@
-#include "frame/game_manager.h"
+#include "game/game_manager.h"
 
 #include <gtest/gtest.h>
 
 #include "frame/awake_manager.h"
-#include "frame/game_services.h"
+#include "frame/game_seams.h"
 #include "frame/update_manager.h"
+#include "production/offline_earnings_manager.h"
 #include "support/test_world.h"
 
 using namespace pizzeria;
 
 namespace {
-struct Recorder : ISoundService, IAdService, IRatingService, IPlayTimeService, IOfflineEarningsService {
+struct Recorder : ISoundService, IAdService, IRatingService, IPlayTimeService {
     std::vector<std::pair<double, std::string>> calls;  // game time, call
     void Note(const char* what) { calls.emplace_back(Time::timeAsDouble(), what); }
     void Mute() override { Note("mute"); }
     void Unmute() override { Note("unmute"); }
     void ClickSFX() override { Note("click"); }
+    void PlaySellPizzaSFX() override { Note("sell"); }
     void ShowInterstitialAd(std::function<void()>) override { Note("ad"); }
     void ShowRatingPopUp() override { Note("rating"); }
     void SendTTPData() override { Note("ttp"); }
-    void ShowOfflineEarnings() override { Note("offline"); }
     std::vector<double> TimesOf(const std::string& what) const {
         std::vector<double> t;
         for (auto& [at, c] : calls)
@@ -34,18 +35,16 @@ protected:
         http = std::make_shared<ScriptedHttpClient>();
         HttpClient::Install(http);
         env.world.AddPoller([] { HttpClient::Current().Poll(); });
-        GameServices::sound = &rec;
-        GameServices::ads = &rec;
-        GameServices::rating = &rec;
-        GameServices::playTime = &rec;
-        GameServices::offlineEarnings = &rec;
+        GameSeams::sound = &rec;
+        GameSeams::ads = &rec;
+        GameSeams::rating = &rec;
+        GameSeams::playTime = &rec;
     }
     void TearDown() override {
-        GameServices::sound = nullptr;
-        GameServices::ads = nullptr;
-        GameServices::rating = nullptr;
-        GameServices::playTime = nullptr;
-        GameServices::offlineEarnings = nullptr;
+        GameSeams::sound = nullptr;
+        GameSeams::ads = nullptr;
+        GameSeams::rating = nullptr;
+        GameSeams::playTime = nullptr;
         HttpClient::Install(nullptr);
     }
     void Load(bool firstPlay) {
@@ -53,9 +52,11 @@ protected:
         env.world.RegisterScene("GameScene", 1, [this](World& w) {
             auto* um = w.CreateGameObject("UpdateManager");
             um->AddComponent<UpdateManager>();
+            auto* oe = w.CreateGameObject("OfflineEarningsManager");
+            offline = oe->AddComponent<OfflineEarningsManager>();
             auto* gm = w.CreateGameObject("GameManager");
             manager = gm->AddComponent<GameManager>();
-            w.CreateGameObject("AwakeManager")->AddComponent<AwakeManager>()->objs = {um, gm};
+            w.CreateGameObject("AwakeManager")->AddComponent<AwakeManager>()->objs = {um, oe, gm};
         });
         env.world.LoadSceneNow("GameScene");
     }
@@ -64,6 +65,7 @@ protected:
     std::shared_ptr<ScriptedHttpClient> http;
     Recorder rec;
     GameManager* manager = nullptr;
+    OfflineEarningsManager* offline = nullptr;
 };
 }  // namespace
 
@@ -111,11 +113,13 @@ TEST_F(GameManagerTest, FocusLossPausesEverythingAndFocusReturnSchedulesAdsAfter
     EXPECT_EQ(PlayerPrefs::GetString("LastOnline"), "01/02/2027 12:00:10");
 
     rec.calls.clear();
+    offline->isUnlocked = true;
     env.world.QueueFocus(true);
     env.world.Frame(0.5f);
     const double back = Time::timeAsDouble();
     EXPECT_EQ(rec.calls[0].second, "unmute");
-    EXPECT_EQ(rec.calls[1].second, "offline");
+    EXPECT_TRUE(offline->isOpen);  // the earnings of the hour away are shown
+    EXPECT_EQ(PlayerPrefs::GetString("LastOnline"), "");
     EXPECT_TRUE(UpdateManager::Instance->enabled());
     env.world.Advance(400, 0.5f);
     EXPECT_EQ(rec.TimesOf("ad"), (std::vector<double>{back + 40, back + 190, back + 340}));

@@ -5,24 +5,27 @@
 #include <string>
 
 #include "frame/engine.h"
+#include "frame/game_seams.h"
+#include "frame/game_settings.h"
 #include "frame/lifecycle.h"
+#include "frame/price_text.h"
 #include "platform/http.h"
-#include "production/game_seams.h"
 
 namespace pizzeria {
 
 // The game scene's central object: first-play mark, the per-second clock (play-time report and the
 // "LastOnline" stamp), pause and resume on focus, the interstitial cadence, scene changes and the price text.
+// It sits above the subsystems it orchestrates (the frame, offline earnings, sound, ads, rating, play-time);
+// the settings and the price text it offers live below, where every folder can read them.
 class GameManager : public Component, public IAwakable, public ITimeSequence {
 public:
     static constexpr double waitSecSeconds = 1;  // the per-second wait, in real seconds
     static inline const std::string SHOW_AD_NAME = "ShowAd";
-    static inline const std::string Platform = "Android";
-    static inline const std::array<std::string, 5> units{"", "K", "M", "B", "T"};
-    static constexpr int charA = 97;
+    static inline const std::string& Platform = GameSettings::Platform;
+    static inline const std::array<std::string, 5>& units = PriceText::units;
+    static constexpr int charA = PriceText::charA;
     static inline Ref<GameManager> Instance;
-    // Where the remote configuration lives (a setting of the game).
-    static inline std::string configurationHost = "http://127.0.0.1:8787";
+    static inline std::string& configurationHost = GameSettings::configurationHost;
 
     float AD_INTERESTIAL_EACH = 200;
     bool dontDestroyOnLoad = false;
@@ -40,7 +43,7 @@ public:
     void ReturnToMenuAndSignUp();
 
     // The display text of an amount: cut (not rounded) to two decimals in thousands-steps with a unit.
-    static std::string GetStringPrice(double value);
+    static std::string GetStringPrice(double value) { return PriceText::GetStringPrice(value); }
     // The interstitial interval in a remote answer, or nothing when the body is not a usable number.
     static std::optional<float> ParseInterval(const std::string& body);
 
@@ -50,11 +53,6 @@ private:
     void StampLastOnline();
     Sequence SecondElapsed();
     Sequence FetchAdInterval();
-};
-
-// Set by the game scene to ask the menu to open the account window on arrival; memory only.
-struct DataBetweenScene {
-    static inline bool OpenAccountWindow = false;
 };
 
 }  // namespace pizzeria
