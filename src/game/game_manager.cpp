@@ -66,7 +66,11 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
         CancelInvoke(SHOW_AD_NAME);
     } else {
         GameSeams::Unmute();
-        if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->ShowOfflineEarnings();
+        auto* offline = OfflineEarningsManager::Instance.get();
+        if (offline) offline->ShowOfflineEarnings();
+        // The clock waits for the claim only when there is a window to claim; otherwise (earnings locked, no
+        // stamp, an unreadable or future one) it goes on at once, or "LastOnline" would stop being written.
+        if (!offline || !offline->isOpen) StartTimeSequence();
         if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(true);
         ScheduleAds(40);
     }

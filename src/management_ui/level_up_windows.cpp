@@ -152,6 +152,16 @@ KitchenStats KitckenWindow::Preview(const KitchenStats& current, int levels, dou
     return next;
 }
 
+KitchenStats KitckenWindow::WithLevelsOf(const KitchenStats& live, const KitchenStats& preview) {
+    KitchenStats s = live;
+    s.CurrentLevel = preview.CurrentLevel;
+    s.LevelUpPrice = preview.LevelUpPrice;
+    s.ChefWalkSpeed = preview.ChefWalkSpeed;
+    s.ChefPreparationTime = preview.ChefPreparationTime;
+    s.ChefPizzaPrice = preview.ChefPizzaPrice;
+    return s;
+}
+
 void KitckenWindow::ShowCurrent() {
     SetText(currentLevelText, "LEVEL " + std::to_string(currStats.CurrentLevel));
     SetText(currentChefCountText, std::to_string(ChefCount(currStats.CurrentLevel)));
@@ -191,6 +201,9 @@ void KitckenWindow::SetMaxButton() {
 
 void KitckenWindow::LevelUpButton() {
     if (!kitckenToLevelUp || priceToPay > PlayerSave::Money()) return;
+    // The levels go onto the floor's record as it is now, not onto the copy taken when the window opened: a
+    // manager hired meanwhile stays hired.
+    nextLevelStats = WithLevelsOf(kitckenToLevelUp->currentStats, nextLevelStats);
     currStats = nextLevelStats;
     PlayerSave::RemoveMoney(priceToPay);
     kitckenToLevelUp->LevelUpStats(nextLevelStats);

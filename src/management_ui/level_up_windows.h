@@ -100,6 +100,8 @@ public:
 
     static KitchenStats Preview(const KitchenStats& current, int levels, double& price);
     static int ChefCount(int level);  // the count the window shows for a level
+    // The live record with the figures the levels change taken from the preview (the rest stays live).
+    static KitchenStats WithLevelsOf(const KitchenStats& live, const KitchenStats& preview);
 
 private:
     void ShowCurrent();

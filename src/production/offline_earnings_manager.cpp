@@ -53,6 +53,10 @@ std::string OfflineEarningsManager::TimeAwayText(long long ticks) {
 
 void OfflineEarningsManager::ShowOfflineEarnings() {
     if (isOpen || !isUnlocked) return;
+    // The box shows the live rate from the first frame: the managers report while their floors load, before
+    // every floor is served, so the rate they saw may be short (a floor's manager reports before its floor
+    // is added to the elevator's list).
+    UpdateOfflineEarnings();
     isOpen = true;
     const std::string stamp = PlayerPrefs::GetString(LAST_ONLINE_KEY, "");
     // Nothing to pay: no stamp (already paid, or never written), a stamp that cannot be read, or one in the

@@ -3,6 +3,7 @@
 #include "frame/game_seams.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
+#include "production/chef_boss.h"
 #include "production/delivery_boss.h"
 #include "production/delivery_manager.h"
 #include "production/elevator_boss.h"
@@ -128,4 +129,24 @@ TEST_F(HudTest, MaximumButtonAndUnaffordablePurchase) {
     EXPECT_EQ(ElevatorManager::Instance->elevator->GetCurrStats().CurrLevel, 1);
     w.SetMulButton(10);
     EXPECT_FALSE(w.maxMulText->gameObject().activeSelf());
+}
+
+TEST_F(HudTest, AManagerHiredWhileTheKitchenWindowIsOpenStaysHiredAfterItsPurchase) {
+    StartGame();
+    GiveMoney(1000);
+    Floor(0)->OpenLevelUpWindowButton();  // the window copies the record: no manager yet
+    Hud().kitckenWindow->SetMulButton(10);
+    Tap("Floor 0/ChefBoss");
+    Hiring().HireButton();
+    ASSERT_TRUE(Floor(0)->currentStats.BossIsUnlocked);
+    const double afterHire = PlayerSave::Money();
+    const double price = Hud().kitckenWindow->priceToPay;
+    Hud().kitckenWindow->LevelUpButton();
+    EXPECT_EQ(Floor(0)->currentStats.CurrentLevel, 11);
+    EXPECT_TRUE(Floor(0)->currentStats.BossIsUnlocked);
+    EXPECT_DOUBLE_EQ(PlayerSave::Money(), afterHire - price);
+    Restart();
+    EXPECT_EQ(Floor(0)->currentStats.CurrentLevel, 11);
+    EXPECT_TRUE(Floor(0)->currentStats.BossIsUnlocked);
+    EXPECT_TRUE(Floor(0)->myChefBoss->isUnlocked);
 }

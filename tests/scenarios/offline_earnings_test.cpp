@@ -95,6 +95,59 @@ TEST_F(GameSceneTest, WithoutAKitchenManagerNothingIsUnlockedAndNoWindowOpens) {
     EXPECT_TRUE(Get<Animator>("OfflineEarnings/Window")->triggers().empty());
 }
 
+TEST_F(GameSceneTest, TheBoxShowsTheLiveRateFromTheFirstFrameWithoutAStamp) {
+    // Only floor 0 has its manager, and nothing was ever stamped: the managers report before the floor is
+    // served, and no window opens to show the rate.
+    StartGameOn([] {
+        WriteTwoFloorSave("");
+        PlayerPrefs::DeleteKey("LastOnline");
+        KitchenStats managed = GameSceneTest::FloorRecord(30, 50, 5, true);
+        KitchenStats unmanaged = GameSceneTest::FloorRecord(1, 1000, 5, false);
+        PlayerSave::SaveKitcken(0, managed);
+        PlayerSave::SaveKitcken(1, unmanaged);
+    });
+    EXPECT_TRUE(Shown("OfflineEarnings/Box"));
+    EXPECT_EQ(TextOf("OfflineEarnings/Box/Rate"), "$1/s");
+}
+
+// A counter of the play-time reports the per-second clock sends.
+struct CountingReports : IPlayTimeService {
+    int sent = 0;
+    void SendTTPData() override { ++sent; }
+};
+
+TEST_F(GameSceneTest, TheClockGoesOnAfterAFocusReturnThatOpensNoWindow) {
+    struct Case {
+        const char* what;
+        bool unlocked;
+        std::string stampOnReturn;  // what "LastOnline" holds when focus comes back; empty: as the loss left it
+    };
+    const Case cases[] = {
+        {"offline earnings still locked", false, ""},
+        {"a stamp in the future", true, StampSecondsBeforeStart(-7200)},
+        {"an unreadable stamp", true, "not a date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unlocked) StartGameOn([] { WriteTwoFloorSave(""); });
+        else StartGame();
+        CountingReports reports;
+        GameSeams::playTime = &reports;
+        world().QueueFocus(false);
+        world().Frame(kFrame);
+        game->clock().Advance(60);
+        if (!c.stampOnReturn.empty()) PlayerPrefs::SetString("LastOnline", c.stampOnReturn);
+        world().QueueFocus(true);
+        world().Frame(kFrame);
+        EXPECT_FALSE(Get<OfflineEarningsManager>("OfflineEarnings")->isOpen);
+        reports.sent = 0;
+        Run(2.5);
+        EXPECT_GE(reports.sent, 2);
+        EXPECT_EQ(prefs().GetString("LastOnline", ""), platform::DateTime::Now().ToGeneralText());
+        GameSeams::playTime = nullptr;
+    }
+}
+
 TEST(OfflineTimeText, CountsEveryWholeHourThenMinutesAndSeconds) {
     const struct {
         long long seconds;
