@@ -1,4 +1,6 @@
 // The account calls of ClientApi: log-ins, registration, device links, names, user data and recovery.
+#include <cctype>
+
 #include "client_api.h"
 #include "request_fields.h"
 
@@ -30,7 +32,31 @@ std::string ReadPassword(RequestFields& fields) {
     return password;
 }
 
+// Names and addresses match without regard to case, so their throttling counts do too.
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
+
+template <class Refusal>
+void ClientApi::CheckPassword(const Request& request, const std::string& throttleKey,
+                              const std::optional<Account>& account, const std::string& password,
+                              Refusal refusal) {
+    if (std::int64_t wait = throttle_.RetryAfter(throttleKey, request.address); wait > 0)
+        throw errors::TooManyRequests(static_cast<int>(wait));
+    bool ok = false;
+    if (!account || !account->passwordHash)
+        hasher_.VerifyNothing(password);
+    else
+        ok = hasher_.Verify(*account->passwordHash, password);
+    if (!ok) {
+        throttle_.Failed(throttleKey, request.address);
+        throw refusal();
+    }
+    throttle_.Succeeded(throttleKey);
+}
 
 Json ClientApi::LoginWithCustomID(const Request& request) {
     RequestFields fields(request.body);
@@ -55,11 +81,7 @@ Json ClientApi::LoginWithEmailAddress(const Request& request) {
     fields.ThrowIfErrors();
 
     std::optional<Account> account = accounts_.FindByEmail(email);
-    if (!account || !account->passwordHash) {
-        hasher_.VerifyNothing(password);
-        throw errors::InvalidEmailOrPassword();
-    }
-    if (!hasher_.Verify(*account->passwordHash, password)) throw errors::InvalidEmailOrPassword();
+    CheckPassword(request, "email:" + Lower(email), account, password, errors::InvalidEmailOrPassword);
     return LoginResult(*account, false, request.body);
 }
 
@@ -73,11 +95,7 @@ Json ClientApi::LoginWithPlayFab(const Request& request) {
     fields.ThrowIfErrors();
 
     std::optional<Account> account = accounts_.FindByUsername(username);
-    if (!account || !account->passwordHash) {
-        hasher_.VerifyNothing(password);
-        throw errors::InvalidUsernameOrPassword();
-    }
-    if (!hasher_.Verify(*account->passwordHash, password)) throw errors::InvalidUsernameOrPassword();
+    CheckPassword(request, "name:" + Lower(username), account, password, errors::InvalidUsernameOrPassword);
     return LoginResult(*account, false, request.body);
 }
 

@@ -1,5 +1,6 @@
 #include "admin_cli.h"
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -81,6 +82,21 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         } else if (arg == "--threads") {
             if (!number(0, 1024, n)) return false;
             options.config.threadCount = static_cast<std::size_t>(n);
+        } else if (arg == "--hash-threads") {
+            if (!number(0, 256, n)) return false;
+            options.config.hashThreads = static_cast<std::size_t>(n);
+        } else if (arg == "--idle-timeout" || arg == "--header-timeout" || arg == "--body-timeout") {
+            if (!number(1, 3600, n)) return false;
+            std::chrono::milliseconds limit(n * 1000);
+            if (arg == "--idle-timeout") options.config.idleTimeout = limit;
+            if (arg == "--header-timeout") options.config.headerTimeout = limit;
+            if (arg == "--body-timeout") options.config.bodyTimeout = limit;
+        } else if (arg == "--max-connections-per-address") {
+            if (!number(1, 100000, n)) return false;
+            options.config.maxConnectionsPerAddress = static_cast<std::size_t>(n);
+        } else if (arg == "--trusted-proxy") {
+            if (!value(text)) return false;
+            options.config.trustedProxies.push_back(text);
         } else if (arg == "--version") {
             if (!number(-1, 2147483647LL, n)) return false;
             options.version = static_cast<int>(n);
@@ -133,7 +149,16 @@ Server options:
   --port N            port to listen on; 0 picks a free one (default 8470)
   --title-id ID       refuse requests that name another title id
   --max-body BYTES    largest request body accepted (default 65536)
-  --threads N         worker threads (default: the library's choice)
+  --threads N         worker threads for ready requests (default: one per core, at least 4)
+  --hash-threads N    threads for the log-in calls that hash passwords (default: a quarter of the cores)
+  --idle-timeout S    seconds a kept-alive connection may wait for its next request (default 5)
+  --header-timeout S  seconds a request may take to send its headers (default 10)
+  --body-timeout S    seconds a request may take to send its body after the headers (default 30)
+  --max-connections-per-address N
+                      open connections allowed from one client address (default 64)
+  --trusted-proxy ADDRESS
+                      a reverse proxy in front of the server (repeatable): its connections are not capped
+                      and the client address is the last X-Forwarded-For entry it adds
 
 Commands:
   serve                                   run the server (the default)

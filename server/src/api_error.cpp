@@ -20,6 +20,7 @@ Json ApiError::Envelope() const {
         for (const auto& [field, messages] : details_) details[field] = messages;
         body["errorDetails"] = std::move(details);
     }
+    if (retryAfterSeconds_) body["retryAfterSeconds"] = *retryAfterSeconds_;
     return body;
 }
 
@@ -37,14 +38,22 @@ std::string StatusText(int httpCode) {
             return "NotFound";
         case 405:
             return "MethodNotAllowed";
+        case 408:
+            return "RequestTimeout";
         case 409:
             return "Conflict";
         case 413:
             return "RequestEntityTooLarge";
         case 415:
             return "UnsupportedMediaType";
+        case 429:
+            return "TooManyRequests";
+        case 431:
+            return "RequestHeaderFieldsTooLarge";
         case 500:
             return "InternalServerError";
+        case 501:
+            return "NotImplemented";
         case 503:
             return "ServiceUnavailable";
         default:
@@ -101,6 +110,11 @@ ApiError LinkedIdentifierAlreadyClaimed() {
 }
 ApiError NotFound() {
     return ApiError(404, "NotFound", 1, "No such API method or resource");
+}
+ApiError TooManyRequests(int retryAfterSeconds) {
+    return ApiError(429, "APIClientRequestRateLimitExceeded", 1199,
+                    "The client has made too many requests and is being throttled; retry later")
+        .WithRetryAfter(retryAfterSeconds);
 }
 ApiError ServiceUnavailable() {
     return ApiError(500, "InternalServerError", 1, "The service could not complete the request");

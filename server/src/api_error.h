@@ -1,6 +1,7 @@
 #pragma once
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,12 @@ class ApiError : public std::exception {
     int httpCode() const { return httpCode_; }
     const std::string& error() const { return error_; }
     int errorCode() const { return errorCode_; }
+    // Set on throttling answers: the envelope carries it, and the answer a Retry-After header.
+    const std::optional<int>& retryAfterSeconds() const { return retryAfterSeconds_; }
+    ApiError& WithRetryAfter(int seconds) {
+        retryAfterSeconds_ = seconds;
+        return *this;
+    }
     Json Envelope() const;
 
   private:
@@ -29,6 +36,7 @@ class ApiError : public std::exception {
     int errorCode_;
     std::string message_;
     FieldDetails details_;
+    std::optional<int> retryAfterSeconds_;
 };
 
 // The status word that answers carry beside their numeric code ("OK", "BadRequest", "Unauthorized", ...).
@@ -51,6 +59,7 @@ ApiError InvalidEmailOrPassword();
 ApiError LinkedIdentifierAlreadyClaimed();
 ApiError NotFound();
 ApiError ServiceUnavailable();
+ApiError TooManyRequests(int retryAfterSeconds);
 }  // namespace errors
 
 }  // namespace pizzeria_services

@@ -15,7 +15,12 @@ std::string Dump(const Json& json) {
 }  // namespace
 
 ClientApi::ClientApi(Database& db, const ServicesConfig& config)
-    : config_(config), accounts_(db), leaderboard_(db), hasher_(config.passwordCost) {}
+    : config_(config),
+      accounts_(db),
+      leaderboard_(db),
+      hasher_(config.passwordCost),
+      throttle_(db, {config.loginFailuresPerAccount, config.loginFailuresPerAddress,
+                     config.loginFailureWindowSeconds}) {}
 
 ClientApi::Handler ClientApi::Find(const std::string& name) {
     static const std::map<std::string, Handler> calls = {
@@ -36,16 +41,16 @@ ClientApi::Handler ClientApi::Find(const std::string& name) {
 }
 
 ClientApi::Answer ClientApi::Error(const ApiError& error) {
-    return {error.httpCode(), Dump(error.Envelope())};
+    return {error.httpCode(), Dump(error.Envelope()), error.retryAfterSeconds().value_or(0)};
 }
 
 ClientApi::Answer ClientApi::Call(const std::string& name, const std::string& body,
-                                  const std::optional<std::string>& ticket) {
+                                  const std::optional<std::string>& ticket, const std::string& address) {
     try {
         Handler handler = Find(name);
         if (!handler) throw errors::NotFound();
         Json parsed = ParseRequestObject(body);
-        Json data = (this->*handler)(Request{parsed, ticket});
+        Json data = (this->*handler)(Request{parsed, ticket, address});
         return {200, Dump(SuccessEnvelope(std::move(data)))};
     } catch (const ApiError& error) {
         return Error(error);

@@ -6,6 +6,7 @@
 #include "account_store.h"
 #include "api_error.h"
 #include "leaderboard_store.h"
+#include "login_throttle.h"
 #include "password_hasher.h"
 #include "pizzeria_services/services_config.h"
 
@@ -22,9 +23,11 @@ class ClientApi {
     struct Answer {
         int status = 200;
         std::string body;
+        int retryAfterSeconds = 0;  // a Retry-After header when positive
     };
-    // `ticket` is the X-Authorization header, absent when the request had none.
-    Answer Call(const std::string& name, const std::string& body, const std::optional<std::string>& ticket);
+    // `ticket` is the X-Authorization header, absent when the request had none; `address` is the client's.
+    Answer Call(const std::string& name, const std::string& body, const std::optional<std::string>& ticket,
+                const std::string& address = {});
 
     static Answer Error(const ApiError& error);
 
@@ -32,6 +35,7 @@ class ClientApi {
     struct Request {
         const Json& body;
         const std::optional<std::string>& ticket;
+        const std::string& address;
     };
     using Handler = Json (ClientApi::*)(const Request&);
     static Handler Find(const std::string& name);
@@ -54,11 +58,16 @@ class ClientApi {
     void CheckTitle(RequestFields& fields);
     Json LoginResult(const Account& account, bool newlyCreated, const Json& body);
     Json AccountInfo(const Account& account);
+    // Verifies a password log-in under the throttle: 429 while `throttleKey` or the address is blocked.
+    template <class Refusal>
+    void CheckPassword(const Request& request, const std::string& throttleKey,
+                       const std::optional<Account>& account, const std::string& password, Refusal refusal);
 
     ServicesConfig config_;
     AccountStore accounts_;
     LeaderboardStore leaderboard_;
     PasswordHasher hasher_;
+    LoginThrottle throttle_;
 };
 
 }  // namespace pizzeria_services

@@ -3,8 +3,12 @@
 namespace pizzeria_services {
 
 std::string CsvField(std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
-    std::string quoted = "\"";
+    // A spreadsheet runs a cell that starts with one of these as a formula: a leading apostrophe makes it
+    // text, and the quotes keep the cell whole.
+    bool formula =
+        !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+    if (!formula && field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+    std::string quoted = formula ? "\"'" : "\"";
     for (char c : field) {
         if (c == '"') quoted += '"';
         quoted += c;

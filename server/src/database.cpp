@@ -13,7 +13,7 @@ namespace {
     throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
 }
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Times are stored as Unix seconds; names that players type compare without regard to case.
 constexpr const char* kSchema = R"sql(
@@ -81,6 +81,12 @@ CREATE TABLE IF NOT EXISTS form_rows (
     fields      TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS form_rows_by_form ON form_rows(form, id);
+CREATE TABLE IF NOT EXISTS login_failures (
+    key          TEXT PRIMARY KEY,
+    window_start INTEGER NOT NULL,
+    failures     INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS login_failures_by_start ON login_failures(window_start);
 )sql";
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <httplib.h>
 
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <thread>
 
 #include "client_api.h"
 #include "database.h"
 #include "form_store.h"
+#include "http_front.h"
 #include "remote_config_store.h"
 #include "secure_random.h"
 
@@ -19,10 +19,26 @@ namespace {
 constexpr std::size_t kMaxFormFields = 100;
 constexpr const char* kJson = "application/json";
 
-void SendError(httplib::Response& res, const ApiError& error) {
-    ClientApi::Answer answer = ClientApi::Error(error);
+void SendAnswer(httplib::Response& res, const ClientApi::Answer& answer) {
     res.status = answer.status;
+    if (answer.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(answer.retryAfterSeconds));
     res.set_content(answer.body, kJson);
+}
+
+void SendError(httplib::Response& res, const ApiError& error) {
+    SendAnswer(res, ClientApi::Error(error));
+}
+
+// A refusal that leaves part of the body unread ends the connection with its answer.
+void SendRefusal(httplib::Response& res, const ApiError& error) {
+    SendError(res, error);
+    res.set_header("Connection", "close");
+}
+
+// The calls that hash a password run on threads of their own.
+bool HashesPassword(const std::string& path) {
+    return path == "/Client/LoginWithEmailAddress" || path == "/Client/LoginWithPlayFab" ||
+           path == "/Client/RegisterPlayFabUser";
 }
 
 // Splits an application/x-www-form-urlencoded body, keeping the order of its fields.
@@ -53,25 +69,36 @@ struct ServicesServer::Running {
     std::unique_ptr<ClientApi> api;
     std::unique_ptr<RemoteConfigStore> remoteConfig;
     std::unique_ptr<FormStore> forms;
-    httplib::Server http;
-    std::thread thread;
-    std::atomic<bool> ended = false;
+    Router http;
+    std::unique_ptr<HttpFront> front;
     int port = 0;
 
     void Log(const std::string& line) const {
         if (config.log) config.log(line);
     }
     void Routes();
+    // The peer's address, or for a trusted reverse proxy the client address it forwarded.
+    std::string ClientAddress(const httplib::Request& req) const;
     void PostForm(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
 };
+
+std::string ServicesServer::Running::ClientAddress(const httplib::Request& req) const {
+    const auto& proxies = config.trustedProxies;
+    if (std::find(proxies.begin(), proxies.end(), req.remote_addr) == proxies.end()) return req.remote_addr;
+    // The proxy appends the address it saw; entries before it came from the client and prove nothing.
+    std::string forwarded = req.get_header_value("X-Forwarded-For");
+    std::size_t comma = forwarded.rfind(',');
+    std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+    std::size_t begin = last.find_first_not_of(' ');
+    std::size_t end = last.find_last_not_of(' ');
+    return begin == std::string::npos ? req.remote_addr : last.substr(begin, end - begin + 1);
+}
 
 void ServicesServer::Running::Routes() {
     http.Post(R"(/Client/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::optional<std::string> ticket;
         if (req.has_header("X-Authorization")) ticket = req.get_header_value("X-Authorization");
-        ClientApi::Answer answer = api->Call(req.matches[1], req.body, ticket);
-        res.status = answer.status;
-        res.set_content(answer.body, kJson);
+        SendAnswer(res, api->Call(req.matches[1], req.body, ticket, ClientAddress(req)));
     });
     http.Get("/RemoteConfig/Tovarro/adsEach", [this](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-cache");
@@ -92,7 +119,7 @@ void ServicesServer::Running::Routes() {
         httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             if (res.status == 413)
-                SendError(res, errors::BodyTooLarge(config.maxBodyBytes));
+                SendRefusal(res, errors::BodyTooLarge(config.maxBodyBytes));
             else if (res.status == 404)
                 SendError(res, errors::NotFound());
             else if (res.status == 400)
@@ -132,6 +159,7 @@ void ServicesServer::Running::PostForm(const httplib::Request& req, httplib::Res
         else
             reader(skip);
         if (res.status < 400) SendError(res, errors::NotFound());
+        if (res.status == 413) res.set_header("Connection", "close");
         return;
     }
 
@@ -161,10 +189,11 @@ void ServicesServer::Running::PostForm(const httplib::Request& req, httplib::Res
         // An over-long body was already marked 413 by the reader; the error handler writes the envelope.
         if (res.status < 400) {
             if (fields.size() > kMaxFormFields)
-                SendError(res, errors::InvalidParams({{"fields", {"A form takes at most 100 fields."}}}));
+                SendRefusal(res, errors::InvalidParams({{"fields", {"A form takes at most 100 fields."}}}));
             else
-                SendError(res, errors::InvalidRequest("The form data could not be read"));
+                SendRefusal(res, errors::InvalidRequest("The form data could not be read"));
         }
+        res.set_header("Connection", "close");
         return;
     }
     if (hasFile) {
@@ -203,44 +232,27 @@ bool ServicesServer::Start(const ServicesConfig& config) {
     run->remoteConfig = std::make_unique<RemoteConfigStore>(run->db);
     run->forms = std::make_unique<FormStore>(run->db);
 
-    httplib::Server& http = run->http;
+    Router& http = run->http;
     http.set_payload_max_length(config.maxBodyBytes);
-    http.set_tcp_nodelay(true);  // answers are small; waiting to coalesce them only adds latency
-    // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let another program share (and steal from) our
-    // port.
-    http.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    if (config.threadCount > 0) {
-        std::size_t threads = config.threadCount;
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    }
     run->Routes();
 
-    if (config.port == 0) {
-        run->port = http.bind_to_any_port(config.bindAddress);
-    } else if (http.bind_to_port(config.bindAddress, config.port)) {
-        run->port = config.port;
-    } else {
-        run->port = -1;
-    }
-    if (run->port <= 0) {
-        lastError_ = "cannot listen on " + config.bindAddress + ":" + std::to_string(config.port);
-        return false;
-    }
-
-    run->thread = std::thread([server = &run->http, ended = &run->ended] {
-        server->listen_after_bind();
-        *ended = true;
-    });
-    // stop() only works once the loop runs, so wait for it before handing the server out.
-    while (!http.is_running() && !run->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (run->ended) {
-        run->thread.join();
-        lastError_ = "the server loop ended at once";
-        return false;
-    }
+    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    FrontLimits limits;
+    limits.idleTimeout = config.idleTimeout;
+    limits.headerTimeout = config.headerTimeout;
+    limits.bodyTimeout = config.bodyTimeout;
+    limits.maxConnections = config.maxConnections;
+    limits.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    limits.unlimitedAddresses = config.trustedProxies;
+    limits.framing.maxBodyBytes = config.maxBodyBytes;
+    limits.workerThreads = config.threadCount > 0 ? config.threadCount : std::max<std::size_t>(4, cores);
+    limits.slowThreads = config.hashThreads > 0 ? config.hashThreads : std::max<std::size_t>(1, cores / 4);
+    Running* raw = run.get();
+    run->front = std::make_unique<HttpFront>(http, limits, HashesPassword,
+                                             [raw](const std::string& line) { raw->Log(line); });
+    run->port = run->front->Bind(config.bindAddress, config.port, lastError_);
+    if (run->port <= 0) return false;
+    run->front->Start();
     run->Log("pizzeria-services listening on http://" + config.bindAddress + ":" + std::to_string(run->port));
     running_ = std::move(run);
     return true;
@@ -263,8 +275,7 @@ bool ServicesServer::IsRunning() const {
 
 void ServicesServer::Stop() {
     if (!running_) return;
-    running_->http.stop();
-    if (running_->thread.joinable()) running_->thread.join();
+    running_->front->Stop();
     running_->Log("pizzeria-services stopped");
     running_.reset();
 }

@@ -98,6 +98,37 @@ TEST_F(ServicesFormsConfig, FormPostsAreStoredInOrderAndExportedAsCsv) {
     EXPECT_EQ(header, "id,form,received,entry.1779638590,entry.1648702734\r");
 }
 
+// Free text that a spreadsheet would run as a formula is exported as plain text.
+TEST_F(ServicesFormsConfig, FormulaCellsAreExportedAsText) {
+    struct Case {
+        const char* typed;
+        const char* cell;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x.example\",\"win\")", "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"win\"\")\""},
+        {"+1+1", "\"'+1+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\t=1", "\"'\t=1\""},
+        {"2.50", "2.50"},
+        {"a=b", "a=b"},
+    };
+    for (const Case& c : cases) {
+        httplib::MultipartFormDataItems post = {{"entry.1785138206", c.typed, "", ""}};
+        auto sent = client->Post("/forms/feedback", post);
+        ASSERT_TRUE(sent);
+        ASSERT_EQ(sent->status, 200);
+    }
+    std::string csv = Admin({"export-forms", "feedback"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_NE(csv.find(std::string(",") + c.cell + "\r\n"), std::string::npos) << csv;
+    }
+    // A field name is client text too.
+    httplib::MultipartFormDataItems named = {{"=cmd", "x", "", ""}};
+    ASSERT_EQ(client->Post("/forms/playtime", named)->status, 200);
+    EXPECT_NE(Admin({"export-forms", "playtime"}).find("id,form,received,\"'=cmd\"\r\n"), std::string::npos);
+}
+
 TEST_F(ServicesFormsConfig, UnknownFormsAndFileUploadsAreRefused) {
     httplib::MultipartFormDataItems text = {{"entry.1", "x", "", ""}};
     auto unknown = client->Post("/forms/guestbook", text);

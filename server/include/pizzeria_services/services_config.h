@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,26 @@ struct ServicesConfig {
     std::string titleId;                   // when set, requests that name another title are refused
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::int64_t sessionLifetimeSeconds = 24 * 60 * 60;
-    std::size_t threadCount = 0;  // worker threads; 0 leaves httplib's default
+    std::size_t threadCount = 0;  // worker threads for ready requests; 0 takes one per core (at least 4)
+    std::size_t hashThreads =
+        0;  // threads for the password calls; 0 takes a quarter of the cores (at least 1)
+
+    // Time limits of a connection: waiting for the next request, receiving a request's headers, then its
+    // body.
+    std::chrono::milliseconds idleTimeout{5000};
+    std::chrono::milliseconds headerTimeout{10000};
+    std::chrono::milliseconds bodyTimeout{30000};
+    std::size_t maxConnections = 4096;
+    std::size_t maxConnectionsPerAddress = 64;
+    // Reverse proxies in front of the server: their connections are not capped, and the client's address is
+    // the last one they add to X-Forwarded-For. Any other peer's own address counts.
+    std::vector<std::string> trustedProxies;
+
+    // Failed log-ins allowed per account and per client address within the window; past that the log-in
+    // calls answer 429 until the window ends.
+    int loginFailuresPerAccount = 10;
+    int loginFailuresPerAddress = 50;
+    std::int64_t loginFailureWindowSeconds = 15 * 60;
     std::vector<std::string> formNames = {"newsletter", "playtime", "feedback"};
     // One line per request (method, path, status) and per start or stop; never bodies or headers.
     std::function<void(std::string_view)> log;
