@@ -15,9 +15,12 @@
 namespace pizzeria {
 
 void RegisterAppScenes(platform::World& world) {
-    InstallMenuArt();
     InstallDeviceLanguage();
-    InstallServiceSceneHooks();  // accounts, leaderboard, feedback and the developer message in the menu
+    // Every build of the menu is dressed, then gets its accounts, leaderboard, feedback and developer message.
+    // Set afresh here, so a second world assembled in the same process is built the same way.
+    ClearMenuSceneHooks();
+    AddMenuSceneHook(DressMenuScene);
+    AddMenuSceneHook(WireMenuServices);
     RegisterMenuScene(world);
     RegisterGameScene(world);
 }

@@ -1,6 +1,9 @@
 #include "app/screenshot.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -8,9 +11,13 @@
 #include "app/app_scenes.h"
 #include "app/menu_screenshot.h"
 #include "platform/net/house_ad_sdk.h"
+#include "platform/net/url_opener.h"
 #include "platform/preference_store.h"
 #include "platform/render/camera.h"
+#include "platform/sdl/font_cache.h"
+#include "platform/sdl/font_locator.h"
 #include "platform/sdl/offscreen_target.h"
+#include "services/services_setup.h"
 #include "runner/headless_runner.h"
 #include "platform/render/ui_rect.h"
 #include "scenes/art/game_scene_art.h"
@@ -38,15 +45,49 @@ void FitWindows(platform::World& world, int width, int height) {
         if (auto* motion = o->GetComponent<art::WindowMotion>()) motion->Apply();
 }
 
-// The menu on a fresh install, with the game's scenes registered, after the taps of the script.
+// Texts are measured with the real font from the first frame on, as in the game's window, so labels that
+// shrink to fit their plates are drawn as a player sees them.
+struct RealFontMetrics {
+    std::shared_ptr<platform::sdl::FontCache> fonts = std::make_shared<platform::sdl::FontCache>(platform::sdl::LocateFont());
+    RealFontMetrics() { platform::render::TextMetrics::SetActive(fonts.get()); }
+    ~RealFontMetrics() { platform::render::TextMetrics::SetActive(nullptr); }
+};
+
+// Where the embedded services keep their database for one picture: --data-dir when given (so accounts made
+// by one script are there for the next), else a scratch folder removed afterwards (a fresh install).
+struct ServicesFolder {
+    std::filesystem::path path;
+    bool scratch = false;
+    explicit ServicesFolder(const std::string& dataDir) {
+        scratch = dataDir.empty();
+        path = scratch ? std::filesystem::temp_directory_path() / ("pizzeria-screenshot-" + std::to_string(::getpid()))
+                       : std::filesystem::path(dataDir);
+        std::error_code ignored;
+        std::filesystem::create_directories(path, ignored);
+    }
+    ~ServicesFolder() {
+        std::error_code ignored;
+        if (scratch) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// The menu on a fresh install, with the game's scenes and the online services as the game runs them (the
+// embedded server unless --services or --offline says otherwise), after the steps of the script.
 int MenuScreenshot(const AppOptions& options, int width, int height) {
+    RealFontMetrics font;
+    ServicesFolder folder(options.dataDir);
     platform::World::Options wo;
     wo.seed = options.seed;
     wo.preferences = std::make_unique<platform::PreferenceStore>();
     platform::World world(std::move(wo));
+    AppOptions so = options;
+    so.dataDir = folder.path.string();
+    auto services = InstallAppServices(world, so);  // ends before the world does
+    platform::net::UrlOpener::Install(nullptr);       // a picture never opens the browser
     RegisterAppScenes(world);
     world.LoadSceneNow("MainMenuScene");
-    world.Frame(1.0f / 60);
+    MenuScriptPlayer player(world, width, height, [&services] { return services->Busy(); });
+    player.Wait(1.0 / 60);
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {
@@ -54,12 +95,12 @@ int MenuScreenshot(const AppOptions& options, int width, int height) {
             return 2;
         }
         std::string error;
-        if (!PlayTapScript(world, in, width, height, error)) {
-            std::fprintf(stderr, "pizzeria: %s\n", error.c_str());
+        if (!player.Run(in, error)) {
+            std::fprintf(stderr, "pizzeria: %s: %s\n", options.script.c_str(), error.c_str());
             return 1;
         }
     }
-    if (options.after > 0) world.Advance(options.after, 1.0f / 60);
+    if (options.after > 0) player.Wait(options.after);
     FitCamera(width, height);
     FitWindows(world, width, height);
     return platform::sdl::RenderWorldToPng(world, width, height, options.screenshot) ? 0 : 1;

@@ -11,8 +11,8 @@ void MainMenuManager::MyAwake() {
     if (!ClaimInstance(Instance, this, dontDestroyOnLoad)) return;
     const int count = GoldenPizza::GetPizzaCount();
     if (count >= 1) {
-        SetText(goldenPizzaCountText, "x" + std::to_string(count));
-        SetShown(pizzaBoxObj, true);
+        SetText(goldenPizzaCountText.get(), "x" + std::to_string(count));
+        SetShown(pizzaBoxObj.get(), true);
     }
 }
 

@@ -11,9 +11,9 @@ public:
     static inline Ref<MainMenuManager> Instance;
 
     bool dontDestroyOnLoad = false;
-    GameObject* pizzaBoxObj = nullptr;
-    Text* goldenPizzaCountText = nullptr;
-    Animator* accountWindowAnimator = nullptr;
+    Ref<GameObject> pizzaBoxObj;
+    Ref<Text> goldenPizzaCountText;
+    Ref<Animator> accountWindowAnimator;  // weak: the account service may remove the window
 
     void MyAwake() override;
     void Start() override;

@@ -25,7 +25,7 @@ public:
     bool dontDestroyOnLoad = false;
     std::vector<TextTranslations*> textToTranslate;
     float gameVersion = 1.0f;
-    Animator* newsWindowAnim = nullptr;
+    Ref<Animator> newsWindowAnim;
     IMessageFromDev* mFromDev = nullptr;
     std::vector<SetContentSizeByText*> contentsSize;
 

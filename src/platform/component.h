@@ -59,6 +59,8 @@ public:
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnPointerEnter(const PointerEvent&) {}
     virtual void OnPointerExit(const PointerEvent&) {}
+    // A mouse wheel turned over the object: delta in wheel clicks, y positive when turned away from the player.
+    virtual void OnScroll(const PointerEvent&) {}
 
 protected:
     Component() = default;

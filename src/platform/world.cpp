@@ -168,6 +168,7 @@ void World::DeliverPointer(GameObject* target, PointerKind kind, const PointerEv
             case PointerKind::Drag: c->OnDrag(e); break;
             case PointerKind::Enter: c->OnPointerEnter(e); break;
             case PointerKind::Exit: c->OnPointerExit(e); break;
+            case PointerKind::Scroll: c->OnScroll(e); break;
         }
     }
 }

@@ -75,7 +75,7 @@ public:
     void Advance(double seconds, float frameLength = 1.0f / 60.0f);
 
     // Platform events, delivered at the start of the next frame.
-    enum class PointerKind { Down, Up, Drag, Enter, Exit };
+    enum class PointerKind { Down, Up, Drag, Enter, Exit, Scroll };
     void QueuePointer(GameObject* target, PointerKind kind, PointerEvent e = {});
     void SendPointer(GameObject* target, PointerKind kind, PointerEvent e = {});  // at once
     void QueueFocus(bool hasFocus);

@@ -41,9 +41,7 @@ void BuildNewsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
     auto* panelSize = news.panel->AddComponent<SetContentSizeByText>();
     panelSize->rt = body->gameObject().GetComponent<UiRect>();
     parts.ui->contentsSize.push_back(panelSize);
-    Animator* anim = news.anim;
-    ui.Button(news.panel, "OkButton", {0, 90}, {300, 110}, "OK", "ok", [anim] { anim->SetTrigger("Close"); },
-              {0.5f, 0});
+    ui.Button(news.panel, "OkButton", {0, 90}, {300, 110}, "OK", "ok", Trigger(news.anim, "Close"), {0.5f, 0});
 }
 
 void BuildCreditsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
@@ -58,18 +56,24 @@ void BuildCreditsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
     controller->contentRT = text->gameObject().GetComponent<UiRect>();
     // The window's own close button resets the scroll as well.
     credits.closeButton->onClickEvent.RemoveAllListeners();
-    credits.closeButton->onClickEvent.AddListener([controller] { controller->CloseCreditsButton(); });
+    credits.closeButton->onClickEvent.AddListener(
+        WhileAlive(controller, [](CreditsController& c) { c.CloseCreditsButton(); }));
 }
 
 void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
     GameObject* canvas = parts.canvas;
     ui.PlainText(canvas, "Title", {0, 620}, {900, 220}, 120)->text = "Pizzeria";
     MainMenuManager* menu = parts.menu;
-    ui.Button(canvas, "PlayButton", {0, 160}, {600, 190}, "Play", "play", [menu] { menu->PlayButton(); });
+    ui.Button(canvas, "PlayButton", {0, 160}, {600, 190}, "Play", "play",
+              WhileAlive(menu, [](MainMenuManager& m) { m.PlayButton(); }));
     CreditsController* credits = parts.credits;
     ui.Button(canvas, "CreditsButton", {0, -40}, {480, 120}, "Credits", "credits",
-              [credits] { credits->OpenCreditsButton(); });
+              WhileAlive(credits, [](CreditsController& c) { c.OpenCreditsButton(); }));
     parts.account.logInButton = ui.Button(canvas, "LogInButton", {-360, 840}, {300, 110}, "Log in", "log_in");
+    // In the same place once logged in: the player's name, which opens the log-out pop-up.
+    parts.account.accountChip = ui.Button(canvas, "AccountChip", {-360, 840}, {300, 110}, "", "");
+    parts.account.accountChipText = ui.PlainText(&parts.account.accountChip->gameObject(), "Name", {}, {260, 80}, 40);
+    parts.account.accountChip->gameObject().SetActive(false);
     parts.leaderboard.openButton = ui.Button(canvas, "LeaderboardButton", {0, -200}, {480, 120}, "Leaderboard",
                                              "leaderboard");
     parts.feedback.openButton = ui.Button(canvas, "FeedbackButton", {0, -360}, {480, 120}, "Feedback", "feedback");
@@ -81,10 +85,11 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
 
     AudioManager* audio = parts.audio;
     MagicButton* music = ui.Button(canvas, "MusicButton", {-110, -620}, {150, 150}, "", "",
-                                   [audio] { audio->SetOnOffMusic(); });
+                                   WhileAlive(audio, [](AudioManager& a) { a.SetOnOffMusic(); }));
     audio->musicIcon = music->gameObject().GetComponent<Image>();
     ui.Label(canvas, "MusicLabel", "Music", "music", {-110, -730}, {220, 60}, 34);
-    MagicButton* sfx = ui.Button(canvas, "SFXButton", {110, -620}, {150, 150}, "", "", [audio] { audio->SetOnOffSFX(); });
+    MagicButton* sfx = ui.Button(canvas, "SFXButton", {110, -620}, {150, 150}, "", "",
+                                 WhileAlive(audio, [](AudioManager& a) { a.SetOnOffSFX(); }));
     audio->sfxIcon = sfx->gameObject().GetComponent<Image>();
     ui.Label(canvas, "SFXLabel", "Effects", "effects", {110, -730}, {220, 60}, 34);
 
@@ -104,7 +109,7 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
     for (int i = 0; i < 6; ++i) {
         auto set = languages[i].set;
         MagicButton* flag = ui.Button(flags, languages[i].name, {-412.5f + 165.0f * float(i), 0}, {140, 100}, "", "",
-                                      [m, set] { (m->*set)(); });
+                                      WhileAlive(m, [set](MainMenuUIManager& manager) { (manager.*set)(); }));
         flag->gameObject().GetComponent<Image>()->sprite = std::string("flag_") + languages[i].name;
         ui.PlainText(&flag->gameObject(), "Code", {}, {140, 100}, 40)->text = languages[i].code;
     }
@@ -136,8 +141,13 @@ void BuildMenuScene(World& world) {
     BuildCreditsWindow(ui, parts);
     BuildNewsWindow(ui, parts);
     MagicButton* logIn = parts.account.logInButton;
+    MagicButton* chip = parts.account.accountChip;
+    Text* chipText = parts.account.accountChipText;
     parts.account = BuildAccountWindow(ui, parts.canvas);
     parts.account.logInButton = logIn;
+    parts.account.accountChip = chip;
+    parts.account.accountChipText = chipText;
+    chip->onClickEvent.AddListener(Trigger(parts.account.accountPopUp.anim, "Open"));
     parts.menu->accountWindowAnimator = parts.account.anim;
     MagicButton* leaderboard = parts.leaderboard.openButton;
     parts.leaderboard = BuildLeaderboardWindow(ui, parts.canvas);
@@ -146,8 +156,9 @@ void BuildMenuScene(World& world) {
     parts.feedback = BuildFeedbackWindow(ui, parts.canvas);
     parts.feedback.openButton = feedback;
     parts.devMessage = BuildDevMessageWindow(ui, parts.canvas);
-    for (auto [button, anim] : {std::pair{logIn, parts.account.anim}, std::pair{feedback, parts.feedback.anim}})
-        button->onClickEvent.AddListener([a = anim] { a->SetTrigger("Open"); });
+    // The feedback window goes once a post went through: its button then does nothing until a scene load.
+    logIn->onClickEvent.AddListener(Trigger(parts.account.anim, "Open"));
+    feedback->onClickEvent.AddListener(Trigger(parts.feedback.anim, "Open"));
 
     parts.awake = {updateObj, inputObj, audioObj, menuObj, uiObj};
     parts.ui->textToTranslate = ui.labels;  // a hook may add its own labels

@@ -25,11 +25,17 @@ struct AccountView : WindowView {
     InputField *signupUsernameInput = nullptr, *signupEmailInput = nullptr, *signupPasswordInput = nullptr,
                *signupRepeatPasswordInput = nullptr;
     InputField* resetPasswordEmailInput = nullptr;
-    MagicButton *loginButton = nullptr, *signupButton = nullptr, *recoverButton = nullptr, *logoutButton = nullptr;
+    MagicButton *loginButton = nullptr, *signupButton = nullptr, *recoverButton = nullptr;
+    MagicButton* logoutButton = nullptr;  // on the account pop-up
     AlphaGroupFadeOut *errorText = nullptr, *successText = nullptr;
     GameObject *logginInMessage = nullptr, *requestIndicator = nullptr;
     WindowView newsletterPopUp;
     MagicButton* subscribeButton = nullptr;
+    // Logged in: the player's name where the log-in button stood, and the pop-up it opens with the log-out.
+    MagicButton* accountChip = nullptr;  // "Canvas/AccountChip"
+    Text* accountChipText = nullptr;
+    WindowView accountPopUp;
+    Text* accountPopUpName = nullptr;
 };
 
 struct ScoreRowView {

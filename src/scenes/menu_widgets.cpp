@@ -97,9 +97,7 @@ WindowView MenuWidgets::Window(GameObject* parent, const std::string& name, Vec2
         Text* t = Label(v.panel, "Title", title, titleKey, {0, -90}, {size.x - 200, 100}, 56);
         t->gameObject().GetComponent<UiRect>()->anchorMin = t->gameObject().GetComponent<UiRect>()->anchorMax = {0.5f, 1};
     }
-    Animator* anim = v.anim;
-    v.closeButton = Button(v.panel, "CloseButton", {-70, -70}, {100, 100}, "", "", [anim] { anim->SetTrigger("Close"); },
-                           {1, 1});
+    v.closeButton = Button(v.panel, "CloseButton", {-70, -70}, {100, 100}, "", "", Trigger(v.anim, "Close"), {1, 1});
     return v;
 }
 

@@ -11,6 +11,18 @@ namespace pizzeria {
 
 class TextTranslations;
 
+// A call on a scene object that does nothing once the object is gone (a window a service destroyed, a
+// scene that was left): every button of the menu reaches its target through one of these.
+template <class T, class F>
+std::function<void()> WhileAlive(T* target, F call) {
+    return [ref = Ref<T>(target), call] {
+        if (T* t = ref.get()) call(*t);
+    };
+}
+inline std::function<void()> Trigger(Animator* anim, const char* trigger) {
+    return WhileAlive(anim, [trigger](Animator& a) { a.SetTrigger(trigger); });
+}
+
 // Builders of the menu's interface objects, in interface units of the 1080 x 1920 reference screen, y up,
 // positions from the parent's centre. Every object is named "<parent>/<name>"; labels are translated by key.
 class MenuWidgets {

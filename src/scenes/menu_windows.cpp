@@ -52,9 +52,8 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
     v.resetPasswordEmailInput = ui.Input(recover, "Email", {0, 30}, "Email", "email", Type::Email);
     v.recoverButton = ui.Button(recover, "SendButton", {0, -110}, {520, 110}, "Send recovery email", "send_recovery");
     ui.Button(login, "ForgotButton", {200, -170}, {340, 110}, "Forgot password?", "forgot_password",
-              [recover] { recover->SetActive(!recover->activeSelf()); });
+              WhileAlive(recover, [](GameObject& r) { r.SetActive(!r.activeSelf()); }));
 
-    v.logoutButton = ui.Button(v.panel, "LogOutButton", {0, -620}, {360, 100}, "Log out", "log_out");
     v.errorText = ui.FadeLine(v.panel, "ErrorText", {0, -720});
     v.successText = ui.FadeLine(v.panel, "SuccessText", {0, -720});
     v.logginInMessage = Indicator(ui, v.panel, "LoggingIn", "Logging in", "logging_in", {0, -720});
@@ -64,6 +63,11 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
                               "newsletter_question");
     v.subscribeButton = ui.Button(v.newsletterPopUp.panel, "SubscribeButton", {0, -170}, {420, 110}, "Subscribe",
                                   "subscribe");
+
+    v.accountPopUp = ui.Window(canvas, "AccountPopUp", {860, 560}, "", "");
+    ui.Label(v.accountPopUp.panel, "Message", "Logged in as", "logged_in_as", {0, 150}, {700, 80}, 44);
+    v.accountPopUpName = ui.PlainText(v.accountPopUp.panel, "Name", {0, 50}, {700, 90}, 56);
+    v.logoutButton = ui.Button(v.accountPopUp.panel, "LogOutButton", {0, -150}, {400, 110}, "Log out", "log_out");
     return v;
 }
 

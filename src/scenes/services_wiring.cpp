@@ -75,6 +75,9 @@ void WireMenuServices(World& world, MenuSceneParts& parts) {
     auth->logginInMessage = a.logginInMessage;
     auth->signUpInMessage = a.requestIndicator;
     auth->newsletterPopUpAnim = a.newsletterPopUp.anim;
+    if (a.accountChip) auth->accountChipObj = &a.accountChip->gameObject();
+    auth->accountChipText = a.accountChipText;
+    auth->accountPopUpNameText = a.accountPopUpName;
     auto withAuth = [](void (AuthenticationManager::*op)()) {
         return [op] {
             if (AuthenticationManager* m = AuthenticationManager::Instance.get()) (m->*op)();

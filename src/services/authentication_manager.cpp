@@ -1,5 +1,7 @@
 #include "services/authentication_manager.h"
 
+#include <utility>
+
 #include "frame/game_settings.h"
 #include "platform/http.h"
 #include "toolkit/alpha_group_fade_out.h"
@@ -16,6 +18,11 @@ void Say(const Ref<AlphaGroupFadeOut>& line, const std::string& text) {
     if (line) line->SetText(text);
 }
 net::BackendClient& Backend() { return net::BackendClient::Current(); }
+
+std::string StringAt(const json& j, const char* pointer) {
+    const auto p = json::json_pointer(pointer);
+    return j.contains(p) && j[p].is_string() ? j[p].get<std::string>() : std::string();
+}
 }  // namespace
 
 std::string AuthenticationManager::NewDeviceId() { return Random::NewUuid(); }
@@ -37,7 +44,10 @@ void AuthenticationManager::MyAwake() {
     DontDestroyOnLoad(&gameObject());
     Instance = this;
     GameSeams::accounts = this;
-    if (isLogged_) return DestroyUI();
+    if (isLogged_) {
+        DestroyUI();
+        return ShowAccount();
+    }
     BringUpView();
     const std::string id = PlayerPrefs::GetString(kPlayerIdKey, "");
     if (id.empty()) return;
@@ -46,18 +56,44 @@ void AuthenticationManager::MyAwake() {
                     {"InfoRequestParameters", {{"GetUserAccountInfo", true}, {"GetPlayerProfile", true}}}};
     Backend().Call(
         "LoginWithCustomID", request, false,
-        [self](const json&) {
-            isLogged_ = true;
+        [self](const json& result) {
+            std::string name = StringAt(result, "/InfoResultPayload/PlayerProfile/DisplayName");
+            if (name.empty()) name = StringAt(result, "/InfoResultPayload/AccountInfo/TitleInfo/DisplayName");
+            if (name.empty()) name = StringAt(result, "/InfoResultPayload/AccountInfo/Username");
+            SetLoggedIn(result, name);
             if (!self) return;
             Show(self->logInButtonObj, false);
             self->DestroyUI();
+            self->ShowAccount();
         },
         [](const net::BackendError&) {});
 }
 
 void AuthenticationManager::BringUpView() {
     Show(logInButtonObj, true);
+    Show(accountChipObj, false);
     Show(logginInMessage, false);
+}
+
+void AuthenticationManager::SetLoggedIn(const json& loginResult, const std::string& name) {
+    isLogged_ = true;
+    const std::string id = StringAt(loginResult, "/PlayFabId");
+    if (!id.empty()) playFabId_ = id;
+    if (!name.empty()) displayName_ = name;
+}
+
+void AuthenticationManager::SetLoggedOut() {
+    isLogged_ = false;
+    displayName_.clear();
+    playFabId_.clear();
+}
+
+void AuthenticationManager::ShowAccount() {
+    if (!isLogged_) return;
+    Show(logInButtonObj, false);
+    SetText(accountChipText.get(), displayName_);
+    SetText(accountPopUpNameText.get(), displayName_);
+    Show(accountChipObj, true);
 }
 
 void AuthenticationManager::AdoptView(const AuthenticationManager& c) {
@@ -75,8 +111,12 @@ void AuthenticationManager::AdoptView(const AuthenticationManager& c) {
     logginInMessage = c.logginInMessage;
     signUpInMessage = c.signUpInMessage;
     newsletterPopUpAnim = c.newsletterPopUpAnim;
+    accountChipObj = c.accountChipObj;
+    accountChipText = c.accountChipText;
+    accountPopUpNameText = c.accountPopUpNameText;
     if (isLogged_) {
         DestroyUI();
+        ShowAccount();
     } else {
         BringUpView();
     }
@@ -117,25 +157,24 @@ void AuthenticationManager::OnLogInError(const net::BackendError& error) {
 }
 
 void AuthenticationManager::OnLogInSuccess(const json& result) {
-    std::string username;
-    if (auto p = json::json_pointer("/InfoResultPayload/AccountInfo/Username"); result.contains(p) && result[p].is_string())
-        username = result[p].get<std::string>();
+    const std::string username = StringAt(result, "/InfoResultPayload/AccountInfo/Username");
     const std::string id = NewDeviceId();
     PlayerPrefs::SetString(kPlayerIdKey, id);  // flushed once the log-in has completed
     Ref<AuthenticationManager> self(this);
     auto hideIndicator = [self](const net::BackendError&) { if (self) Show(self->logginInMessage, false); };
     Backend().Call(
         "LinkCustomID", {{"CustomId", id}, {"ForceLink", true}}, true,
-        [self, username, hideIndicator](const json&) {
+        [self, username, result, hideIndicator](const json&) {
             Backend().Call(
                 "UpdateUserTitleDisplayName", {{"DisplayName", username}}, true,
-                [self](const json&) {
+                [self, username, result](const json&) {
                     PlayerPrefs::Save();
-                    isLogged_ = true;
+                    SetLoggedIn(result, username);
                     if (!self) return;
                     Show(self->logginInMessage, false);
                     if (self->accountWindowObj)
                         if (auto* anim = self->accountWindowObj->GetComponent<Animator>()) anim->SetTrigger("Close");
+                    self->ShowAccount();
                 },
                 hideIndicator);
         },
@@ -163,14 +202,16 @@ void AuthenticationManager::Signup() {
                        },
                        hideIndicator);
     };
-    auto afterLogin = [self, afterLink, hideIndicator](const json&) {
+    auto afterLogin = [self, afterLink, hideIndicator, email, name](const json& result) {
         if (!self) return;
+        self->newsletterEmail_ = email;
         if (self->newsletterPopUpAnim) self->newsletterPopUpAnim->SetTrigger("Open");
         Show(self->logInButtonObj, false);
         const std::string id = NewDeviceId();
         PlayerPrefs::SetString(kPlayerIdKey, id);
         Backend().Call("LinkCustomID", {{"CustomId", id}, {"ForceLink", true}}, true, afterLink, hideIndicator);
-        isLogged_ = true;
+        SetLoggedIn(result, name);
+        self->ShowAccount();
     };
     Backend().Call(
         "RegisterPlayFabUser", {{"Username", name}, {"DisplayName", name}, {"Email", email}, {"Password", password}}, false,
@@ -196,7 +237,10 @@ void AuthenticationManager::RecoverPassword() {
 }
 
 void AuthenticationManager::RegisterToNewsletter() {
-    const std::string email = TextOf(signupEmailInput);
+    // The pop-up closes at the first press; the address goes out once.
+    if (newsletterPopUpAnim) newsletterPopUpAnim->SetTrigger("Close");
+    const std::string email = std::exchange(newsletterEmail_, std::string());
+    if (email.empty()) return;
     Backend().Call("AddOrUpdateContactEmail", {{"EmailAddress", email}}, true, nullptr, nullptr);
     StartCoroutine(RegisterMail(email));
 }
@@ -209,7 +253,7 @@ Sequence AuthenticationManager::RegisterMail(std::string email) {
 void AuthenticationManager::Logout() {
     PlayerPrefs::DeleteKey(kPlayerIdKey);
     PlayerPrefs::Save();
-    isLogged_ = false;
+    SetLoggedOut();
     Backend().ForgetSession();
     SceneManager::LoadScene("MainMenuScene");
 }

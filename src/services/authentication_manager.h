@@ -23,6 +23,10 @@ public:
 
     static inline Ref<AuthenticationManager> Instance;
     static bool IsLoggedIn() { return isLogged_; }
+    // Who is logged in during this run: the name shown on the account chip, and the backend's id of the
+    // player (which marks the player's own leaderboard row). Empty while logged out.
+    static const std::string& DisplayName() { return displayName_; }
+    static const std::string& PlayFabId() { return playFabId_; }
 
     // The account window (scene objects; weak, since the window goes with its scene).
     Ref<GameObject> accountWindowObj;
@@ -35,6 +39,10 @@ public:
     Ref<GameObject> logginInMessage;
     Ref<GameObject> signUpInMessage;
     Ref<Animator> newsletterPopUpAnim;
+    // Shown where the log-in button stood once logged in: the player's name; a tap offers the log-out.
+    Ref<GameObject> accountChipObj;
+    Ref<Text> accountChipText;
+    Ref<Text> accountPopUpNameText;  // the name again, in the pop-up with the log-out button
 
     void MyAwake() override;
     void OnDestroy() override;
@@ -48,7 +56,7 @@ public:
 
     // The last piece of a backend error report after its last colon, as the player sees it.
     static std::string PlayerErrorText(const net::BackendError& error);
-    static void ResetForTesting() { isLogged_ = false; }
+    static void ResetForTesting() { SetLoggedOut(); }
 
 private:
     void BringUpView();
@@ -57,10 +65,17 @@ private:
     void OnLogInError(const net::BackendError& error);
     void ShowError(const net::BackendError& error);
     void DestroyUI();
+    void ShowAccount();
+    static void SetLoggedIn(const nlohmann::json& loginResult, const std::string& name);
+    static void SetLoggedOut();
     Sequence RegisterMail(std::string email);
     static std::string NewDeviceId();
 
     static inline bool isLogged_ = false;
+    static inline std::string displayName_, playFabId_;
+    // The address signed up with, kept for the newsletter pop-up: the sign-up form is gone by the time it is
+    // answered. Emptied once the subscription is sent, so it is sent once.
+    std::string newsletterEmail_;
 };
 
 }  // namespace pizzeria

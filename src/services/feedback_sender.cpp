@@ -14,7 +14,7 @@ void FeedbackSender::SendFeedback() {
         if (errorMessageObj) errorMessageObj->SetText("The field is empty");
         return;
     }
-    SetShown(sendingObj, true);
+    SetShown(sendingObj.get(), true);
     sending_ = true;
     StartCoroutine(SendFeedbackCloud());
 }
@@ -30,7 +30,7 @@ Sequence FeedbackSender::SendFeedbackCloud() {
                    {playerIDEntry, PlayerPrefs::GetString("FeedbackID")}});
     co_await WaitFor(request);
     sending_ = false;
-    SetShown(sendingObj, false);
+    SetShown(sendingObj.get(), false);
     if (!request->succeeded) {
         // The message stays in the field, so the player can send it again.
         if (errorMessageObj) errorMessageObj->SetText(kFailedText);

@@ -17,12 +17,12 @@ public:
     static inline const std::string feedbackEntry = "entry.1785138206";
     static inline const std::string platformEntry = "entry.1650682159";
     static inline const std::string playerIDEntry = "entry.824427488";
-    InputField* feedbackField = nullptr;
-    InputField* playerMailField = nullptr;  // never read or sent
-    Animator* anim = nullptr;
-    GameObject* sendingObj = nullptr;
-    Animator* thanksFeedbackAnim = nullptr;
-    AlphaGroupFadeOut* errorMessageObj = nullptr;
+    Ref<InputField> feedbackField;
+    Ref<InputField> playerMailField;  // never read or sent
+    Ref<Animator> anim;
+    Ref<GameObject> sendingObj;
+    Ref<Animator> thanksFeedbackAnim;
+    Ref<AlphaGroupFadeOut> errorMessageObj;
     EventList feedbackReward;
 
     static inline const std::string kFailedText = "Could not send, please try again";

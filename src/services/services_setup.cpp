@@ -30,10 +30,15 @@ struct ServicesRuntime::Server {
 ServicesRuntime::~ServicesRuntime() {
     platform::net::BackendClient::Install(nullptr);
     platform::HttpClient::Install(nullptr);  // closes its connections before the server stops
+    http_.reset();
     platform::net::AdSdk::Install(nullptr);
 #ifdef PIZZERIA_EMBEDDED_SERVICES
     if (server_) server_->server.Stop();
 #endif
+}
+
+bool ServicesRuntime::Busy() const {
+    return platform::net::BackendClient::Current().pending() > 0 || (http_ && http_->inFlight() > 0);
 }
 
 std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const ServicesOptions& options) {
@@ -64,7 +69,8 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
 #endif
         }
         runtime->backend_ = options.titleId.empty() ? runtime->base_ : net::BackendSettings::HostedBaseUrl(options.titleId);
-        platform::HttpClient::Install(std::make_shared<net::CurlHttpClient>());
+        runtime->http_ = std::make_shared<net::CurlHttpClient>();
+        platform::HttpClient::Install(runtime->http_);
         if (options.houseAds) net::AdSdk::Install(std::make_shared<net::HouseAdSdk>());
     } else {
         platform::HttpClient::Install(std::make_shared<platform::OfflineHttpClient>());

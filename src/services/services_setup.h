@@ -6,6 +6,10 @@
 #include "platform/render/geometry.h"
 #include "platform/world.h"
 
+namespace platform::net {
+class CurlHttpClient;
+}
+
 namespace pizzeria {
 
 struct ServicesOptions {
@@ -24,11 +28,14 @@ public:
     const std::string& servicesBase() const { return base_; }  // configuration and forms; empty when offline
     const std::string& backendBase() const { return backend_; }
     bool embedded() const { return server_ != nullptr; }
+    // Whether a request to the services or the backend is still on its way (scripts wait for the answers).
+    bool Busy() const;
 
 private:
     friend std::unique_ptr<ServicesRuntime> InstallServices(platform::World&, const ServicesOptions&);
     struct Server;
     std::unique_ptr<Server> server_;
+    std::shared_ptr<platform::net::CurlHttpClient> http_;
     std::string base_, backend_;
 };
 

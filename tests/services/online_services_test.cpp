@@ -178,9 +178,9 @@ TEST_F(OnlineServicesTest, FeedbackThanksOnlyAfterAPostThatWentThrough) {
         EXPECT_EQ(error->text, "The field is empty");
         f->feedbackField->text = "More floors, please";
         f->SendFeedback();
-        EXPECT_TRUE(IsShown(f->sendingObj));
-        Animator* thanks = f->thanksFeedbackAnim;
-        GameObject* sending = f->sendingObj;  // the sender may be gone once its post went through
+        EXPECT_TRUE(IsShown(f->sendingObj.get()));
+        Animator* thanks = f->thanksFeedbackAnim.get();
+        GameObject* sending = f->sendingObj.get();  // the sender may be gone once its post went through
         ASSERT_TRUE(Pump([&] { return !IsShown(sending); }));
         env.world.Frame(0.02f);
         EXPECT_EQ(thanks->lastTrigger() == "Open", c.sent);

@@ -61,6 +61,10 @@ void PointerInput::Release(World& world, int id, Vec2 pixel) {
     }
 }
 
+void PointerInput::Scroll(World& world, int id, Vec2 pixel, Vec2 clicks) {
+    if (GameObject* t = Pick(world, pixel)) world.QueuePointer(t, World::PointerKind::Scroll, {pixel, clicks, id});
+}
+
 void PointerInput::Leave(World& world, int id) {
     auto it = pointers_.find(id);
     if (it == pointers_.end()) return;

@@ -72,6 +72,14 @@ struct EventPump {
                 case SDL_MOUSEMOTION:
                     if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.Move(w, 0, {float(e.motion.x), float(e.motion.y)});
                     break;
+                case SDL_MOUSEWHEEL:
+                    if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                        int x = 0, y = 0;
+                        SDL_GetMouseState(&x, &y);
+                        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                        pointer.Scroll(w, 0, {float(x), float(y)}, {flip * float(e.wheel.x), flip * float(e.wheel.y)});
+                    }
+                    break;
                 case SDL_FINGERDOWN:
                     pointer.Press(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
                     break;

@@ -88,7 +88,7 @@ void DressButton(GameObject& o) {
         art->fill = ink::tomato, art->edge = ink::brickDark;
     } else if (EndsWith(n, "Canvas/PlayButton")) {
         art->fill = ink::green, art->edge = ink::greenDark;
-    } else if (EndsWith(n, "Canvas/LogInButton")) {
+    } else if (EndsWith(n, "Canvas/LogInButton") || EndsWith(n, "Canvas/AccountChip")) {
         art->fill = ink::blue, art->edge = ink::blueDark;
     } else if (o.transform().parent() && o.transform().parent()->gameObject().name() == "Canvas") {
         art->fill = ink::tomato, art->edge = ink::brickDark;
@@ -139,7 +139,8 @@ void AddLayout(World& world, GameObject* canvas) {
     auto* layout = canvas->AddComponent<MenuLayout>();
     const std::pair<const char*, Vec2> landscape[] = {
         {"Canvas/Title", {-470, 300}},           {"Canvas/TitleArt", {-470, 160}},
-        {"Canvas/LogInButton", {-780, 470}},     {"Canvas/GoldenPizzaBox", {790, 470}},
+        {"Canvas/LogInButton", {-780, 470}},     {"Canvas/AccountChip", {-780, 470}},
+        {"Canvas/GoldenPizzaBox", {790, 470}},
         {"Canvas/PlayButton", {470, 250}},       {"Canvas/CreditsButton", {470, 70}},
         {"Canvas/LeaderboardButton", {470, -80}}, {"Canvas/FeedbackButton", {470, -230}},
         {"Canvas/MusicButton", {350, -390}},     {"Canvas/MusicLabel", {350, -500}},
