@@ -10,10 +10,10 @@
 
 #include "app/app_scenes.h"
 #include "app/menu_screenshot.h"
-#include "frame/game_manager.h"
+#include "frame/game_settings.h"
 #include "pizzeria_services/services_server.h"
 #include "platform/net/url_opener.h"
-#include "production/game_seams.h"
+#include "frame/game_seams.h"
 #include "services/authentication_manager.h"
 #include "services/services_setup.h"
 #include "support/test_world.h"
