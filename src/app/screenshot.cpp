@@ -22,6 +22,7 @@
 #include "platform/render/ui_rect.h"
 #include "scenes/art/game_scene_art.h"
 #include "scenes/art/ui_art.h"
+#include "toolkit/camera_movement.h"
 
 namespace pizzeria {
 namespace {
@@ -34,6 +35,7 @@ void FitCamera(int width, int height) {
     cam->pixelWidth = float(width);
     cam->pixelHeight = float(height);
     if (auto* fit = cam->gameObject().GetComponent<CameraFit>()) fit->Update();
+    if (auto* movement = cam->gameObject().GetComponent<CameraMovement>()) movement->Clamp();
 }
 
 // Windows fit themselves to the interface's size, which the renderer sets; set it first for this picture.
@@ -123,6 +125,7 @@ int TakeScreenshot(const AppOptions& options) {
     HeadlessRunner::Options ro;
     ro.seed = options.seed;
     HeadlessRunner runner(ro);
+    FitCamera(width, height);  // the script plays in the picture's shape (its scrolls, the camera's range)
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {

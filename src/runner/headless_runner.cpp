@@ -287,8 +287,9 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         auto* cam = world_->FindObjectOfType<CameraMovement>();
         if (!cam) return error = "there is no camera to scroll", false;
         Vec3 p = cam->transform().position();
-        p.y = std::max(CameraMovement::minPosY, p.y + std::stof(what));
+        p.y += std::stof(what);
         cam->transform().SetPosition(p);
+        cam->Clamp();
         Advance(options_.frameLength);
     } else if (cmd == "money") {  // designers' shortcut: set the wallet
         PlayerSave::SetMoneyForTesting(0);

@@ -73,7 +73,11 @@ void AttachCameraMovement(World& world) {
         cam->transform().localPosition = {0, CameraMovement::minPosY, -10};
         cam->AddComponent<platform::render::Camera>();
     }
-    if (!cam->GetComponent<CameraMovement>()) cam->AddComponent<CameraMovement>();
+    auto* movement = cam->GetComponent<CameraMovement>();
+    if (!movement) movement = cam->AddComponent<CameraMovement>();
+    // The building's range ends a strip of sky above the roof, which rises with every floor.
+    if (GameObject* roof = FindSceneObject(world, "Roof")) movement->topT = &roof->transform();
+    movement->showDownTo = -1.75f;  // the street with the delivery's level badge and the grass below the kerb
 }
 }  // namespace
 

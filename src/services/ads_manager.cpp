@@ -1,5 +1,8 @@
 #include "services/ads_manager.h"
 
+#include "toolkit/modal_input.h"
+#include "toolkit/pointer_device.h"
+
 namespace pizzeria {
 
 void AdsManager::Raise(std::vector<Callback>& list) {
@@ -23,6 +26,8 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::OnDestroy() {
+    ModalInput::SetUp(ModalOwner(interestialAdID), false);
+    ModalInput::SetUp(ModalOwner(rewardAdID), false);
     onRewardEvent.clear();
     onInterstitialEvent.clear();
     onRewardMissedEvent.clear();
@@ -50,16 +55,41 @@ void AdsManager::Load(const std::string& placement) {
     net::AdSdk::Current().Load(placement, this);
 }
 
+const void* AdsManager::ModalOwner(const std::string& placement) const {
+    return placement == rewardAdID ? static_cast<const void*>(&onRewardEvent) : &onInterstitialEvent;
+}
+
+// From the request until the SDK's outcome the ad owns the screen: every pointer event is its own.
+void AdsManager::RequestShow(const std::string& placement) {
+    ModalInput::SetUp(ModalOwner(placement), true);
+    net::AdSdk::Current().Show(placement, this);
+}
+
+void AdsManager::ShowEnded(const std::string& placement) { ModalInput::SetUp(ModalOwner(placement), false); }
+
 void AdsManager::ShowInterstitialAd(Callback magicShowAd) {
     onInterstitialEvent.clear();
     if (Time::time() - lastInterestialAd > nextAdTime) {
         if (magicShowAd) onInterstitialEvent.push_back(std::move(magicShowAd));
         nextAdTime = Random::Range(minAdEach, maxAdEach);
         lastInterestialAd = Time::time();
-        net::AdSdk::Current().Show(interestialAdID, this);
+        // An ad never lands in the middle of a gesture: a due one waits for the finger to lift.
+        if (held_) return;
+        if (PointerDevice::Current().pressed) {
+            held_ = true;
+            StartCoroutine(ShowWhenReleased());
+            return;
+        }
+        RequestShow(interestialAdID);
     } else if (magicShowAd) {
         magicShowAd();
     }
+}
+
+Sequence AdsManager::ShowWhenReleased() {
+    co_await WaitUntil([] { return !PointerDevice::Current().pressed; });
+    held_ = false;
+    RequestShow(interestialAdID);
 }
 
 void AdsManager::ShowRewardedAd(Callback magicGiveReward, Callback missed) {
@@ -67,7 +97,7 @@ void AdsManager::ShowRewardedAd(Callback magicGiveReward, Callback missed) {
     onRewardEvent.push_back(std::move(magicGiveReward));
     onRewardMissedEvent.clear();
     if (missed) onRewardMissedEvent.push_back(std::move(missed));
-    net::AdSdk::Current().Show(rewardAdID, this);
+    RequestShow(rewardAdID);
 }
 
 void AdsManager::OnInitializationComplete() { LoadAd(); }
@@ -77,6 +107,7 @@ void AdsManager::OnAdShowStart(const std::string&) {}
 void AdsManager::OnAdShowClick(const std::string&) {}
 
 void AdsManager::OnAdShowComplete(const std::string& placement, net::AdsShowCompletionState state) {
+    ShowEnded(placement);
     if (placement == rewardAdID && state == net::AdsShowCompletionState::Completed) {
         onRewardMissedEvent.clear();
         Raise(onRewardEvent);
@@ -101,6 +132,7 @@ void AdsManager::OnAdFailedToLoad(const std::string& placement, net::AdsLoadErro
 }
 
 void AdsManager::OnAdShowFailure(const std::string& placement, net::AdsShowError, const std::string&) {
+    ShowEnded(placement);
     Raise(onInterstitialEvent);
     if (placement == rewardAdID) Raise(onRewardMissedEvent);
     LoadAd();

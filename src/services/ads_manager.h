@@ -64,8 +64,17 @@ public:
         nextAdTime = 40;
     }
 
+    // An interstitial that is due but waits for the pointer to be released (a gesture under way).
+    bool interstitialHeld() const { return held_; }
+
 private:
     static void Raise(std::vector<Callback>& list);
+    // The identity under which each placement counts as modal while it shows.
+    const void* ModalOwner(const std::string& placement) const;
+    void RequestShow(const std::string& placement);
+    void ShowEnded(const std::string& placement);
+    Sequence ShowWhenReleased();
+    bool held_ = false;
     void Load(const std::string& placement);
     std::set<std::string> loading_;  // placements with a load in flight: one at a time each
 };

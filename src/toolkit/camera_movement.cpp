@@ -1,6 +1,11 @@
 #include "toolkit/camera_movement.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "frame/update_manager.h"
+#include "platform/render/camera.h"
+#include "toolkit/modal_input.h"
 
 namespace pizzeria {
 
@@ -9,13 +14,19 @@ void CameraMovement::Awake() { action = std::make_unique<MyInputAction>(); }
 void CameraMovement::Start() {
     action->Enable();
     startedToken_ = action->Click().Subscribe(InputActionPhase::Started, [this](InputAction&) {
+        if (ModalInput::AnyUp()) return;  // the press belongs to the modal
+        dragging_ = true;
+        openingsAtPress_ = ModalInput::openings();
         if (UpdateManager::Instance) UpdateManager::Instance->Add(this);
     });
-    canceledToken_ = action->Click().Subscribe(InputActionPhase::Canceled, [this](InputAction&) {
-        if (UpdateManager::Instance) UpdateManager::Instance->Remove(this);
-    });
+    canceledToken_ = action->Click().Subscribe(InputActionPhase::Canceled, [this](InputAction&) { StopDrag(); });
     const Vec3 p = transform().position();
     transform().SetPosition({0, minPosY, p.z});
+}
+
+void CameraMovement::StopDrag() {
+    dragging_ = false;
+    if (UpdateManager::Instance) UpdateManager::Instance->Remove(this);
 }
 
 void CameraMovement::OnDestroy() {
@@ -26,13 +37,50 @@ void CameraMovement::OnDestroy() {
     }
 }
 
+// A finger held when the game goes to the background is never lifted as far as the game can tell.
+void CameraMovement::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) StopDrag();
+}
+
+float CameraMovement::HalfHeight() const {
+    const auto* cam = gameObject().GetComponent<platform::render::Camera>();
+    return cam ? cam->orthographicSize : 0;
+}
+
+float CameraMovement::MinPosY() const {
+    return showDownTo ? std::min(minPosY, *showDownTo + HalfHeight()) : minPosY;
+}
+
+float CameraMovement::MaxPosY() const {
+    if (!topT) return std::numeric_limits<float>::max();
+    return std::max(MinPosY(), topT->position().y + aboveTop - HalfHeight());
+}
+
+void CameraMovement::Clamp() {
+    Vec3 p = transform().position();
+    const float low = MinPosY();
+    float y = p.y;
+    // Resting at the bottom, untouched since, it follows the bottom when the view's size changes.
+    if (atBottom_ && y == lastY_) y = low;
+    y = std::clamp(y, low, MaxPosY());
+    atBottom_ = y <= low;
+    lastY_ = y;
+    if (y == p.y) return;
+    p.y = y;
+    transform().SetPosition(p);
+}
+
+void CameraMovement::Update() { Clamp(); }
+
 void CameraMovement::MyUpdate() {
+    // A modal that opened since the press (even one already gone again) ends the drag.
+    if (ModalInput::AnyUp() || ModalInput::openings() != openingsAtPress_) return StopDrag();
     // The drag is in screen pixels; the frame's delta time itself scales it to world units.
     const Vec2 drag = action->DragDirectioin().ReadVec2();
     Vec3 p = transform().position();
     p.y -= Time::deltaTime() * drag.y;
-    if (p.y <= minPosY) p.y = minPosY;
     transform().SetPosition(p);
+    Clamp();
 }
 
 }  // namespace pizzeria

@@ -116,7 +116,9 @@ void CameraFit::Update() {
     auto* cam = gameObject().GetComponent<Camera>();
     if (!cam || cam->pixelHeight <= 0) return;
     const float aspect = cam->pixelWidth / cam->pixelHeight;
-    cam->orthographicSize = std::max(minHalfHeight, minHalfWidth / aspect);
+    // The world keeps one scale on the screen's shorter side: a wide screen shows the tower as large as a
+    // tall one does and more of the street and the sky beside it, not a smaller tower.
+    cam->orthographicSize = minHalfWidth * cam->pixelHeight / std::min(cam->pixelWidth, cam->pixelHeight);
     // On a wide screen an open window keeps to the right half; the tower slides into the left one.
     const bool docked = aspect > 1.2f && art::WindowMotion::DockedShown() > 0;
     Vec3 p = transform().localPosition;

@@ -14,12 +14,12 @@ void DressChef(GameObject* chef);
 // The HUD, the hiring dialog, the three level-up windows and the offline earnings window.
 void DressInterface(World& world);
 
-// The camera of the game scene: an orthographic view wide enough for the tower on any window shape.
+// The camera of the game scene: an orthographic view that shows minHalfWidth world units either side of its
+// centre along the screen's shorter side, whatever the window's shape.
 class CameraFit : public Component {
 public:
     CameraFit() { ReceiveUpdates(); }
     float minHalfWidth = 4.2f;  // world units either side of the tower's centre line
-    float minHalfHeight = 5.4f;
     void Update() override;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/render/ui_rect.h"
 #include "platform/widgets.h"
 #include "scenes/art/screen_shape_layout.h"
+#include "toolkit/modal_input.h"
 
 namespace pizzeria::art {
 namespace {
@@ -133,6 +134,7 @@ bool WindowMotion::WideScreen() {
 void WindowMotion::SetShown(bool shown) {
     if (shown == shown_) return;
     shown_ = shown;
+    ModalInput::SetUp(this, shown);  // a window on screen takes every pointer event
     if (dockWhenWide) dockedShown_ += shown ? 1 : -1;
 }
 

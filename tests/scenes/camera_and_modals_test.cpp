@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "frame/update_manager.h"
+#include "management_ui/game_ui_manager.h"
+#include "platform/net/house_ad_sdk.h"
+#include "production/delivery_boss.h"
+#include "production/delivery_manager.h"
+#include "scenes/dressed_game_scene.h"
+#include "services/ads_manager.h"
+#include "toolkit/camera_movement.h"
+#include "toolkit/modal_input.h"
+#include "toolkit/pointer_device.h"
+
+namespace pizzeria {
+namespace {
+
+// The dressed game scene with the desktop's house ads, the input map reading the same pointer that picks, and
+// frames stepped the way the desktop loop steps them: the pointer's frame begins, the fingers move, the world
+// runs one frame.
+class CameraAndModals : public GameSceneClicks {
+public:
+    static constexpr float kFrame = 1.0f / 30;
+
+    void SetUp() override {
+        net::AdSdk::Install(ads);
+        GameSceneClicks::SetUp();
+        PointerDevice::Attach(&pointer);
+        Execute("money 1e9");
+        for (int floor = 1; floor <= 4; ++floor) Execute("buy-floor " + std::to_string(floor));
+        Execute("money 0");
+        Execute("wait 45");  // past the start-up grace of interstitials
+        ASSERT_NE(AdsManager::Instance.get(), nullptr);
+    }
+    void TearDown() override {
+        PointerDevice::Attach(nullptr);
+        GameSceneClicks::TearDown();
+        net::AdSdk::Install(nullptr);
+    }
+
+    void Step(const std::function<void()>& fingers = {}) {
+        pointer.BeginFrame();
+        if (fingers) fingers();
+        world().Frame(kFrame);
+    }
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i) Step();
+    }
+    CameraMovement& Camera() { return *world().FindObjectOfType<CameraMovement>(); }
+    float CameraY() { return Camera().transform().position().y; }
+
+    // The primary finger: down at a pixel, moved by pixels (y down, as the window counts them), up.
+    void Press(Vec2 at) {
+        finger = at;
+        Step([&] { pointer.Press(world(), 0, finger); });
+    }
+    void Move(float dy, int frames) {
+        for (int i = 0; i < frames; ++i)
+            Step([&] {
+                finger.y += dy;
+                pointer.Move(world(), 0, finger);
+            });
+    }
+    void Release() {
+        Step([&] { pointer.Release(world(), 0, finger); });
+    }
+    // A tap through the real picking with a second finger, while the first may still be down.
+    void TapWithSecondFinger(const std::string& name) {
+        const Vec2 p = PixelOf(Obj(name));
+        ASSERT_EQ(pointer.Pick(world(), p), Obj(name));
+        Step([&] {
+            pointer.Press(world(), 1, p);
+            pointer.Release(world(), 1, p);
+        });
+    }
+    bool AdOnScreen() { return ads->overlay() != nullptr; }
+
+    std::shared_ptr<net::HouseAdSdk> ads = std::make_shared<net::HouseAdSdk>();
+    Vec2 finger{};
+    const Vec2 kSky{270, 300};  // open sky beside the tower's upper floors
+};
+
+TEST_F(CameraAndModals, AnInterstitialDueDuringADragWaitsTheDragDoesNotScrollUnderItAndTheViewComesBack) {
+    const float start = CameraY();
+    Press(kSky);
+    Move(12, 10);  // dragging downward: the view goes up the building
+    const float dragged = CameraY();
+    EXPECT_GT(dragged, start);
+
+    // The game's schedule asks for an interstitial in the middle of the drag: it is held, the drag goes on.
+    Execute("ad interstitial");
+    EXPECT_FALSE(AdOnScreen());
+    EXPECT_TRUE(AdsManager::Instance->interstitialHeld());
+    Move(12, 5);
+    EXPECT_GT(CameraY(), dragged);
+    EXPECT_FALSE(AdOnScreen());
+
+    // The finger lifts: the ad shows, and owns every pointer event while it is up.
+    Release();
+    Step();
+    ASSERT_TRUE(AdOnScreen());
+    EXPECT_TRUE(ModalInput::AnyUp());
+    const float underAd = CameraY();
+    Press(kSky);
+    Move(40, 20);   // a long drag down under the ad
+    Move(-40, 5);
+    Release();      // released under the ad
+    EXPECT_FLOAT_EQ(CameraY(), underAd);
+    EXPECT_FALSE(Camera().dragging());
+
+    // The ad's close button appears after a few seconds; a tap on it through the picking closes the ad.
+    Steps(int(6 / kFrame));
+    GameObject* close = world().Find("Close");
+    ASSERT_NE(close, nullptr);
+    const Vec2 at = PixelOf(close);
+    ASSERT_EQ(pointer.Pick(world(), at), close);
+    Step([&] {
+        pointer.Press(world(), 0, at);
+        pointer.Release(world(), 0, at);
+    });
+    Steps(2);
+    EXPECT_FALSE(AdOnScreen());
+    EXPECT_FALSE(ModalInput::AnyUp());
+
+    // Dragging brings the tower back down to the street.
+    Press(kSky);
+    Move(-40, 30);
+    Release();
+    EXPECT_FLOAT_EQ(CameraY(), CameraMovement::minPosY);
+}
+
+TEST_F(CameraAndModals, AWindowThatOpensMidDragCancelsItAndTheWorldBehindGetsNothing) {
+    Press(kSky);
+    Move(10, 10);
+    const float before = CameraY();
+    EXPECT_TRUE(Camera().dragging());
+
+    // A second finger taps the delivery manager: the hiring dialog opens over the drag.
+    TapWithSecondFinger("DeliveryBoss");
+    Steps(5);
+    ASSERT_TRUE(HiringWindow::Instance->isOpen);
+    EXPECT_FALSE(Camera().dragging());
+    Move(30, 10);
+    EXPECT_FLOAT_EQ(CameraY(), before);
+    Release();
+
+    // While it is up, a press on the tower reaches neither the camera nor the elevator behind the window.
+    EXPECT_EQ(pointer.Pick(world(), PixelOf(Obj("Elevator"))), Obj("HiringWindow"));
+    Press(kSky);
+    Move(30, 10);
+    Release();
+    EXPECT_FLOAT_EQ(CameraY(), before);
+
+    Click("HiringWindow/Cancel");
+    Steps(15);  // the closing motion
+    EXPECT_FALSE(ModalInput::AnyUp());
+    Press(kSky);
+    Move(10, 10);
+    Release();
+    EXPECT_GT(CameraY(), before);
+}
+
+TEST_F(CameraAndModals, TheCameraStaysInsideTheBuildingOnEveryFrameWhateverMovesIt) {
+    // A drag as long as the player likes ends with the roof and a strip of sky in view, no higher.
+    Press(kSky);
+    Move(60, 120);
+    Release();
+    const float top = Camera().MaxPosY();
+    EXPECT_GT(top, CameraMovement::minPosY);
+    EXPECT_FLOAT_EQ(CameraY(), top);
+    GameObject* roof = Obj("Roof");
+    const float halfHeight = Camera().gameObject().GetComponent<render::Camera>()->orthographicSize;
+    EXPECT_GT(CameraY() + halfHeight, roof->transform().position().y + 1.0f);  // the roof's sign is in view
+
+    // Moved from outside the drag (a script, a focus loss with the per-frame logic off), the next frame
+    // brings it back.
+    Execute("blur");
+    Vec3 p = Camera().transform().position();
+    Camera().transform().SetPosition({p.x, 500, p.z});
+    Step();
+    EXPECT_FLOAT_EQ(CameraY(), top);
+    Camera().transform().SetPosition({p.x, -50, p.z});
+    Step();
+    EXPECT_FLOAT_EQ(CameraY(), CameraMovement::minPosY);
+    Execute("focus");
+
+    // A finger held while the game goes to the background is forgotten: no drag goes on afterwards.
+    Press(kSky);
+    Execute("blur");
+    Execute("focus");
+    EXPECT_FALSE(Camera().dragging());
+    Move(20, 10);
+    EXPECT_FLOAT_EQ(CameraY(), CameraMovement::minPosY);
+    Release();
+}
+
+}  // namespace
+}  // namespace pizzeria
