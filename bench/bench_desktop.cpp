@@ -1,21 +1,34 @@
-// The desktop side: a frame of the game scene with 30 automated floors drawn offscreen against an SDL loop that
-// only clears and presents the same kind of target; launching the game to its first drawn frame against
-// launching it to print its help; resident memory after ten minutes of automated play.
+// The desktop figures, each against a baseline measured in the same run:
+//   - a drawn frame of an automated tower (1 to 57 floors), offscreen with the software renderer, against the
+//     same program's clear-and-present at the same size;
+//   - the game window started to its first drawn menu frame, against an empty SDL window started to its first;
+//   - CPU per wall second of the window idling on the menu and on a 30-floor game, against an empty SDL window
+//     presenting at the rate the game presented at;
+//   - resident memory of the game window after some minutes on a 30-floor game, against an empty SDL window's.
+// The window figures run under an Xvfb of their own (skipped without one); `bench_desktop --empty-window RATE
+// SECONDS` is the empty window itself. Options after the benchmark ones: --idle-seconds N (30),
+// --memory-minutes M (10).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "economy/player_save.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
@@ -23,17 +36,18 @@
 extern char** environ;
 
 using namespace pizzeria;
+namespace fs = std::filesystem;
 
 namespace {
 constexpr int kWidth = 540, kHeight = 960;
-constexpr float kFrame = 1.0f / 30;  // the game's frame length in the headless runner
-
-// Mean wall seconds per iteration of each measurement, for the ratios printed at the end.
-double gameFrame = 0, clearPresent = 0, launchShot = 0, launchHelp = 0;
-long residentBefore = 0, residentAfter = 0;
+constexpr float kFrame = 1.0f / 60;
+double idleSeconds = 30, memoryMinutes = 10;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Figures for the table printed at the end.
+std::map<std::string, double> figures;
 
 void Run(HeadlessRunner& runner, const std::string& line) {
     std::ostringstream out;
@@ -41,7 +55,7 @@ void Run(HeadlessRunner& runner, const std::string& line) {
     if (!runner.Execute(line, out, error)) std::fprintf(stderr, "bench: %s: %s\n", line.c_str(), error.c_str());
 }
 
-// A tower of 30 floors, each kitchen with its manager, and the elevator and delivery managers hired.
+// A tower of this many floors, each kitchen with its manager, and the elevator and delivery managers hired.
 void BuildAutomatedTower(HeadlessRunner& runner, int floors) {
     Run(runner, "money 1e60");
     for (int i = 1; i < floors; ++i) Run(runner, "buy-floor " + std::to_string(i));
@@ -56,26 +70,27 @@ void BuildAutomatedTower(HeadlessRunner& runner, int floors) {
     runner.Advance(2);
 }
 
-long ResidentKilobytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+// ---- Offscreen frames -------------------------------------------------------------------------------------
 
-void BM_GameSceneFrame30Floors(benchmark::State& state) {
+void BM_DrawnFrame(benchmark::State& state) {
+    const int floors = int(state.range(0));
     HeadlessRunner runner({});
-    BuildAutomatedTower(runner, 30);
+    BuildAutomatedTower(runner, floors);
     platform::sdl::OffscreenTarget target(kWidth, kHeight);
     platform::render::TextMetrics::SetActive(&target.device().metrics());
     platform::render::SceneRenderer renderer(target.device());
+    for (int i = 0; i < 30; ++i) {  // warm the caches
+        runner.world().Frame(kFrame);
+        renderer.Render(runner.world());
+        target.device().EndFrame();
+    }
     const auto start = Clock::now();
     for (auto _ : state) {
         runner.world().Frame(kFrame);
         renderer.Render(runner.world());
         target.device().EndFrame();
     }
-    gameFrame = Seconds(Clock::now() - start) / double(state.iterations());
+    figures["frame " + std::to_string(floors)] = Seconds(Clock::now() - start) / double(state.iterations());
     platform::render::TextMetrics::SetActive(nullptr);
 }
 
@@ -88,91 +103,357 @@ void BM_ClearAndPresent(benchmark::State& state) {
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
     }
-    clearPresent = Seconds(Clock::now() - start) / double(state.iterations());
+    figures["clear"] = Seconds(Clock::now() - start) / double(state.iterations());
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
 }
 
-// Wall time of one run of the game executable with these arguments, headless drivers.
-double Launch(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string exe = PIZZERIA_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    double took = -1;
-    if (posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv.data(), environ) == 0) {
+// ---- Processes --------------------------------------------------------------------------------------------
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // its standard output
+    Clock::time_point started;
+    std::string buffered;
+
+    // Waits for a line holding `text`; false after `timeout` seconds or at the end of its output.
+    bool WaitFor(const std::string& text, double timeout, std::string* line = nullptr) {
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
+        for (;;) {
+            for (size_t nl; (nl = buffered.find('\n')) != std::string::npos;) {
+                std::string l = buffered.substr(0, nl);
+                buffered.erase(0, nl + 1);
+                if (l.find(text) != std::string::npos) {
+                    if (line) *line = l;
+                    return true;
+                }
+            }
+            const double left = Seconds(until - Clock::now());
+            if (left <= 0) return false;
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, int(left * 1000) + 1) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(out, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffered.append(chunk, size_t(n));
+        }
+    }
+    int Wait() {
         int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) took = Seconds(Clock::now() - start);
+        if (pid > 0) waitpid(pid, &status, 0);
+        pid = -1;
+        if (out >= 0) close(out);
+        out = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&quiet);
-    return took;
-}
-
-void BM_LaunchToFirstFrame(benchmark::State& state) {
-    const std::string png = "/tmp/pizzeria_bench_" + std::to_string(getpid()) + ".png";
-    double total = 0;
-    for (auto _ : state) {
-        const double t = Launch({"--screenshot", png, "--scene", "MainMenuScene"});
-        if (t < 0) state.SkipWithError("the game did not draw its first frame");
-        total += t;
+    ~Child() {
+        if (pid > 0) kill(pid, SIGKILL);
+        Wait();
     }
-    std::remove(png.c_str());
-    launchShot = total / double(state.iterations());
+};
+
+std::string display;  // of our own Xvfb, empty without one
+pid_t xvfb = -1;
+
+Child Spawn(const std::vector<std::string>& args, bool quiet = true) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_", 4) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> argv, envp;
+    std::vector<std::string> a = args;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    int pipefd[2];
+    Child c;
+    if (pipe(pipefd) != 0) return c;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+    posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+    if (quiet) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    c.started = Clock::now();
+    if (posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(pipefd[1]);
+    c.out = pipefd[0];
+    return c;
 }
 
-void BM_LaunchToHelp(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) total += Launch({"--help"});
-    launchHelp = total / double(state.iterations());
+// Starts an Xvfb on a free display; false when there is none to start.
+bool StartXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    const int spawned = posix_spawnp(&xvfb, "Xvfb", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        xvfb = -1;
+        return false;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char ch;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(fds[0]);
+    if (number.empty()) return false;
+    display = ":" + number;
+    return true;
 }
 
-void BM_ResidentAfterTenMinutes(benchmark::State& state) {
-    for (auto _ : state) {
-        HeadlessRunner::Options o;
-        o.frameLength = kFrame;
+void StopXvfb() {
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+}
+
+// User plus system CPU seconds of a process so far.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(stat)), {});
+    const size_t close = s.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(s.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atof(field.c_str());
+        if (i == 15) stime = std::atof(field.c_str());
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+long ResidentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+
+std::vector<std::string> EmptyWindow(double rate, double seconds) {
+    return {SelfPath(), "--empty-window", std::to_string(rate), std::to_string(seconds)};
+}
+
+std::string FreshDataDir() {
+    static int n = 0;
+    const fs::path dir = fs::temp_directory_path() / ("pizzeria_bench_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+// A data directory holding a save of a 30-floor automated tower.
+std::string TowerDataDir() {
+    const std::string dir = FreshDataDir();
+    HeadlessRunner::Options o;
+    o.saveFile = (fs::path(dir) / "preferences.sqlite3").string();
+    {
         HeadlessRunner runner(o);
-        residentBefore = ResidentKilobytes();
-        BuildAutomatedTower(runner, 10);
-        const double start = runner.gameSeconds();
-        runner.Advance(600);
-        residentAfter = ResidentKilobytes();
-        state.counters["game_s"] = runner.gameSeconds() - start;
-        state.counters["floors"] = double(runner.Floors().size());
-        state.counters["money"] = PlayerSave::Money();
+        BuildAutomatedTower(runner, 30);
     }
-    state.counters["resident_kB"] = double(residentAfter);
-    state.counters["grown_kB"] = double(residentAfter - residentBefore);
+    return dir;
+}
+
+std::vector<std::string> Game(const std::string& dataDir, const std::string& scene, double quitAfter) {
+    return {PIZZERIA_EXE, "--data-dir", dataDir, "--scene", scene, "--frame-report", "--quit-after", std::to_string(quitAfter)};
+}
+
+bool NeedDisplay(benchmark::State& state) {
+    if (!display.empty()) return true;
+    state.SkipWithError("no Xvfb to run a window in");
+    return false;
+}
+
+// Seconds from the start of a process to its first presented frame, or -1.
+double StartToFirstFrame(const std::vector<std::string>& args) {
+    Child c = Spawn(args);
+    if (!c.WaitFor("first frame presented", 30)) return -1;
+    const double t = Seconds(Clock::now() - c.started);
+    kill(c.pid, SIGTERM);
+    c.Wait();
+    return t;
+}
+
+void BM_StartToFirstMenuFrame(benchmark::State& state) {
+    if (!NeedDisplay(state)) return;
+    double game = 0, empty = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const double g = StartToFirstFrame(Game(FreshDataDir(), "MainMenuScene", 30));
+        const double e = StartToFirstFrame(EmptyWindow(60, 30));
+        if (g < 0 || e < 0) {
+            state.SkipWithError("a window did not show its first frame");
+            return;
+        }
+        game += g, empty += e, ++n;
+    }
+    figures["start game"] = game / n;
+    figures["start empty"] = empty / n;
+}
+
+struct Idle {
+    double cpuPerSecond = 0, rate = 0;
+};
+
+// CPU per wall second of a window idling for idleSeconds, after a settling second; the frames it presented a
+// second over the whole run.
+Idle IdleWindow(const std::vector<std::string>& args, double runSeconds) {
+    Child c = Spawn(args);
+    Idle r;
+    if (!c.WaitFor("first frame presented", 30)) return r;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu0 = CpuSeconds(c.pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+    r.cpuPerSecond = (CpuSeconds(c.pid) - cpu0) / Seconds(Clock::now() - t0);
+    std::string line;
+    if (c.WaitFor("frames presented:", runSeconds + 30, &line)) r.rate = std::atof(line.c_str() + line.find(':') + 1) / runSeconds;
+    c.Wait();
+    return r;
+}
+
+void IdleAgainstEmpty(benchmark::State& state, const std::string& name, const std::string& dataDir, const std::string& scene) {
+    const double run = idleSeconds + 2;
+    for (auto _ : state) {
+        const Idle game = IdleWindow(Game(dataDir, scene, run), run);
+        const Idle empty = IdleWindow(EmptyWindow(std::max(game.rate, 1.0), run), run);
+        figures["idle " + name] = game.cpuPerSecond;
+        figures["idle " + name + " empty"] = empty.cpuPerSecond;
+        figures["idle " + name + " rate"] = game.rate;
+        state.counters["game_cpu"] = game.cpuPerSecond;
+        state.counters["empty_cpu"] = empty.cpuPerSecond;
+        state.counters["frames_per_s"] = game.rate;
+    }
+}
+
+void BM_IdleMenu(benchmark::State& state) {
+    if (NeedDisplay(state)) IdleAgainstEmpty(state, "menu", FreshDataDir(), "MainMenuScene");
+}
+
+void BM_IdleGame30Floors(benchmark::State& state) {
+    if (NeedDisplay(state)) IdleAgainstEmpty(state, "game", TowerDataDir(), "GameScene");
+}
+
+void BM_ResidentAfterMinutes(benchmark::State& state) {
+    if (!NeedDisplay(state)) return;
+    const double run = memoryMinutes * 60;
+    for (auto _ : state) {
+        Child game = Spawn(Game(TowerDataDir(), "GameScene", run + 5));
+        Child empty = Spawn(EmptyWindow(60, run + 5));
+        if (!game.WaitFor("first frame presented", 30) || !empty.WaitFor("first frame presented", 30)) {
+            state.SkipWithError("a window did not show its first frame");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(run));
+        figures["memory game"] = double(ResidentKilobytes(game.pid));
+        figures["memory empty"] = double(ResidentKilobytes(empty.pid));
+        game.Wait();
+        empty.Wait();
+    }
+}
+
+// ---- The empty window -------------------------------------------------------------------------------------
+
+int EmptyWindowMain(double rate, double seconds) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* w = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (!r && w) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) return 1;
+    const double period = 1.0 / std::max(rate, 0.1);
+    const auto start = Clock::now();
+    auto next = start;
+    long frames = 0;
+    for (bool quit = false; !quit && Seconds(Clock::now() - start) < seconds;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) quit = true;
+        SDL_SetRenderDrawColor(r, 90, 168, 230, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+        if (++frames == 1) {
+            std::printf("first frame presented\n");
+            std::fflush(stdout);
+        }
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+        const double wait = Seconds(next - Clock::now());
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
+        else next = Clock::now();
+    }
+    std::printf("frames presented: %ld\n", frames);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
+
+double Figure(const std::string& name) {
+    auto it = figures.find(name);
+    return it == figures.end() ? 0 : it->second;
+}
+
+void PrintTable() {
+    std::printf("\n%-58s %12s %12s %8s %s\n", "figure", "game", "baseline", "ratio", "goal");
+    auto row = [](const std::string& what, double game, double base, const char* unit, double scale, const char* goal) {
+        if (game <= 0 || base <= 0) return;
+        std::printf("%-58s %9.2f %-2s %9.2f %-2s %8.2f %s\n", what.c_str(), game * scale, unit, base * scale, unit, game / base, goal);
+    };
+    const double clear = Figure("clear");
+    for (int floors : {1, 5, 10, 30, 57})
+        row("drawn frame, " + std::to_string(floors) + " floors, offscreen software / clear+present", Figure("frame " + std::to_string(floors)),
+            clear, "ms", 1e3, floors == 30 ? "<= 2 (goal 1.25)" : floors == 5 || floors == 57 ? "within 10% of 30 floors" : "");
+    row("start to first menu frame / empty window's first frame", Figure("start game"), Figure("start empty"), "ms", 1e3, "<= 1.3");
+    for (const char* scene : {"menu", "game"}) {
+        const std::string k = std::string("idle ") + scene;
+        char what[128];
+        std::snprintf(what, sizeof what, "CPU idling on the %s (%.1f frames/s) / empty window", scene == std::string("menu") ? "menu" : "30-floor game",
+                      Figure(k + " rate"));
+        row(what, Figure(k), Figure(k + " empty"), "%", 100, "<= 1.5");
+    }
+    row("resident memory after " + std::to_string(int(memoryMinutes * 60)) + " s, 30-floor game / empty window", Figure("memory game"),
+        Figure("memory empty"), "MB", 1.0 / 1024, "<= 1.3");
 }
 }  // namespace
 
-// The memory first, while the process holds nothing of the other measurements.
-BENCHMARK(BM_ResidentAfterTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_GameSceneFrame30Floors)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawnFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(30)->Arg(57)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LaunchToHelp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleGame30Floors)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ResidentAfterMinutes)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--empty-window") == 0) return EmptyWindowMain(std::atof(argv[2]), std::atof(argv[3]));
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc) idleSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--memory-minutes") == 0 && i + 1 < argc) memoryMinutes = std::atof(argv[++i]);
+        else {
+            std::fprintf(stderr, "bench_desktop: unknown option %s\n", argv[i]);
+            return 1;
+        }
+    }
+    if (!StartXvfb()) std::fprintf(stderr, "bench_desktop: no Xvfb; the window figures are skipped\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gameFrame > 0 && clearPresent > 0)
-        std::printf("game frame (30 automated floors, offscreen) / clear and present: %.1f\n", gameFrame / clearPresent);
-    if (launchShot > 0 && launchHelp > 0)
-        std::printf("launch to first frame (%.0f ms) / launch to help: %.1f\n", launchShot * 1e3, launchShot / launchHelp);
-    if (residentAfter > 0)
-        std::printf("resident after ten minutes of automated play: %ld kB (%.2f of the started game)\n", residentAfter,
-                    double(residentAfter) / double(residentBefore));
+    StopXvfb();
+    PrintTable();
     return 0;
 }

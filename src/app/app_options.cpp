@@ -30,6 +30,9 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
   --services URL        use this pizzeria-services address
   --title-id ID         use the hosted game backend with this title id
   --offline             turn every online service off
+  --quit-after SECONDS  close the window after this many seconds (for measurements)
+  --frame-report        print a line when the window shows its first frame, and the
+                        number of frames shown when it closes (for measurements)
   --help                show this text
 )";
 
@@ -102,6 +105,10 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
             o.titleId = s;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--quit-after") {
+            if (!number(o.quitAfter) || o.quitAfter <= 0) return 2;
+        } else if (a == "--frame-report") {
+            o.frameReport = true;
         } else {
             std::fprintf(stderr, "pizzeria: unknown option '%s' (see --help)\n", a.c_str());
             return 2;

@@ -21,6 +21,8 @@ struct AppOptions {
     std::string servicesUrl;        // --services URL
     std::string titleId;            // --title-id ID
     bool offline = false;           // --offline
+    double quitAfter = 0;           // --quit-after SECONDS
+    bool frameReport = false;       // --frame-report
 };
 
 // Parses argv; on --help or an error prints to stdout/stderr and returns the exit code to end with.

@@ -34,6 +34,8 @@ int RunDesktop(const AppOptions& options) {
 
     platform::sdl::DesktopOptions desktop;
     desktop.landscape = options.landscape;
+    desktop.quitAfterSeconds = options.quitAfter;
+    desktop.reportFrames = options.frameReport;
     desktop.onReady = [&world, &first](platform::sdl::DesktopContext& context) {
         PrepareAppAudio(context.audio);
         PointerDevice::Attach(&context.pointer);  // the input map reads the mouse and the primary touch

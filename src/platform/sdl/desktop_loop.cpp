@@ -1,5 +1,6 @@
 #include "platform/sdl/desktop_loop.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <SDL2/SDL.h>
@@ -163,7 +164,10 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         if (o.onReady) o.onReady(context);
 
         Uint64 last = SDL_GetPerformanceCounter();
+        const Uint64 opened = last;
         const double frequency = double(SDL_GetPerformanceFrequency());
+        long presented = 0;
+        bool closeAsked = false;
         while (!pump.quit) {
             const Uint64 now = SDL_GetPerformanceCounter();
             const float dt = std::min(kLongestFrame, float(double(now - last) / frequency));
@@ -171,8 +175,17 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             world.Frame(dt);
             device.EndFrame();
             SDL_RenderPresent(sdlRenderer);
+            if (++presented == 1 && o.reportFrames) {
+                std::printf("first frame presented\n");
+                std::fflush(stdout);
+            }
             if (!o.vsync) SDL_Delay(1);
+            if (o.quitAfterSeconds > 0 && !closeAsked && double(now - opened) / frequency >= o.quitAfterSeconds) {
+                closeAsked = true;
+                DesktopContext{audio, pointer, renderer}.RequestClose();
+            }
         }
+        if (o.reportFrames) std::printf("frames presented: %ld\n", presented);
         // The frame that saw the close has delivered the focus loss; run one more so its results land.
         world.Frame(0);
         world.SetRenderer(nullptr);
