@@ -1,6 +1,7 @@
 #include "platform/render/text_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -89,7 +90,10 @@ std::vector<RichSpan> ParseRichText(std::string_view text, float baseSize, Color
         if (text[i] == '<') {
             const size_t close = text.find('>', i);
             if (close != std::string_view::npos) {
-                const std::string_view tag = text.substr(i + 1, close - i - 1);
+                // Tag names are case-insensitive: "<SIZE=28>" is "<size=28>" (hex digits read either way).
+                std::string lowered(text.substr(i + 1, close - i - 1));
+                for (char& ch : lowered) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+                const std::string_view tag = lowered;
                 bool known = true;
                 float v = 0;
                 Color c;

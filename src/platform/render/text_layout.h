@@ -39,7 +39,8 @@ public:
     float Ascent(float size) override { return size * 0.95f; }
 };
 
-// A piece of text of one size and colour, from the tags "<size=N>", "<size=N%>" and "<color=#RRGGBB[AA]>".
+// A piece of text of one size and colour, from the tags "<size=N>", "<size=N%>" and "<color=#RRGGBB[AA]>"
+// (their names in any case: "<SIZE=28>").
 struct RichSpan {
     std::string text;
     float size;

@@ -24,6 +24,29 @@ TEST(RenderText, ParsesSizeAndColourTags) {
     EXPECT_EQ(StripRichText("a < b"), "a < b");
 }
 
+TEST(RenderText, TagNamesAreReadInAnyCase) {
+    const struct {
+        const char* text;
+        const char* plain;
+        float secondSize;
+    } cases[] = {
+        {"1 <SIZE=28>HR</size>", "1 HR", 28},
+        {"1 <Size=28>HR</SIZE>", "1 HR", 28},
+        {"1 <size=50%>HR</Size>", "1 HR", 24},
+        {"1 <COLOR=#ff0000>HR</Color>", "1 HR", 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto spans = ParseRichText(c.text, 48, Color::White());
+        ASSERT_EQ(spans.size(), 2u);
+        EXPECT_EQ(spans[1].text, "HR");
+        EXPECT_EQ(spans[1].size, c.secondSize);
+        EXPECT_EQ(StripRichText(c.text), c.plain);
+    }
+    EXPECT_EQ(ParseRichText("<COLOR=#FF0000>x", 10, Color::White())[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(StripRichText("<B>bold</B>"), "<B>bold</B>");  // unknown tags stay as text in any case
+}
+
 class RenderTextMeasure : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
