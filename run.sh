@@ -10,7 +10,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
-  libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libpq-dev postgresql
   xvfb xauth xdg-utils
 )
 

@@ -88,11 +88,11 @@ struct Bench {
         std::filesystem::create_directories(folder);
         std::string path = (folder / "services.db").string();
         {
-            pizzeria_services::Database db;
             std::string error;
-            if (!db.Open(path, error)) throw std::runtime_error(error);
+            auto db = pizzeria_services::Database::Open(path, error);
+            if (!db) throw std::runtime_error(error);
             std::uint64_t state = 12345;
-            pizzeria_services::SeedPlayers(db, kStatistic, kPlayers, [&](std::size_t i) {
+            pizzeria_services::SeedPlayers(*db, kStatistic, kPlayers, [&](std::size_t i) {
                 state = state * 6364136223846793005ULL + 1442695040888963407ULL;
                 return pizzeria_services::SeedPlayer{CustomId(i), "Chef" + std::to_string(i),
                                                      static_cast<std::int64_t>(state >> 33) % 2000000000};

@@ -33,35 +33,35 @@ constexpr std::int64_t kSessionPurgeSeconds = 60;
 
 }  // namespace
 
-std::optional<Account> AccountStore::FindWhere(const char* sql, const std::string& key) {
-    Query q = db_.Prepare(sql);
+std::optional<Account> AccountStore::FindWhere(Lease& c, const char* sql, const std::string& key) {
+    Query q = c.Prepare(sql);
     q.Bind(key);
     if (!q.Step()) return std::nullopt;
     return ReadAccount(q);
 }
 
 std::optional<Account> AccountStore::FindById(std::int64_t id) {
-    auto lock = db_.Lock();
-    Query q = db_.Prepare(ACCOUNT_COLUMNS "WHERE a.id = ?");
+    Lease c = db_.Read();
+    Query q = c.Prepare(ACCOUNT_COLUMNS "WHERE a.id = ?");
     q.Bind(id);
     if (!q.Step()) return std::nullopt;
     return ReadAccount(q);
 }
 
 std::optional<Account> AccountStore::FindByUsername(const std::string& username) {
-    auto lock = db_.Lock();
-    return FindWhere(ACCOUNT_COLUMNS "WHERE a.username = ?", username);
+    Lease c = db_.Read();
+    return FindWhere(c, ACCOUNT_COLUMNS "WHERE a.username = ?", username);
 }
 
 std::optional<Account> AccountStore::FindByEmail(const std::string& email) {
-    auto lock = db_.Lock();
-    return FindWhere(ACCOUNT_COLUMNS "WHERE a.email = ?", email);
+    Lease c = db_.Read();
+    return FindWhere(c, ACCOUNT_COLUMNS "WHERE a.email = ?", email);
 }
 
-std::string AccountStore::UnusedPlayerId() {
+std::string AccountStore::UnusedPlayerId(Lease& c) {
     for (;;) {
         std::string id = RandomPlayerId();
-        Query q = db_.Prepare("SELECT 1 FROM accounts WHERE playfab_id = ?");
+        Query q = c.Prepare("SELECT 1 FROM accounts WHERE playfab_id = ?");
         q.Bind(id);
         if (!q.Step()) return id;
     }
@@ -69,41 +69,52 @@ std::string AccountStore::UnusedPlayerId() {
 
 std::optional<Account> AccountStore::FindOrCreateByCustomId(const std::string& customId, bool create,
                                                             bool& created) {
-    auto lock = db_.Lock();
     created = false;
     const char* byCustomId = ACCOUNT_COLUMNS "JOIN custom_ids l ON l.account_id = a.id WHERE l.custom_id = ?";
-    if (auto found = FindWhere(byCustomId, customId)) return found;
+    {
+        Lease reader = db_.Read();
+        if (auto found = FindWhere(reader, byCustomId, customId)) return found;
+    }
     if (!create) return std::nullopt;
 
-    Database::Transaction tx(db_);
+    Lease c = db_.Write();
+    Transaction tx(c);
     std::int64_t now = UnixNow();
-    db_.Prepare("INSERT INTO accounts (playfab_id, created_at) VALUES (?, ?)")
-        .BindAll(UnusedPlayerId(), now)
-        .Run();
-    std::int64_t id = db_.LastInsertId();
-    db_.Prepare("INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?)")
-        .BindAll(customId, id, now)
-        .Run();
-    tx.Commit();
-    created = true;
-    return FindWhere(byCustomId, customId);
+    std::int64_t id = 0;
+    {
+        Query account = c.Prepare("INSERT INTO accounts (playfab_id, created_at) VALUES (?, ?) RETURNING id");
+        account.BindAll(UnusedPlayerId(c), now);
+        if (account.Step()) id = account.Int(0);
+    }
+    // Another request (or another instance) may have linked the same id meanwhile: then its account counts.
+    Query link = c.Prepare(
+        "INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?) "
+        "ON CONFLICT(custom_id) DO NOTHING RETURNING account_id");
+    link.BindAll(customId, id, now);
+    bool linked = link.Step();
+    link.Run();
+    if (linked) {
+        tx.Commit();
+        created = true;
+    }
+    return FindWhere(c, byCustomId, customId);
 }
 
 AccountStore::Availability AccountStore::CheckAvailable(const std::optional<std::string>& username,
                                                         const std::optional<std::string>& email) {
-    auto lock = db_.Lock();
-    return AvailableLocked(username, email);
+    Lease c = db_.Read();
+    return Available(c, username, email);
 }
 
-AccountStore::Availability AccountStore::AvailableLocked(const std::optional<std::string>& username,
-                                                         const std::optional<std::string>& email) {
+AccountStore::Availability AccountStore::Available(Lease& c, const std::optional<std::string>& username,
+                                                   const std::optional<std::string>& email) {
     if (username) {
-        Query q = db_.Prepare("SELECT 1 FROM accounts WHERE username = ?");
+        Query q = c.Prepare("SELECT 1 FROM accounts WHERE username = ?");
         q.Bind(*username);
         if (q.Step()) return Availability::UsernameTaken;
     }
     if (email) {
-        Query q = db_.Prepare("SELECT 1 FROM accounts WHERE email = ?");
+        Query q = c.Prepare("SELECT 1 FROM accounts WHERE email = ?");
         q.Bind(*email);
         if (q.Step()) return Availability::EmailTaken;
     }
@@ -114,31 +125,40 @@ AccountStore::Availability AccountStore::CreateRegistered(const std::optional<st
                                                           const std::optional<std::string>& email,
                                                           const std::optional<std::string>& displayName,
                                                           const std::string& passwordHash, Account& created) {
-    auto lock = db_.Lock();
-    Availability availability = AvailableLocked(username, email);
+    Lease c = db_.Write();
+    Availability availability = Available(c, username, email);
     if (availability != Availability::Free) return availability;
-    db_.Prepare(
-           "INSERT INTO accounts (playfab_id, username, email, password_hash, display_name, created_at) "
-           "VALUES (?, ?, ?, ?, ?, ?)")
-        .BindAll(UnusedPlayerId(), username, email, passwordHash, displayName, UnixNow())
-        .Run();
-    Query q = db_.Prepare(ACCOUNT_COLUMNS "WHERE a.id = ?");
-    q.Bind(db_.LastInsertId());
-    q.Step();
-    created = ReadAccount(q);
+    try {
+        Query insert = c.Prepare(
+            "INSERT INTO accounts (playfab_id, username, email, password_hash, display_name, created_at) "
+            "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
+        insert.BindAll(UnusedPlayerId(c), username, email, passwordHash, displayName, UnixNow());
+        std::int64_t id = insert.Step() ? insert.Int(0) : 0;
+        insert.Run();
+        Query q = c.Prepare(ACCOUNT_COLUMNS "WHERE a.id = ?");
+        q.Bind(id);
+        q.Step();
+        created = ReadAccount(q);
+    } catch (const DatabaseError& e) {
+        // Another instance took the name or the address between the check and the insert.
+        if (!e.uniqueViolation()) throw;
+        availability = Available(c, username, email);
+        if (availability == Availability::Free) throw;
+        return availability;
+    }
     return Availability::Free;
 }
 
 AccountStore::LinkResult AccountStore::LinkCustomId(std::int64_t accountId, const std::string& customId,
                                                     bool force) {
-    auto lock = db_.Lock();
-    Query owner = db_.Prepare("SELECT account_id FROM custom_ids WHERE custom_id = ?");
+    Lease c = db_.Write();
+    Query owner = c.Prepare("SELECT account_id FROM custom_ids WHERE custom_id = ?");
     owner.Bind(customId);
     if (owner.Step() && owner.Int(0) != accountId && !force) return LinkResult::ClaimedByAnother;
-    db_.Prepare(
-           "INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?) "
-           "ON CONFLICT(custom_id) DO UPDATE SET account_id = excluded.account_id, linked_at = "
-           "excluded.linked_at")
+    c.Prepare(
+         "INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?) "
+         "ON CONFLICT(custom_id) DO UPDATE SET account_id = excluded.account_id, linked_at = "
+         "excluded.linked_at")
         .BindAll(customId, accountId, UnixNow())
         .Run();
     return LinkResult::Linked;
@@ -148,57 +168,58 @@ std::string AccountStore::StartSession(std::int64_t accountId, std::int64_t life
     std::string ticket = RandomHex(32);
     SecretDigest digest = DigestSecret(ticket);
     std::int64_t now = UnixNow();
-    auto lock = db_.Lock();
-    Database::Transaction tx(db_);
+    Lease c = db_.Write();
+    Transaction tx(c);
     if (now >= nextPurge_) {
-        db_.Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(now).Run();
+        c.Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(now).Run();
         nextPurge_ = now + kSessionPurgeSeconds;
     }
-    Query insert = db_.Prepare(
+    Query insert = c.Prepare(
         "INSERT INTO sessions (ticket_hash, account_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
     insert.BindBlob(digest.data(), digest.size()).BindAll(accountId, now, now + lifetimeSeconds).Run();
-    db_.Prepare("UPDATE accounts SET last_login_at = ? WHERE id = ?").BindAll(now, accountId).Run();
+    c.Prepare("UPDATE accounts SET last_login_at = ? WHERE id = ?").BindAll(now, accountId).Run();
     tx.Commit();
     return ticket;
 }
 
 std::optional<std::int64_t> AccountStore::SessionAccount(const std::string& ticket) {
     SecretDigest digest = DigestSecret(ticket);
-    auto lock = db_.Lock();
-    Query q = db_.Prepare("SELECT account_id FROM sessions WHERE ticket_hash = ? AND expires_at > ?");
+    Lease c = db_.Read();
+    Query q = c.Prepare("SELECT account_id FROM sessions WHERE ticket_hash = ? AND expires_at > ?");
     q.BindBlob(digest.data(), digest.size()).Bind(UnixNow());
     if (!q.Step()) return std::nullopt;
     return q.Int(0);
 }
 
 void AccountStore::SetDisplayName(std::int64_t accountId, const std::string& displayName) {
-    auto lock = db_.Lock();
-    db_.Prepare("UPDATE accounts SET display_name = ? WHERE id = ?").BindAll(displayName, accountId).Run();
+    Lease c = db_.Write();
+    c.Prepare("UPDATE accounts SET display_name = ? WHERE id = ?").BindAll(displayName, accountId).Run();
+    db_.RankingChanged();  // rankings show display names
 }
 
 void AccountStore::SetContactEmail(std::int64_t accountId, const std::string& email) {
-    auto lock = db_.Lock();
-    db_.Prepare("UPDATE accounts SET contact_email = ? WHERE id = ?").BindAll(email, accountId).Run();
+    Lease c = db_.Write();
+    c.Prepare("UPDATE accounts SET contact_email = ? WHERE id = ?").BindAll(email, accountId).Run();
 }
 
 std::int64_t AccountStore::UpdateUserData(std::int64_t accountId,
                                           const std::map<std::string, std::string>& values,
                                           const std::vector<std::string>& removed) {
-    auto lock = db_.Lock();
-    Database::Transaction tx(db_);
+    Lease c = db_.Write();
+    Transaction tx(c);
     std::int64_t now = UnixNow();
     for (const auto& [key, value] : values) {
-        db_.Prepare(
-               "INSERT INTO user_data (account_id, key, value, updated_at) VALUES (?, ?, ?, ?) "
-               "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value, updated_at = "
-               "excluded.updated_at")
+        c.Prepare(
+             "INSERT INTO user_data (account_id, key, value, updated_at) VALUES (?, ?, ?, ?) "
+             "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value, updated_at = "
+             "excluded.updated_at")
             .BindAll(accountId, key, value, now)
             .Run();
     }
     for (const std::string& key : removed)
-        db_.Prepare("DELETE FROM user_data WHERE account_id = ? AND key = ?").BindAll(accountId, key).Run();
-    db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE id = ?").Bind(accountId).Run();
-    Query version = db_.Prepare("SELECT data_version FROM accounts WHERE id = ?");
+        c.Prepare("DELETE FROM user_data WHERE account_id = ? AND key = ?").BindAll(accountId, key).Run();
+    c.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE id = ?").Bind(accountId).Run();
+    Query version = c.Prepare("SELECT data_version FROM accounts WHERE id = ?");
     version.Bind(accountId);
     std::int64_t result = version.Step() ? version.Int(0) : 0;
     tx.Commit();
@@ -206,9 +227,9 @@ std::int64_t AccountStore::UpdateUserData(std::int64_t accountId,
 }
 
 std::map<std::string, std::string> AccountStore::UserData(std::int64_t accountId) {
-    auto lock = db_.Lock();
+    Lease c = db_.Read();
     std::map<std::string, std::string> data;
-    Query q = db_.Prepare("SELECT key, value FROM user_data WHERE account_id = ?");
+    Query q = c.Prepare("SELECT key, value FROM user_data WHERE account_id = ?");
     q.Bind(accountId);
     while (q.Step()) data[q.Text(0)] = q.Text(1);
     return data;
@@ -217,8 +238,8 @@ std::map<std::string, std::string> AccountStore::UserData(std::int64_t accountId
 bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string& titleId) {
     std::string code = RandomDigits(8);
     SecretDigest digest = DigestSecret(code);
-    auto lock = db_.Lock();
-    std::optional<Account> account = FindWhere(ACCOUNT_COLUMNS "WHERE a.email = ?", email);
+    Lease c = db_.Write();
+    std::optional<Account> account = FindWhere(c, ACCOUNT_COLUMNS "WHERE a.email = ?", email);
     if (!account) return false;
 
     std::int64_t now = UnixNow();
@@ -228,14 +249,14 @@ bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string
                        ".\nYour recovery code is " + code +
                        "; it is valid for one hour. Give it to Pizzeria support to choose a new password.\n" +
                        "If you did not ask for this, ignore this mail: your password is unchanged.\n";
-    Database::Transaction tx(db_);
-    db_.Prepare("DELETE FROM recovery_codes WHERE expires_at <= ? OR account_id = ?")
+    Transaction tx(c);
+    c.Prepare("DELETE FROM recovery_codes WHERE expires_at <= ? OR account_id = ?")
         .BindAll(now, account->id)
         .Run();
     Query code_row =
-        db_.Prepare("INSERT INTO recovery_codes (code_hash, account_id, expires_at) VALUES (?, ?, ?)");
+        c.Prepare("INSERT INTO recovery_codes (code_hash, account_id, expires_at) VALUES (?, ?, ?)");
     code_row.BindBlob(digest.data(), digest.size()).BindAll(account->id, now + kRecoveryCodeSeconds).Run();
-    db_.Prepare("INSERT INTO outbox (created_at, recipient, subject, body) VALUES (?, ?, ?, ?)")
+    c.Prepare("INSERT INTO outbox (created_at, recipient, subject, body) VALUES (?, ?, ?, ?)")
         .BindAll(now, *account->email, "Pizzeria account recovery", body)
         .Run();
     tx.Commit();
@@ -243,10 +264,10 @@ bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string
 }
 
 std::vector<OutboxMail> AccountStore::Outbox(std::size_t limit) {
-    auto lock = db_.Lock();
+    Lease c = db_.Read();
     std::vector<OutboxMail> mails;
     Query q =
-        db_.Prepare("SELECT id, created_at, recipient, subject, body FROM outbox ORDER BY id DESC LIMIT ?");
+        c.Prepare("SELECT id, created_at, recipient, subject, body FROM outbox ORDER BY id DESC LIMIT ?");
     q.Bind(static_cast<std::int64_t>(limit));
     while (q.Step()) mails.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4)});
     return mails;
@@ -254,23 +275,23 @@ std::vector<OutboxMail> AccountStore::Outbox(std::size_t limit) {
 
 bool AccountStore::RedeemRecoveryCode(const std::string& code, const std::string& passwordHash) {
     SecretDigest digest = DigestSecret(code);
-    auto lock = db_.Lock();
-    Query find = db_.Prepare("SELECT account_id FROM recovery_codes WHERE code_hash = ? AND expires_at > ?");
+    Lease c = db_.Write();
+    Query find = c.Prepare("SELECT account_id FROM recovery_codes WHERE code_hash = ? AND expires_at > ?");
     find.BindBlob(digest.data(), digest.size()).Bind(UnixNow());
     if (!find.Step()) return false;
     std::int64_t accountId = find.Int(0);
-    Database::Transaction tx(db_);
-    db_.Prepare("UPDATE accounts SET password_hash = ? WHERE id = ?").BindAll(passwordHash, accountId).Run();
-    db_.Prepare("DELETE FROM sessions WHERE account_id = ?").Bind(accountId).Run();
-    db_.Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(accountId).Run();
+    Transaction tx(c);
+    c.Prepare("UPDATE accounts SET password_hash = ? WHERE id = ?").BindAll(passwordHash, accountId).Run();
+    c.Prepare("DELETE FROM sessions WHERE account_id = ?").Bind(accountId).Run();
+    c.Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(accountId).Run();
     tx.Commit();
     return true;
 }
 
 std::vector<Account> AccountStore::List(std::size_t limit, std::size_t offset) {
-    auto lock = db_.Lock();
+    Lease c = db_.Read();
     std::vector<Account> accounts;
-    Query q = db_.Prepare(ACCOUNT_COLUMNS "ORDER BY a.id LIMIT ? OFFSET ?");
+    Query q = c.Prepare(ACCOUNT_COLUMNS "ORDER BY a.id LIMIT ? OFFSET ?");
     q.BindAll(static_cast<std::int64_t>(limit), static_cast<std::int64_t>(offset));
     while (q.Step()) accounts.push_back(ReadAccount(q));
     return accounts;

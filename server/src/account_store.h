@@ -30,7 +30,7 @@ struct OutboxMail {
     std::string body;
 };
 
-// Accounts, their device ids, sessions and user data. Every method takes the database lock itself.
+// Accounts, their device ids, sessions and user data. Every method borrows its own connection.
 class AccountStore {
   public:
     explicit AccountStore(Database& db) : db_(db) {}
@@ -76,10 +76,10 @@ class AccountStore {
     std::vector<Account> List(std::size_t limit, std::size_t offset);
 
   private:
-    std::optional<Account> FindWhere(const char* sql, const std::string& key);
-    Availability AvailableLocked(const std::optional<std::string>& username,
-                                 const std::optional<std::string>& email);
-    std::string UnusedPlayerId();
+    static std::optional<Account> FindWhere(Lease& c, const char* sql, const std::string& key);
+    static Availability Available(Lease& c, const std::optional<std::string>& username,
+                                  const std::optional<std::string>& email);
+    static std::string UnusedPlayerId(Lease& c);
 
     Database& db_;
     std::int64_t nextPurge_ = 0;  // when expired sessions are next deleted

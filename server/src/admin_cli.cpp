@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -144,7 +145,9 @@ Runs the Pizzeria services server (accounts, leaderboard, remote configuration, 
 command, changes or reads its database.
 
 Server options:
-  --db PATH           database file (default pizzeria-services.db)
+  --db LOCATION       SQLite database file (default pizzeria-services.db), or a PostgreSQL address such
+                      as postgresql://services@db.internal/pizzeria (see the PG* environment variables
+                      of libpq for the password)
   --bind ADDRESS      address to listen on (default 127.0.0.1)
   --port N            port to listen on; 0 picks a free one (default 8470)
   --title-id ID       refuse requests that name another title id
@@ -191,11 +194,12 @@ int AdminCli::Run(const std::vector<std::string>& args) {
     }
     if (options.command.empty() || options.command == "serve") return serve_(options.config);
 
-    Database db;
-    if (!db.Open(options.config.databasePath, error)) {
+    std::unique_ptr<Database> store = Database::Open(options.config.databasePath, error);
+    if (!store) {
         err_ << "pizzeria-services: " << error << "\n";
         return 1;
     }
+    Database& db = *store;
     RemoteConfigStore remoteConfig(db);
     const std::string& command = options.command;
     auto needArgs = [&](std::size_t count) {

@@ -11,19 +11,22 @@ std::int64_t FormStore::Add(const std::string& form, const FormFields& fields) {
     Json list = Json::array();
     for (const auto& [name, value] : fields) list.push_back({name, value});
     std::string text = list.dump(-1, ' ', false, Json::error_handler_t::replace);
-    auto lock = db_.Lock();
-    db_.Prepare("INSERT INTO form_rows (form, received_at, fields) VALUES (?, ?, ?)")
-        .BindAll(form, UnixNow(), text)
-        .Run();
-    return db_.LastInsertId();
+    Lease c = db_.Write();
+    Query q = c.Prepare("INSERT INTO form_rows (form, received_at, fields) VALUES (?, ?, ?) RETURNING id");
+    q.BindAll(form, UnixNow(), text);
+    std::int64_t id = q.Step() ? q.Int(0) : 0;
+    q.Run();
+    return id;
 }
 
 std::vector<FormRow> FormStore::Rows(const std::string& form) {
-    auto lock = db_.Lock();
+    Lease c = db_.Read();
     std::vector<FormRow> rows;
-    Query q = db_.Prepare(
-        "SELECT id, form, received_at, fields FROM form_rows WHERE ? = '' OR form = ? ORDER BY id");
-    q.BindAll(form, form);
+    Query q =
+        form.empty()
+            ? c.Prepare("SELECT id, form, received_at, fields FROM form_rows ORDER BY id")
+            : c.Prepare("SELECT id, form, received_at, fields FROM form_rows WHERE form = ? ORDER BY id");
+    if (!form.empty()) q.Bind(form);
     while (q.Step()) {
         FormRow row{q.Int(0), q.Text(1), q.Int(2), {}};
         Json list = Json::parse(q.Text(3), nullptr, false);

@@ -1,35 +1,50 @@
 #include "leaderboard_store.h"
 
+#include <algorithm>
+
 namespace pizzeria_services {
 
-std::int64_t LeaderboardStore::NextSeq() {
+namespace {
+
+constexpr auto kCacheAge = std::chrono::seconds(1);
+
+}  // namespace
+
+std::int64_t LeaderboardStore::NextSeq(Lease& c) {
+    if (c.dialect() == Dialect::Postgres) {
+        // Several instances write: the database hands out the order.
+        Query q = c.Prepare("SELECT nextval('statistics_seq')");
+        return q.Step() ? q.Int(0) : 0;
+    }
     if (lastSeq_ < 0) {
-        Query q = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM statistics");
+        Query q = c.Prepare("SELECT COALESCE(MAX(seq), 0) FROM statistics");
         lastSeq_ = q.Step() ? q.Int(0) : 0;
     }
     return ++lastSeq_;
 }
 
 void LeaderboardStore::Update(std::int64_t accountId, const std::vector<StatisticUpdate>& updates) {
-    auto lock = db_.Lock();
-    Database::Transaction tx(db_);
+    Lease c = db_.Write();
+    Transaction tx(c);
     for (const StatisticUpdate& update : updates) {
         // An unchanged value keeps its place among equal values.
-        db_.Prepare(
-               "INSERT INTO statistics (name, account_id, value, seq) VALUES (?, ?, ?, ?) "
-               "ON CONFLICT(name, account_id) DO UPDATE SET value = excluded.value, seq = excluded.seq "
-               "WHERE statistics.value <> excluded.value")
-            .BindAll(update.name, accountId, update.value, NextSeq())
+        std::int64_t seq = NextSeq(c);
+        c.Prepare(
+             "INSERT INTO statistics (name, account_id, value, seq) VALUES (?, ?, ?, ?) "
+             "ON CONFLICT(name, account_id) DO UPDATE SET value = excluded.value, seq = excluded.seq "
+             "WHERE statistics.value <> excluded.value")
+            .BindAll(update.name, accountId, update.value, seq)
             .Run();
     }
     tx.Commit();
+    db_.RankingChanged();
 }
 
-std::vector<LeaderboardEntry> LeaderboardStore::Top(const std::string& statistic, std::int64_t start,
-                                                    std::int64_t count) {
-    auto lock = db_.Lock();
-    std::vector<LeaderboardEntry> entries;
-    Query q = db_.Prepare(
+LeaderboardStore::Entries LeaderboardStore::Load(const std::string& statistic, std::int64_t start,
+                                                 std::int64_t count) {
+    Lease c = db_.Read();
+    Entries entries;
+    Query q = c.Prepare(
         "SELECT a.playfab_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.id = "
         "s.account_id "
         "WHERE s.name = ? ORDER BY s.value DESC, s.seq LIMIT ? OFFSET ?");
@@ -39,10 +54,34 @@ std::vector<LeaderboardEntry> LeaderboardStore::Top(const std::string& statistic
     return entries;
 }
 
+std::vector<LeaderboardEntry> LeaderboardStore::Top(const std::string& statistic, std::int64_t start,
+                                                    std::int64_t count) {
+    if (!cacheTop_ || start + count > kCachedTop) return Load(statistic, start, count);
+    std::shared_ptr<const Entries> top;
+    auto now = std::chrono::steady_clock::now();
+    // Read the generation before loading: a write that lands during the load makes the next call load again.
+    std::uint64_t generation = db_.RankingGeneration();
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        auto found = cache_.find(statistic);
+        if (found != cache_.end() && found->second.generation == generation &&
+            now - found->second.loaded < kCacheAge)
+            top = found->second.top;
+    }
+    if (!top) {
+        top = std::make_shared<const Entries>(Load(statistic, 0, kCachedTop));
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        cache_[statistic] = Cached{generation, now, top};
+    }
+    auto begin = top->begin() + std::min<std::int64_t>(start, static_cast<std::int64_t>(top->size()));
+    auto end = top->begin() + std::min<std::int64_t>(start + count, static_cast<std::int64_t>(top->size()));
+    return Entries(begin, end);
+}
+
 std::vector<StatisticUpdate> LeaderboardStore::PlayerStatistics(std::int64_t accountId) {
-    auto lock = db_.Lock();
+    Lease c = db_.Read();
     std::vector<StatisticUpdate> statistics;
-    Query q = db_.Prepare("SELECT name, value FROM statistics WHERE account_id = ? ORDER BY name");
+    Query q = c.Prepare("SELECT name, value FROM statistics WHERE account_id = ? ORDER BY name");
     q.Bind(accountId);
     while (q.Step()) statistics.push_back({q.Text(0), q.Int(1)});
     return statistics;

@@ -1,5 +1,9 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,19 +26,36 @@ struct StatisticUpdate {
 
 // Player statistics and their rankings. A player's statistic holds the last value submitted; equal values
 // rank in the order they were reached.
+//
+// With SQLite (one process owns the file) the top of each statistic is held in memory: refreshed after any
+// write of this process that changes a ranking, and at least once a second for writes of the admin commands.
+// With PostgreSQL other instances write too, so every ranking is read from the database.
 class LeaderboardStore {
   public:
-    explicit LeaderboardStore(Database& db) : db_(db) {}
+    static constexpr std::int64_t kCachedTop = 100;
+
+    explicit LeaderboardStore(Database& db) : db_(db), cacheTop_(db.dialect() == Dialect::Sqlite) {}
 
     void Update(std::int64_t accountId, const std::vector<StatisticUpdate>& updates);
     std::vector<LeaderboardEntry> Top(const std::string& statistic, std::int64_t start, std::int64_t count);
     std::vector<StatisticUpdate> PlayerStatistics(std::int64_t accountId);
 
   private:
-    std::int64_t NextSeq();  // caller holds the lock
+    using Entries = std::vector<LeaderboardEntry>;
+    struct Cached {
+        std::uint64_t generation = 0;
+        std::chrono::steady_clock::time_point loaded;
+        std::shared_ptr<const Entries> top;
+    };
+
+    Entries Load(const std::string& statistic, std::int64_t start, std::int64_t count);
+    std::int64_t NextSeq(Lease& c);  // caller holds the writer
 
     Database& db_;
-    std::int64_t lastSeq_ = -1;  // read from the table on first use
+    const bool cacheTop_;
+    std::int64_t lastSeq_ = -1;  // SQLite: read from the table on first use, then counted under the writer
+    std::mutex cacheMutex_;
+    std::map<std::string, Cached, std::less<>> cache_;
 };
 
 }  // namespace pizzeria_services

@@ -16,8 +16,8 @@ std::string AddressKey(const std::string& address) {
 
 }  // namespace
 
-std::int64_t LoginThrottle::Blocked(const std::string& key, int limit, std::int64_t now) {
-    Query q = db_.Prepare("SELECT window_start, failures FROM login_failures WHERE key = ?");
+std::int64_t LoginThrottle::Blocked(Lease& c, const std::string& key, int limit, std::int64_t now) {
+    Query q = c.Prepare("SELECT window_start, failures FROM login_failures WHERE key = ?");
     q.Bind(key);
     if (!q.Step()) return 0;
     std::int64_t ends = q.Int(0) + limits_.windowSeconds;
@@ -26,36 +26,36 @@ std::int64_t LoginThrottle::Blocked(const std::string& key, int limit, std::int6
 
 std::int64_t LoginThrottle::RetryAfter(const std::string& account, const std::string& address) {
     std::int64_t now = UnixNow();
-    auto lock = db_.Lock();
-    return std::max(Blocked(AccountKey(account), limits_.perAccount, now),
-                    Blocked(AddressKey(address), limits_.perAddress, now));
+    Lease c = db_.Read();
+    return std::max(Blocked(c, AccountKey(account), limits_.perAccount, now),
+                    Blocked(c, AddressKey(address), limits_.perAddress, now));
 }
 
 void LoginThrottle::Failed(const std::string& account, const std::string& address) {
     std::int64_t now = UnixNow();
-    auto lock = db_.Lock();
-    Database::Transaction tx(db_);
+    Lease c = db_.Write();
+    Transaction tx(c);
     // A window that has ended starts over with this failure.
     for (const std::string& key : {AccountKey(account), AddressKey(address)}) {
-        db_.Prepare(
-               "INSERT INTO login_failures (key, window_start, failures) VALUES (?, ?, 1) "
-               "ON CONFLICT(key) DO UPDATE SET "
-               "failures = CASE WHEN login_failures.window_start + ? <= excluded.window_start THEN 1 "
-               "ELSE login_failures.failures + 1 END, "
-               "window_start = CASE WHEN login_failures.window_start + ? <= excluded.window_start "
-               "THEN excluded.window_start ELSE login_failures.window_start END")
+        c.Prepare(
+             "INSERT INTO login_failures (key, window_start, failures) VALUES (?, ?, 1) "
+             "ON CONFLICT(key) DO UPDATE SET "
+             "failures = CASE WHEN login_failures.window_start + ? <= excluded.window_start THEN 1 "
+             "ELSE login_failures.failures + 1 END, "
+             "window_start = CASE WHEN login_failures.window_start + ? <= excluded.window_start "
+             "THEN excluded.window_start ELSE login_failures.window_start END")
             .BindAll(key, now, limits_.windowSeconds, limits_.windowSeconds)
             .Run();
     }
-    db_.Prepare("DELETE FROM login_failures WHERE window_start + ? <= ?")
+    c.Prepare("DELETE FROM login_failures WHERE window_start + ? <= ?")
         .BindAll(limits_.windowSeconds, now)
         .Run();
     tx.Commit();
 }
 
 void LoginThrottle::Succeeded(const std::string& account) {
-    auto lock = db_.Lock();
-    db_.Prepare("DELETE FROM login_failures WHERE key = ?").Bind(AccountKey(account)).Run();
+    Lease c = db_.Write();
+    c.Prepare("DELETE FROM login_failures WHERE key = ?").Bind(AccountKey(account)).Run();
 }
 
 }  // namespace pizzeria_services

@@ -24,7 +24,7 @@ class LoginThrottle {
     void Succeeded(const std::string& account);  // the account's count starts over; the address's does not
 
   private:
-    std::int64_t Blocked(const std::string& key, int limit, std::int64_t now);
+    std::int64_t Blocked(Lease& c, const std::string& key, int limit, std::int64_t now);
 
     Database& db_;
     Limits limits_;

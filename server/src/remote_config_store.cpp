@@ -8,18 +8,18 @@
 namespace pizzeria_services {
 
 std::optional<std::string> RemoteConfigStore::Get(const char* key) {
-    auto lock = db_.Lock();
-    Query q = db_.Prepare("SELECT value FROM remote_config WHERE key = ?");
+    Lease c = db_.Read();
+    Query q = c.Prepare("SELECT value FROM remote_config WHERE key = ?");
     q.Bind(key);
     if (!q.Step()) return std::nullopt;
     return q.Text(0);
 }
 
 void RemoteConfigStore::Set(const char* key, const std::string& value) {
-    auto lock = db_.Lock();
-    db_.Prepare(
-           "INSERT INTO remote_config (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = "
-           "excluded.value")
+    Lease c = db_.Write();
+    c.Prepare(
+         "INSERT INTO remote_config (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = "
+         "excluded.value")
         .BindAll(key, value)
         .Run();
 }

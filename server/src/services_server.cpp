@@ -65,7 +65,7 @@ FormFields ParseUrlEncoded(const std::string& body) {
 
 struct ServicesServer::Running {
     ServicesConfig config;
-    Database db;
+    std::unique_ptr<Database> db;
     std::unique_ptr<ClientApi> api;
     std::unique_ptr<RemoteConfigStore> remoteConfig;
     std::unique_ptr<FormStore> forms;
@@ -227,10 +227,11 @@ bool ServicesServer::Start(const ServicesConfig& config) {
     }
     auto run = std::make_unique<Running>();
     run->config = config;
-    if (!run->db.Open(config.databasePath, lastError_)) return false;
-    run->api = std::make_unique<ClientApi>(run->db, config);
-    run->remoteConfig = std::make_unique<RemoteConfigStore>(run->db);
-    run->forms = std::make_unique<FormStore>(run->db);
+    run->db = Database::Open(config.databasePath, lastError_);
+    if (!run->db) return false;
+    run->api = std::make_unique<ClientApi>(*run->db, config);
+    run->remoteConfig = std::make_unique<RemoteConfigStore>(*run->db);
+    run->forms = std::make_unique<FormStore>(*run->db);
 
     Router& http = run->http;
     http.set_payload_max_length(config.maxBodyBytes);

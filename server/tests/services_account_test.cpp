@@ -1,6 +1,5 @@
 // Sign-up, log-in, device links and account details, over HTTP against a running server.
-#include <sqlite3.h>
-
+#include "database.h"
 #include "services_fixture.h"
 
 namespace pizzeria_services::testing {
@@ -10,7 +9,7 @@ using ServicesAccounts = ServicesTest;
 
 const json kAccountInfo = {{"GetUserAccountInfo", true}};
 
-TEST_F(ServicesAccounts, RegisteredPlayerLogsInByNameAndByEmail) {
+TEST_P(ServicesAccounts, RegisteredPlayerLogsInByNameAndByEmail) {
     Reply signup = Call("RegisterPlayFabUser", {{"Username", "Marco42"},
                                                 {"DisplayName", "Marco42"},
                                                 {"Email", "marco@example.com"},
@@ -44,7 +43,7 @@ TEST_F(ServicesAccounts, RegisteredPlayerLogsInByNameAndByEmail) {
     EXPECT_NE(byEmail.body["data"]["SessionTicket"], byName.body["data"]["SessionTicket"]);
 }
 
-TEST_F(ServicesAccounts, WrongCredentialsAreRefusedAlike) {
+TEST_P(ServicesAccounts, WrongCredentialsAreRefusedAlike) {
     Register("Marco42", "marco@example.com", "margherita");
     struct Case {
         const char* call;
@@ -76,7 +75,7 @@ TEST_F(ServicesAccounts, WrongCredentialsAreRefusedAlike) {
 }
 
 // Every validation message, with the request field it is filed under.
-TEST_F(ServicesAccounts, ValidationMessagesNameTheirFields) {
+TEST_P(ServicesAccounts, ValidationMessagesNameTheirFields) {
     const json good = {{"Username", "Marco42"}, {"Email", "marco@example.com"}, {"Password", "margherita"}};
     struct Case {
         const char* call;
@@ -149,7 +148,7 @@ TEST_F(ServicesAccounts, ValidationMessagesNameTheirFields) {
     EXPECT_EQ(all.body["errorDetails"].size(), 3u);
 }
 
-TEST_F(ServicesAccounts, TakenNamesAndAddressesAreRefused) {
+TEST_P(ServicesAccounts, TakenNamesAndAddressesAreRefused) {
     Register("Marco42", "marco@example.com", "margherita");
     ExpectError(Call("RegisterPlayFabUser",
                      {{"Username", "marco42"}, {"Email", "other@example.com"}, {"Password", "margherita"}}),
@@ -165,22 +164,21 @@ TEST_F(ServicesAccounts, TakenNamesAndAddressesAreRefused) {
     EXPECT_FALSE(emailOnly.body["data"].contains("Username"));
 }
 
-TEST_F(ServicesAccounts, PasswordsAreStoredOnlyAsArgon2idHashes) {
+TEST_P(ServicesAccounts, PasswordsAreStoredOnlyAsArgon2idHashes) {
     Register("Marco42", "marco@example.com", "margherita");
     server.Stop();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "services.db").string().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts", -1, &stmt, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    std::string error;
+    std::unique_ptr<Database> db = Database::Open(StoreLocation(), error);
+    ASSERT_TRUE(db) << error;
+    Lease c = db->Read();
+    Query q = c.Prepare("SELECT password_hash FROM accounts");
+    ASSERT_TRUE(q.Step());
+    std::string hash = q.Text(0);
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
     EXPECT_EQ(hash.find("margherita"), std::string::npos);
 }
 
-TEST_F(ServicesAccounts, DeviceLoginNeedsAnAccountOrPermissionToCreateOne) {
+TEST_P(ServicesAccounts, DeviceLoginNeedsAnAccountOrPermissionToCreateOne) {
     ExpectError(Call("LoginWithCustomID", {{"CustomId", "device-1"}}), 400, "AccountNotFound", 1001);
     ExpectError(Call("LoginWithCustomID", {{"CustomId", "device-1"}, {"CreateAccount", false}}), 400,
                 "AccountNotFound", 1001);
@@ -196,7 +194,7 @@ TEST_F(ServicesAccounts, DeviceLoginNeedsAnAccountOrPermissionToCreateOne) {
 }
 
 // The game's log-in: a password log-in links a fresh device id, which logs in silently at the next start.
-TEST_F(ServicesAccounts, LinkedDeviceIdLogsIntoTheSameAccount) {
+TEST_P(ServicesAccounts, LinkedDeviceIdLogsIntoTheSameAccount) {
     Register("Marco42", "marco@example.com", "margherita");
     Reply login = Call("LoginWithPlayFab", {{"Username", "Marco42"}, {"Password", "margherita"}});
     std::string ticket = login.body["data"]["SessionTicket"];
@@ -216,7 +214,7 @@ TEST_F(ServicesAccounts, LinkedDeviceIdLogsIntoTheSameAccount) {
     EXPECT_EQ(payload["PlayerProfile"]["DisplayName"], "Marco42");
 }
 
-TEST_F(ServicesAccounts, ClaimedDeviceIdMovesOnlyWithForceLink) {
+TEST_P(ServicesAccounts, ClaimedDeviceIdMovesOnlyWithForceLink) {
     std::string first = DeviceLogin("shared-device");
     std::string second = Register("Luigi7", "luigi@example.com", "margherita");
 
@@ -234,7 +232,7 @@ TEST_F(ServicesAccounts, ClaimedDeviceIdMovesOnlyWithForceLink) {
     EXPECT_EQ(moved.body["data"]["InfoResultPayload"]["AccountInfo"]["Username"], "Luigi7");
 }
 
-TEST_F(ServicesAccounts, DisplayNameUpdateIsValidatedAndKept) {
+TEST_P(ServicesAccounts, DisplayNameUpdateIsValidatedAndKept) {
     std::string ticket = DeviceLogin("device-1");
     Reply tooShort = Call("UpdateUserTitleDisplayName", {{"DisplayName", "Al"}}, ticket);
     ExpectError(tooShort, 400, "InvalidParams", 1000);
@@ -254,7 +252,7 @@ TEST_F(ServicesAccounts, DisplayNameUpdateIsValidatedAndKept) {
               "Pizzaiolo");
 }
 
-TEST_F(ServicesAccounts, UserDataAndContactEmailAreAccepted) {
+TEST_P(ServicesAccounts, UserDataAndContactEmailAreAccepted) {
     std::string ticket = DeviceLogin("device-1");
     Reply first = Call("UpdateUserData", {{"Data", {{"SignUpDevice", "Android desktop"}}}}, ticket);
     ASSERT_EQ(first.status, 200) << first.text;
@@ -273,7 +271,7 @@ TEST_F(ServicesAccounts, UserDataAndContactEmailAreAccepted) {
     EXPECT_EQ(badEmail.body["errorDetails"]["EmailAddress"][0], "Email address is not valid.");
 }
 
-TEST_F(ServicesAccounts, RecoveryMailGoesToTheOutbox) {
+TEST_P(ServicesAccounts, RecoveryMailGoesToTheOutbox) {
     Register("Marco42", "marco@example.com", "margherita");
     Reply sent = Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}});
     ASSERT_EQ(sent.status, 200) << sent.text;
@@ -281,18 +279,18 @@ TEST_F(ServicesAccounts, RecoveryMailGoesToTheOutbox) {
                 400, "AccountNotFound", 1001);
 
     server.Stop();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "services.db").string().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT recipient, body FROM outbox", -1, &stmt, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "marco@example.com");
-    std::string body = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    EXPECT_NE(body.find("Marco42"), std::string::npos);
-    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);  // the unknown address wrote nothing
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    std::string error;
+    std::unique_ptr<Database> db = Database::Open(StoreLocation(), error);
+    ASSERT_TRUE(db) << error;
+    Lease c = db->Read();
+    Query q = c.Prepare("SELECT recipient, body FROM outbox");
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Text(0), "marco@example.com");
+    EXPECT_NE(q.Text(1).find("Marco42"), std::string::npos);
+    EXPECT_FALSE(q.Step());  // the unknown address wrote nothing
 }
+
+PIZZERIA_SERVICES_ON_BOTH_STORES(ServicesAccounts);
 
 }  // namespace
 }  // namespace pizzeria_services::testing

@@ -1,19 +1,46 @@
 #include "services_fixture.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <random>
 
+#include "postgres_cluster.h"
+
 namespace pizzeria_services::testing {
+
+std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
+    return info.param == Store::Sqlite ? "Sqlite" : "PostgreSql";
+}
 
 void ServicesTest::SetUp() {
     std::random_device random;
     folder = std::filesystem::temp_directory_path() / ("pizzeria-services-test-" + std::to_string(random()));
     std::filesystem::create_directories(folder);
+    location_ = (folder / "services.db").string();
+    if (GetParam() == Store::PostgreSql) {
+        std::string error;
+        bool installed = false;
+        testkit::PostgresCluster* cluster = testkit::SharedPostgres(error, installed);
+        if (!cluster && !installed) GTEST_SKIP() << "PostgreSQL is not installed here: " << error;
+        ASSERT_TRUE(cluster) << error;
+        static std::atomic<int> next = 0;
+        postgresDatabase_ = "services_" + std::to_string(getpid()) + "_" + std::to_string(next++);
+        location_ = cluster->CreateDatabase(postgresDatabase_, error);
+        ASSERT_FALSE(location_.empty()) << error;
+    }
     Restart([](ServicesConfig&) {});
 }
 
 void ServicesTest::TearDown() {
     client.reset();
     server.Stop();
+    if (!postgresDatabase_.empty()) {
+        std::string ignored;
+        bool installed = false;
+        if (testkit::PostgresCluster* cluster = testkit::SharedPostgres(ignored, installed))
+            cluster->DropDatabase(postgresDatabase_);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
@@ -22,7 +49,7 @@ void ServicesTest::Restart(const std::function<void(ServicesConfig&)>& changed) 
     client.reset();
     server.Stop();
     config = ServicesConfig{};
-    config.databasePath = (folder / "services.db").string();
+    config.databasePath = location_;
     config.passwordCost = PasswordCost::Minimum;
     config.threadCount = 4;
     changed(config);

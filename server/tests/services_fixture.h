@@ -20,11 +20,19 @@ struct Reply {
     json body;  // the parsed text, or null when it is not JSON
 };
 
-// Runs a real server on a free loopback port, with its database in a fresh temporary folder.
-class ServicesTest : public ::testing::Test {
+// The store a test runs against: every server test runs on both.
+enum class Store { Sqlite, PostgreSql };
+std::string StoreName(const ::testing::TestParamInfo<Store>& info);
+
+// Runs a real server on a free loopback port, with a fresh store: a SQLite file in a temporary folder, or a
+// new database on a throw-away PostgreSQL cluster shared by the tests of the process.
+class ServicesTest : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The --db value of this test's store: the SQLite file or the postgresql:// address.
+    std::string StoreLocation() const { return location_; }
 
     // Restarts the server with `changed` applied to the default test configuration (same database).
     void Restart(const std::function<void(ServicesConfig&)>& changed);
@@ -44,6 +52,17 @@ class ServicesTest : public ::testing::Test {
     ServicesServer server;
     std::filesystem::path folder;
     std::unique_ptr<httplib::Client> client;
+
+  private:
+    std::string location_;
+    std::string postgresDatabase_;  // dropped at the end
 };
+
+// Runs every test of `suite` once per store.
+#define PIZZERIA_SERVICES_ON_BOTH_STORES(suite)                                                  \
+    INSTANTIATE_TEST_SUITE_P(Store, suite,                                                       \
+                             ::testing::Values(::pizzeria_services::testing::Store::Sqlite,      \
+                                               ::pizzeria_services::testing::Store::PostgreSql), \
+                             ::pizzeria_services::testing::StoreName)
 
 }  // namespace pizzeria_services::testing

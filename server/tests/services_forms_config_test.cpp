@@ -20,7 +20,7 @@ class ServicesFormsConfig : public ServicesTest {
     }
 };
 
-TEST_F(ServicesFormsConfig, RemoteConfigDefaultsUntilTheAdminSetsIt) {
+TEST_P(ServicesFormsConfig, RemoteConfigDefaultsUntilTheAdminSetsIt) {
     Reply ads = Get("/RemoteConfig/Tovarro/adsEach");
     EXPECT_EQ(ads.status, 200);
     EXPECT_EQ(ads.text, "200");
@@ -51,7 +51,7 @@ TEST_F(ServicesFormsConfig, RemoteConfigDefaultsUntilTheAdminSetsIt) {
     EXPECT_EQ(Get("/RemoteConfig/Tovarro/androidMessage").body["Version"], 4);
 }
 
-TEST_F(ServicesFormsConfig, FormPostsAreStoredInOrderAndExportedAsCsv) {
+TEST_P(ServicesFormsConfig, FormPostsAreStoredInOrderAndExportedAsCsv) {
     // The play-time report, fields deliberately not in name order.
     httplib::MultipartFormDataItems playtime = {
         {"entry.627325435", "2.03", "", ""},
@@ -99,7 +99,7 @@ TEST_F(ServicesFormsConfig, FormPostsAreStoredInOrderAndExportedAsCsv) {
 }
 
 // Free text that a spreadsheet would run as a formula is exported as plain text.
-TEST_F(ServicesFormsConfig, FormulaCellsAreExportedAsText) {
+TEST_P(ServicesFormsConfig, FormulaCellsAreExportedAsText) {
     struct Case {
         const char* typed;
         const char* cell;
@@ -129,7 +129,7 @@ TEST_F(ServicesFormsConfig, FormulaCellsAreExportedAsText) {
     EXPECT_NE(Admin({"export-forms", "playtime"}).find("id,form,received,\"'=cmd\"\r\n"), std::string::npos);
 }
 
-TEST_F(ServicesFormsConfig, UnknownFormsAndFileUploadsAreRefused) {
+TEST_P(ServicesFormsConfig, UnknownFormsAndFileUploadsAreRefused) {
     httplib::MultipartFormDataItems text = {{"entry.1", "x", "", ""}};
     auto unknown = client->Post("/forms/guestbook", text);
     ASSERT_TRUE(unknown);
@@ -143,7 +143,7 @@ TEST_F(ServicesFormsConfig, UnknownFormsAndFileUploadsAreRefused) {
     EXPECT_EQ(csv, "id,form,received\r\n");  // nothing was stored
 }
 
-TEST_F(ServicesFormsConfig, AdminListsAccountsAndTheOutbox) {
+TEST_P(ServicesFormsConfig, AdminListsAccountsAndTheOutbox) {
     Register("Marco42", "marco@example.com", "margherita");
     DeviceLogin("device-1");
     ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status,
@@ -167,7 +167,7 @@ TEST_F(ServicesFormsConfig, AdminListsAccountsAndTheOutbox) {
 
 // The whole recovery: the mailed code sets a new password once, and the old password and sessions stop
 // working.
-TEST_F(ServicesFormsConfig, RecoveryCodeFromTheOutboxResetsThePassword) {
+TEST_P(ServicesFormsConfig, RecoveryCodeFromTheOutboxResetsThePassword) {
     std::string oldTicket = Register("Marco42", "marco@example.com", "margherita");
     ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status,
               200);
@@ -189,7 +189,7 @@ TEST_F(ServicesFormsConfig, RecoveryCodeFromTheOutboxResetsThePassword) {
                 "InvalidSessionTicket", 1100);
 }
 
-TEST_F(ServicesFormsConfig, SeededPlayersFillTheLeaderboard) {
+TEST_P(ServicesFormsConfig, SeededPlayersFillTheLeaderboard) {
     EXPECT_EQ(Admin({"seed-players", "120", "--statistic", "Money"}), "added 120 players to Money\n");
     Admin({"seed-players", "5"}, 2);
     std::string ticket = DeviceLogin("device-1");
@@ -200,6 +200,8 @@ TEST_F(ServicesFormsConfig, SeededPlayersFillTheLeaderboard) {
     ASSERT_EQ(rows.size(), 100u);
     for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1]["StatValue"], rows[i]["StatValue"]);
 }
+
+PIZZERIA_SERVICES_ON_BOTH_STORES(ServicesFormsConfig);
 
 }  // namespace
 }  // namespace pizzeria_services::testing

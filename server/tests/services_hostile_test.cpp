@@ -100,7 +100,7 @@ const std::string kSmuggled =
 using ServicesHostile = ServicesTest;
 
 // A refused request whose body carries another request: the hidden one never runs and the connection ends.
-TEST_F(ServicesHostile, ARefusedBodyNeverRunsAsAFurtherRequest) {
+TEST_P(ServicesHostile, ARefusedBodyNeverRunsAsAFurtherRequest) {
     Restart([](ServicesConfig& c) { c.maxBodyBytes = 8192; });
     std::string tooManyFields;
     for (int i = 0; i < 120; ++i) {
@@ -142,7 +142,7 @@ TEST_F(ServicesHostile, ARefusedBodyNeverRunsAsAFurtherRequest) {
 }
 
 // Framing that proxies and servers read differently is refused outright, and the connection closed.
-TEST_F(ServicesHostile, AmbiguousFramingIsRefused) {
+TEST_P(ServicesHostile, AmbiguousFramingIsRefused) {
     struct Case {
         const char* what;
         std::string request;
@@ -180,7 +180,7 @@ TEST_F(ServicesHostile, AmbiguousFramingIsRefused) {
     ExpectError(Call("LoginWithCustomID", {{"CustomId", "smuggled"}}), 400, "AccountNotFound", 1001);
 }
 
-TEST_F(ServicesHostile, PipelinedAndChunkedRequestsAreServedInOrder) {
+TEST_P(ServicesHostile, PipelinedAndChunkedRequestsAreServedInOrder) {
     RawConnection raw(server.Port());
     std::string chunkedBody = R"({"CustomId":"chunked","CreateAccount":true})";
     std::string chunked =
@@ -221,7 +221,7 @@ TEST_F(ServicesHostile, PipelinedAndChunkedRequestsAreServedInOrder) {
 }
 
 // Idle, dribbling and stalled connections hold no worker: a new client is answered while 64 of them hang.
-TEST_F(ServicesHostile, SlowClientsDoNotStarveOthers) {
+TEST_P(ServicesHostile, SlowClientsDoNotStarveOthers) {
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 64; ++i) {
         std::string source = "127.0.0." + std::to_string(2 + i % 8);
@@ -239,7 +239,7 @@ TEST_F(ServicesHostile, SlowClientsDoNotStarveOthers) {
     EXPECT_EQ(Call("GetLeaderboard", {{"StatisticName", "Money"}, {"StartPosition", 0}}, ticket).status, 200);
 }
 
-TEST_F(ServicesHostile, EachPhaseOfARequestHasATimeLimit) {
+TEST_P(ServicesHostile, EachPhaseOfARequestHasATimeLimit) {
     Restart([](ServicesConfig& c) {
         c.idleTimeout = 300ms;
         c.headerTimeout = 300ms;
@@ -266,7 +266,7 @@ TEST_F(ServicesHostile, EachPhaseOfARequestHasATimeLimit) {
     }
 }
 
-TEST_F(ServicesHostile, ConnectionsPerAddressAreCapped) {
+TEST_P(ServicesHostile, ConnectionsPerAddressAreCapped) {
     Restart([](ServicesConfig& c) { c.maxConnectionsPerAddress = 4; });
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<RawConnection>(server.Port(), "127.0.0.2"));
@@ -310,7 +310,7 @@ void ExpectThrottled(const Reply& reply, const httplib::Result& raw) {
     EXPECT_EQ(raw->get_header_value("Retry-After"), std::to_string(retry));
 }
 
-TEST_F(ServicesHostile, FailedLogInsAreThrottledPerAccountThenRecover) {
+TEST_P(ServicesHostile, FailedLogInsAreThrottledPerAccountThenRecover) {
     Restart([](ServicesConfig& c) {
         c.loginFailuresPerAccount = 3;
         c.loginFailureWindowSeconds = 2;
@@ -334,7 +334,7 @@ TEST_F(ServicesHostile, FailedLogInsAreThrottledPerAccountThenRecover) {
     EXPECT_EQ(Call("LoginWithPlayFab", right).status, 200);
 }
 
-TEST_F(ServicesHostile, FailedLogInsAreThrottledPerAddress) {
+TEST_P(ServicesHostile, FailedLogInsAreThrottledPerAddress) {
     Restart([](ServicesConfig& c) {
         c.loginFailuresPerAddress = 4;
         c.trustedProxies = {"127.0.0.1"};
@@ -353,6 +353,8 @@ TEST_F(ServicesHostile, FailedLogInsAreThrottledPerAddress) {
     httplib::Headers other = {{"X-Forwarded-For", "203.0.113.10"}};
     EXPECT_EQ(Post("/Client/LoginWithEmailAddress", right.dump(), "application/json", other).status, 200);
 }
+
+PIZZERIA_SERVICES_ON_BOTH_STORES(ServicesHostile);
 
 }  // namespace
 }  // namespace pizzeria_services::testing

@@ -27,7 +27,7 @@ class ServicesLeaderboard : public ServicesTest {
     }
 };
 
-TEST_F(ServicesLeaderboard, TopHundredOfMorePlayersInOrder) {
+TEST_P(ServicesLeaderboard, TopHundredOfMorePlayersInOrder) {
     // 130 players whose values are a shuffle of 0..129 (37 and 130 are coprime), so insertion order is not
     // rank order.
     std::string ticket;
@@ -55,7 +55,7 @@ TEST_F(ServicesLeaderboard, TopHundredOfMorePlayersInOrder) {
     EXPECT_EQ(Board(ticket, 0, 0).size(), 0u);
 }
 
-TEST_F(ServicesLeaderboard, LastValueCountsAndTiesKeepTheirOrder) {
+TEST_P(ServicesLeaderboard, LastValueCountsAndTiesKeepTheirOrder) {
     std::string anna = Player("Anna", 500);
     std::string bruno = Player("Bruno", 300);
     std::string carla = Player("Carla", 300);
@@ -83,7 +83,7 @@ TEST_F(ServicesLeaderboard, LastValueCountsAndTiesKeepTheirOrder) {
     EXPECT_EQ(board[3]["StatValue"], -2147483648LL);
 }
 
-TEST_F(ServicesLeaderboard, RequestsOutOfBoundsAreRefused) {
+TEST_P(ServicesLeaderboard, RequestsOutOfBoundsAreRefused) {
     std::string ticket = DeviceLogin("device-1");
     struct Case {
         const char* call;
@@ -122,6 +122,8 @@ TEST_F(ServicesLeaderboard, RequestsOutOfBoundsAreRefused) {
          ticket);
     EXPECT_EQ(Board(ticket, 0, 10).size(), 0u);
 }
+
+PIZZERIA_SERVICES_ON_BOTH_STORES(ServicesLeaderboard);
 
 }  // namespace
 }  // namespace pizzeria_services::testing

@@ -23,7 +23,7 @@ const SessionCall kSessionCalls[] = {
     {"GetLeaderboard", {{"StatisticName", "Money"}, {"StartPosition", 0}, {"MaxResultsCount", 100}}},
 };
 
-TEST_F(ServicesProtocol, SessionCallsNeedAValidTicket) {
+TEST_P(ServicesProtocol, SessionCallsNeedAValidTicket) {
     std::string ticket = DeviceLogin("device-1");
     for (const SessionCall& c : kSessionCalls) {
         SCOPED_TRACE(c.call);
@@ -39,7 +39,7 @@ TEST_F(ServicesProtocol, SessionCallsNeedAValidTicket) {
     }
 }
 
-TEST_F(ServicesProtocol, TicketsAreRandomAndOutliveARestartButNotTheirLifetime) {
+TEST_P(ServicesProtocol, TicketsAreRandomAndOutliveARestartButNotTheirLifetime) {
     std::string first = DeviceLogin("device-1");
     std::string second = DeviceLogin("device-1");
     EXPECT_NE(first, second);
@@ -55,7 +55,7 @@ TEST_F(ServicesProtocol, TicketsAreRandomAndOutliveARestartButNotTheirLifetime) 
                 "InvalidSessionTicket", 1100);
 }
 
-TEST_F(ServicesProtocol, MalformedBodiesGetAnErrorEnvelope) {
+TEST_P(ServicesProtocol, MalformedBodiesGetAnErrorEnvelope) {
     const std::string bodies[] = {"{",
                                   "[]",
                                   "42",
@@ -83,13 +83,13 @@ TEST_F(ServicesProtocol, MalformedBodiesGetAnErrorEnvelope) {
     EXPECT_EQ(Get("/static/ping").status, 200);
 }
 
-TEST_F(ServicesProtocol, UnknownCallsAndPathsAnswer404Envelopes) {
+TEST_P(ServicesProtocol, UnknownCallsAndPathsAnswer404Envelopes) {
     ExpectError(Call("GetTitleNews", json::object()), 404, "NotFound", 1);
     ExpectError(Post("/nowhere", "{}", "application/json"), 404, "NotFound", 1);
     ExpectError(Get("/Client/LoginWithCustomID"), 404, "NotFound", 1);
 }
 
-TEST_F(ServicesProtocol, BodiesOverTheLimitAreRefusedWith413) {
+TEST_P(ServicesProtocol, BodiesOverTheLimitAreRefusedWith413) {
     Restart([](ServicesConfig& c) { c.maxBodyBytes = 4096; });
     json padded = {{"CustomId", "device-1"}, {"Padding", std::string(3900, 'x')}};
     ExpectError(Call("LoginWithCustomID", padded), 400, "AccountNotFound", 1001);  // under the limit: served
@@ -104,7 +104,7 @@ TEST_F(ServicesProtocol, BodiesOverTheLimitAreRefusedWith413) {
     EXPECT_EQ(Get("/static/ping").text, "pong");
 }
 
-TEST_F(ServicesProtocol, TitleIdMustMatchWhenConfigured) {
+TEST_P(ServicesProtocol, TitleIdMustMatchWhenConfigured) {
     Restart([](ServicesConfig& c) { c.titleId = "PIZZA"; });
     ExpectError(Call("LoginWithCustomID", {{"CustomId", "d"}, {"CreateAccount", true}, {"TitleId", "OTHER"}}),
                 400, "InvalidTitleId", 1004);
@@ -114,7 +114,7 @@ TEST_F(ServicesProtocol, TitleIdMustMatchWhenConfigured) {
     EXPECT_EQ(Call("LoginWithCustomID", {{"CustomId", "d"}}).status, 200);
 }
 
-TEST_F(ServicesProtocol, ServerReportsABusyPortAndStopsCleanly) {
+TEST_P(ServicesProtocol, ServerReportsABusyPortAndStopsCleanly) {
     EXPECT_GT(server.Port(), 0);
     EXPECT_EQ(server.BaseUrl(), "http://127.0.0.1:" + std::to_string(server.Port()));
     ServicesServer second;
@@ -130,7 +130,7 @@ TEST_F(ServicesProtocol, ServerReportsABusyPortAndStopsCleanly) {
 }
 
 // The request threads share one connection: parallel sign-ins must neither fail nor mix accounts up.
-TEST_F(ServicesProtocol, ParallelRequestsAreServedConsistently) {
+TEST_P(ServicesProtocol, ParallelRequestsAreServedConsistently) {
     constexpr int kThreads = 8;
     constexpr int kLogins = 15;
     std::vector<std::set<std::string>> ids(kThreads);
@@ -159,6 +159,8 @@ TEST_F(ServicesProtocol, ParallelRequestsAreServedConsistently) {
     }
     EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads));
 }
+
+PIZZERIA_SERVICES_ON_BOTH_STORES(ServicesProtocol);
 
 }  // namespace
 }  // namespace pizzeria_services::testing
