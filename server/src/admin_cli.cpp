@@ -175,6 +175,7 @@ Commands:
   reset-password CODE                     set the password (read from standard input) of the account that
                                           a recovery code was mailed to; its sessions end
   seed-players COUNT --statistic NAME     add COUNT device players with random values, to try a full leaderboard
+  --version                               (alone) print the program's version
   --help                                  this text
 )";
 }

@@ -37,6 +37,11 @@ int Serve(pizzeria_services::ServicesConfig config) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Alone, --version prints the program's; after set-message it is the message's version number.
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "pizzeria-services " PIZZERIA_VERSION "\n";
+        return 0;
+    }
     pizzeria_services::AdminCli cli(std::cin, std::cout, std::cerr, Serve);
     return cli.Run(args);
 }

@@ -33,6 +33,7 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
   --quit-after SECONDS  close the window after this many seconds (for measurements)
   --frame-report        print a line when the window shows its first frame, and the
                         number of frames shown when it closes (for measurements)
+  --version             print the game's version
   --help                show this text
 )";
 
@@ -67,6 +68,9 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
         double d = 0;
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::puts("pizzeria " PIZZERIA_VERSION);
             return 0;
         } else if (a == "--data-dir") {
             if (!value(s)) return 2;
