@@ -64,6 +64,20 @@ bool RenderWorldToPng(World& world, int width, int height, const std::string& pa
     return target.SavePng(path);
 }
 
+bool SavePng(const render::PixelImage& image, const std::string& path) {
+    auto* pixels = const_cast<uint8_t*>(image.rgba.data());
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error(std::string("cannot wrap the pixels of ") + path + ": " + SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) Log::Error("cannot write " + path + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
 render::PixelImage DecodeImage(const void* bytes, size_t size) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
     if (!rw) return {};

@@ -32,6 +32,9 @@ private:
 bool RenderWorldToPng(World& world, int width, int height, const std::string& path,
                       render::RenderSettings settings = {});
 
+// Writes straight RGBA pixels as a PNG. False (and a log line) on failure.
+bool SavePng(const render::PixelImage& image, const std::string& path);
+
 // Decodes an encoded image (PNG, JPEG, ...) into pixels; an empty image when the bytes are not one.
 render::PixelImage DecodeImage(const void* bytes, size_t size);
 
