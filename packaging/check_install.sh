@@ -73,6 +73,7 @@ check "the unit listens on loopback unless configured" grep -q 'PIZZERIA_SERVICE
     "$root/usr/lib/systemd/system/pizzeria-services.service"
 
 # --- The installed game played with no source tree in reach ---------------------------------------------------
+# (The menu is drawn offline: with the embedded services its picture waits for them, frame by frame.)
 out=$work/out
 mkdir -p "$out/home"
 cp "$source/docs/screenshots/scripts/menu_french.txt" "$out/"
@@ -92,7 +93,7 @@ run() {  # what, then the command
 }
 run version "$game" --version
 run headless "$game" --headless --script "$out/session.txt"
-run menu "$game" --screenshot "$out/$name.menu_french.png" --script "$out/menu_french.txt"
+run menu "$game" --offline --screenshot "$out/$name.menu_french.png" --script "$out/menu_french.txt"
 run game "$game" --screenshot "$out/$name.new_game.png" --scene GameScene --landscape
 [[ -n $server ]] || exit 0
 run services-version "$server" --version
