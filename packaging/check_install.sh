@@ -30,9 +30,11 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256
 case $mode in
 tree)
     check "cmake --install into a DESTDIR" env DESTDIR="$root" cmake --install "$build" --prefix /usr
+    ((failed == 0)) || exit 1
     ;;
 deb)
     check "cpack -G DEB" cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package"
+    ((failed == 0)) || exit 1
     deb=$(ls "$work"/package/pizzeria_*.deb 2>/dev/null | head -n1)
     [[ -n $deb ]] || { fail "a .deb was made"; exit 1; }
     field() { dpkg-deb --field "$deb" "$1"; }
@@ -69,6 +71,8 @@ check "the unit starts the installed program" grep -q '^ExecStart=/usr/bin/pizze
     "$root/usr/lib/systemd/system/pizzeria-services.service"
 check "the unit reads its settings from /etc/default" grep -q '^EnvironmentFile=-/etc/default/pizzeria-services$' \
     "$root/usr/lib/systemd/system/pizzeria-services.service"
+check "only root reads the services' settings (they may name a database password)" \
+    test "$(stat -c %a "$root/etc/default/pizzeria-services")" = 600
 check "the unit listens on loopback unless configured" grep -q 'PIZZERIA_SERVICES_BIND=127.0.0.1' \
     "$root/usr/lib/systemd/system/pizzeria-services.service"
 

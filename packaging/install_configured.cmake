@@ -1,6 +1,8 @@
 # Run by `cmake --install` (and cpack): fills this install's paths into the manual pages and the service unit,
 # then installs them. The prefix is known only now (cmake --install --prefix, or the package's /usr).
 
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...) in this script, run outside any project
+
 function(pizzeria_full_path relative out)
   if(IS_ABSOLUTE "${relative}")
     set(${out} "${relative}" PARENT_SCOPE)
@@ -9,11 +11,16 @@ function(pizzeria_full_path relative out)
   endif()
 endfunction()
 
-# Configures TEMPLATE into NAME and installs it into DESTINATION, gzipped with COMPRESS (as manual pages are).
+# Configures TEMPLATE into NAME and installs it into DESTINATION: gzipped with COMPRESS (as manual pages are),
+# readable by its owner only with PRIVATE.
 function(pizzeria_install_configured template destination name)
+  set(permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  if("PRIVATE" IN_LIST ARGN)
+    set(permissions OWNER_READ OWNER_WRITE)
+  endif()
   set(staged "${PIZZERIA_STAGE_DIR}/${name}")
   configure_file("${PIZZERIA_SOURCE_DIR}/${template}" "${staged}" @ONLY)
-  if(ARGN STREQUAL "COMPRESS")
+  if("COMPRESS" IN_LIST ARGN)
     execute_process(COMMAND gzip -9nf "${staged}" RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "cannot compress ${staged}")
@@ -21,7 +28,7 @@ function(pizzeria_install_configured template destination name)
     set(staged "${staged}.gz")
   endif()
   pizzeria_full_path("${destination}" destination)
-  file(INSTALL DESTINATION "${destination}" TYPE FILE FILES "${staged}")
+  file(INSTALL DESTINATION "${destination}" TYPE FILE PERMISSIONS ${permissions} FILES "${staged}")
   set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)  # so the manifest lists it
 endfunction()
 
@@ -42,6 +49,6 @@ if(PIZZERIA_WITH_SERVICES)
   pizzeria_install_configured(man/pizzeria-services.1 "${PIZZERIA_MANDIR}/man1" pizzeria-services.1 COMPRESS)
   pizzeria_install_configured(systemd/pizzeria-services.service.in lib/systemd/system pizzeria-services.service)
   pizzeria_install_configured(systemd/pizzeria-services.default "${PIZZERIA_FULL_SYSCONFDIR}/default"
-                              pizzeria-services)
+                              pizzeria-services PRIVATE)
 endif()
 file(REMOVE_RECURSE "${PIZZERIA_STAGE_DIR}")
