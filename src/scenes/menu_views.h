@@ -9,6 +9,7 @@ namespace pizzeria {
 class AlphaGroupFadeOut;
 class InputField;
 class MagicButton;
+class ScrollView;
 
 // A window of the menu: the object whose animator opens and closes it, and the panel that holds its
 // contents (shown only while open).
@@ -42,14 +43,19 @@ struct ScoreRowView {
     GameObject* row = nullptr;
     platform::render::UiRect* rectTransform = nullptr;
     Text *positionText = nullptr, *nameText = nullptr, *scoreText = nullptr;
+    Image* background = nullptr;
+    Color rowColor{}, mineColor{};  // the background of another player's row and of the player's own
 };
 
 struct LeaderboardView : WindowView {
     MagicButton* openButton = nullptr;  // "Canvas/LeaderboardButton"
+    ScrollView* scroll = nullptr;       // on the viewport, which clips the rows
     Transform* contentParent = nullptr;
     platform::render::UiRect* contentRT = nullptr;
     GameObject* loadingText = nullptr;
-    std::vector<ScoreRowView> rows;  // positions 1 to 3
+    GameObject* emptyText = nullptr;   // "No scores yet"
+    GameObject* failedText = nullptr;  // the list could not be fetched
+    std::vector<ScoreRowView> rows;    // positions 1 to 3
     WindowView createAccountPopUp;
 };
 

@@ -1,9 +1,13 @@
 #include "scenes/menu_widgets.h"
 
 #include "menu/text_translations.h"
+#include <algorithm>
+
+#include "platform/render/drawable.h"
 #include "platform/render/ui_rect.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/magic_button.h"
+#include "toolkit/shrink_to_fit.h"
 #include "toolkit/window_panel.h"
 
 namespace pizzeria {
@@ -31,6 +35,7 @@ GameObject* MenuWidgets::Stretched(GameObject* parent, const std::string& name) 
 Text* MenuWidgets::PlainText(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, float fontSize) {
     auto* t = Object(parent, name, position, size)->AddComponent<Text>();
     t->fontSize = fontSize;
+    t->gameObject().AddComponent<ShrinkToFit>()->text = t;  // every language, every name keeps to its plate
     return t;
 }
 
@@ -52,7 +57,11 @@ MagicButton* MenuWidgets::Button(GameObject* parent, const std::string& name, Ve
     o->AddComponent<Animator>()->AddMotion("Click", 0.15f);
     auto* button = o->AddComponent<MagicButton>();
     if (onClick) button->onClickEvent.AddListener(std::move(onClick));
-    if (!english.empty()) Label(o, "Label", english, key, {}, size, size.y * 0.4f);
+    // A label keeps to one line inside the button's rounded ends.
+    if (!english.empty()) {
+        Text* label = Label(o, "Label", english, key, {}, {size.x - std::min(60.0f, size.x * 0.16f), size.y * 0.8f}, size.y * 0.4f);
+        label->gameObject().AddComponent<platform::render::TextLayoutOptions>()->wrap = false;
+    }
     return button;
 }
 
@@ -94,7 +103,7 @@ WindowView MenuWidgets::Window(GameObject* parent, const std::string& name, Vec2
     panel->panel = v.panel;
     // Title and close button keep to the top edge when the panel is resized.
     if (!title.empty()) {
-        Text* t = Label(v.panel, "Title", title, titleKey, {0, -90}, {size.x - 200, 100}, 56);
+        Text* t = Label(v.panel, "Title", title, titleKey, {0, -90}, {size.x - 300, 100}, 56);  // clear of the close button
         t->gameObject().GetComponent<UiRect>()->anchorMin = t->gameObject().GetComponent<UiRect>()->anchorMax = {0.5f, 1};
     }
     v.closeButton = Button(v.panel, "CloseButton", {-70, -70}, {100, 100}, "", "", Trigger(v.anim, "Close"), {1, 1});

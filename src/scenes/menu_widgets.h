@@ -32,6 +32,7 @@ public:
         kField{0.98f, 0.95f, 0.9f, 1}, kFieldText{0.2f, 0.13f, 0.1f, 1}, kBadge{0.95f, 0.74f, 0.2f, 1};
 
     explicit MenuWidgets(World& world) : world_(world) {}
+    World& world() const { return world_; }
 
     // anchor: the point of the parent the position is measured from ({0.5, 1} is the top edge's middle).
     GameObject* Object(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, bool shown = true,

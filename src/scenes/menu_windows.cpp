@@ -2,7 +2,9 @@
 
 #include "menu/text_translations.h"
 #include "toolkit/loading_text.h"
+#include "platform/render/drawable.h"
 #include "toolkit/magic_button.h"
+#include "toolkit/scroll_view.h"
 
 namespace pizzeria {
 namespace {
@@ -45,14 +47,21 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
         ui.Input(signup, "RepeatPassword", {0, -175}, "Repeat password", "repeat_password", Type::Password);
     v.signupButton = ui.Button(signup, "SignUpButton", {0, -300}, {400, 110}, "Sign up", "sign_up");
 
-    // Shown over the sign-up form by "Forgot password?".
+    // Shown in the sign-up form's place by "Forgot password?" (pressed again, the sign-up form comes back).
     GameObject* recover = ui.Object(v.panel, "Recover", {0, -190}, {900, 700}, false);
-    recover->AddComponent<Image>()->color = MenuWidgets::kPanel;
     ui.Label(recover, "Title", "Forgot your password?", "forgot_password", {0, 150}, {800, 80}, 44);
     v.resetPasswordEmailInput = ui.Input(recover, "Email", {0, 30}, "Email", "email", Type::Email);
     v.recoverButton = ui.Button(recover, "SendButton", {0, -110}, {520, 110}, "Send recovery email", "send_recovery");
     ui.Button(login, "ForgotButton", {200, -170}, {340, 110}, "Forgot password?", "forgot_password",
-              WhileAlive(recover, [](GameObject& r) { r.SetActive(!r.activeSelf()); }));
+              WhileAlive(recover, [signup](GameObject& r) {
+                  r.SetActive(!r.activeSelf());
+                  SetShown(signup, !r.activeSelf());
+              }));
+    // The window opens again on the sign-up form.
+    v.closeButton->onClickEvent.AddListener(WhileAlive(recover, [signup](GameObject& r) {
+        r.SetActive(false);
+        SetShown(signup, true);
+    }));
 
     v.errorText = ui.FadeLine(v.panel, "ErrorText", {0, -720});
     v.successText = ui.FadeLine(v.panel, "SuccessText", {0, -720});
@@ -71,23 +80,61 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
     return v;
 }
 
+ScoreRowView BuildScoreRow(World& world, GameObject* content, int position) {
+    MenuWidgets ui(world);
+    constexpr float kStep = 88, kHeight = 80;
+    ScoreRowView row;
+    row.row = ui.Object(content, "Row" + std::to_string(position), {0, -kStep * float(position - 1)}, {860, kHeight},
+                        true, {0.5f, 1});
+    row.rectTransform = row.row->GetComponent<platform::render::UiRect>();
+    row.rectTransform->pivot = {0.5f, 1};
+    row.rectTransform->raycastTarget = false;  // a drag on a row scrolls the list under it
+    row.rowColor = {1, 1, 1, 0.55f};
+    row.mineColor = {MenuWidgets::kBadge.r, MenuWidgets::kBadge.g, MenuWidgets::kBadge.b, 0.85f};
+    row.background = row.row->AddComponent<Image>();
+    row.background->color = row.rowColor;
+    auto text = [&](const char* name, float x, float width, platform::render::HAlign align) {
+        Text* t = ui.PlainText(row.row, name, {x, 0}, {width, 64}, 38);
+        t->color = MenuWidgets::kFieldText;
+        t->gameObject().GetComponent<platform::render::UiRect>()->raycastTarget = false;
+        auto* layout = t->gameObject().AddComponent<platform::render::TextLayoutOptions>();
+        layout->hAlign = align;
+        layout->wrap = false;
+        return t;
+    };
+    using platform::render::HAlign;
+    row.positionText = text("Position", -370, 90, HAlign::Right);
+    row.nameText = text("Name", -55, 500, HAlign::Left);
+    row.scoreText = text("Score", 310, 200, HAlign::Right);
+    row.positionText->text = std::to_string(position);
+    return row;
+}
+
 LeaderboardView BuildLeaderboardWindow(MenuWidgets& ui, GameObject* canvas) {
     LeaderboardView v;
     static_cast<WindowView&>(v) = ui.Window(canvas, "LeaderboardWindow", {940, 1500}, "Leaderboard", "leaderboard");
-    GameObject* viewport = ui.Object(v.panel, "Viewport", {0, -60}, {880, 1240});
-    GameObject* content = ui.Object(viewport, "Content", {0, 0}, {880, 3 * 88});
+    // The rows scroll inside a viewport that clips them to the window.
+    GameObject* viewport = ui.Object(v.panel, "Viewport", {0, -60}, {880, 1200});
+    viewport->AddComponent<Image>()->color = {0, 0, 0, 0};  // what a finger or the wheel scrolls
+    viewport->AddComponent<platform::render::RectMask>();
+    GameObject* content = ui.Object(viewport, "Content", {0, 0}, {880, 0}, true, {0.5f, 1});
+    auto* contentRect = content->GetComponent<platform::render::UiRect>();
+    contentRect->pivot = {0.5f, 1};
+    contentRect->raycastTarget = false;
+    v.scroll = viewport->AddComponent<ScrollView>();
+    v.scroll->content = contentRect;
     v.contentParent = &content->transform();
-    v.contentRT = content->GetComponent<platform::render::UiRect>();
-    for (int i = 0; i < 3; ++i) {
-        ScoreRowView row;
-        row.row = ui.Object(content, "Row" + std::to_string(i + 1), {0, 88 - 88.0f * float(i)}, {860, 80});
-        row.rectTransform = row.row->GetComponent<platform::render::UiRect>();
-        row.positionText = ui.PlainText(row.row, "Position", {-360, 0}, {120, 70}, 38);
-        row.nameText = ui.PlainText(row.row, "Name", {-20, 0}, {520, 70}, 38);
-        row.scoreText = ui.PlainText(row.row, "Score", {330, 0}, {200, 70}, 38);
-        v.rows.push_back(row);
+    v.contentRT = contentRect;
+    for (int i = 1; i <= 3; ++i) {
+        v.rows.push_back(BuildScoreRow(ui.world(), content, i));
+        v.rows.back().row->SetActive(false);  // shown when filled
     }
     v.loadingText = Indicator(ui, v.panel, "Loading", "Loading", "loading", {0, 0});
+    v.emptyText = &ui.Label(v.panel, "NoScores", "No scores yet", "no_scores", {0, 0}, {800, 80}, 44)->gameObject();
+    v.emptyText->SetActive(false);
+    v.failedText = &ui.Label(v.panel, "LoadFailed", "The scores could not be loaded", "scores_failed", {0, 0},
+                             {800, 80}, 40)->gameObject();
+    v.failedText->SetActive(false);
     v.createAccountPopUp = PopUp(ui, canvas, "CreateAccountPopUp", "Create an account to join the leaderboard",
                                  "create_account_invite");
     return v;

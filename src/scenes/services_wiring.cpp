@@ -4,6 +4,7 @@
 #include "menu/main_menu_ui_manager.h"
 #include "platform/render/ui_rect.h"
 #include "scenes/menu_scene.h"
+#include "scenes/menu_windows.h"
 #include "services/ads_manager.h"
 #include "services/app_rating.h"
 #include "services/authentication_manager.h"
@@ -13,6 +14,7 @@
 #include "services/leaderboard_ui.h"
 #include "services/message_from_dev_window.h"
 #include "services/score_box.h"
+#include "toolkit/scroll_view.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/input_field.h"
 #include "toolkit/magic_button.h"
@@ -21,27 +23,16 @@ namespace pizzeria {
 namespace {
 constexpr double kFirstFeedbackReward = 500;  // money granted for the first feedback of a device
 
-// A leaderboard row for positions 4 and beyond, laid out like the window's first three.
-ScoreBox* MakeScoreRow(World& world, Transform* parent) {
-    GameObject* row = world.CreateGameObject("Row", parent ? &parent->gameObject() : nullptr);
-    auto* rect = row->AddComponent<render::UiRect>();
-    rect->sizeDelta = {860, 80};
-    rect->raycastTarget = false;
-    auto* box = row->AddComponent<ScoreBox>();
-    box->rectTransform = rect;
-    auto label = [&](const char* name, Vec2 position, Vec2 size) {
-        GameObject* o = world.CreateGameObject(std::string("Row/") + name, row);
-        auto* r = o->AddComponent<render::UiRect>();
-        r->anchoredPosition = position;
-        r->sizeDelta = size;
-        r->raycastTarget = false;
-        auto* t = o->AddComponent<Text>();
-        t->fontSize = 38;
-        return t;
-    };
-    box->positionText = label("Position", {-360, 0}, {120, 70});
-    box->nameText = label("Name", {-20, 0}, {520, 70});
-    box->scoreText = label("Score", {330, 0}, {200, 70});
+// The row's looks with the component that fills it.
+ScoreBox* AttachScoreBox(const ScoreRowView& row) {
+    auto* box = row.row->AddComponent<ScoreBox>();
+    box->rectTransform = row.rectTransform;
+    box->positionText = row.positionText;
+    box->nameText = row.nameText;
+    box->scoreText = row.scoreText;
+    box->background = row.background;
+    box->rowColor = row.rowColor;
+    box->mineColor = row.mineColor;
     return box;
 }
 
@@ -98,16 +89,14 @@ void WireMenuServices(World& world, MenuSceneParts& parts) {
         board->contentParent = l.contentParent;
         board->contentRT = l.contentRT;
         board->loadingText = l.loadingText;
+        board->emptyText = l.emptyText;
+        board->failedText = l.failedText;
+        board->scroll = l.scroll;
         board->createAccountPopUp = l.createAccountPopUp.window;
-        board->scoreBoxTemplate = MakeScoreRow;
-        for (ScoreRowView& row : l.rows) {
-            auto* box = row.row->AddComponent<ScoreBox>();
-            box->rectTransform = row.rectTransform;
-            box->positionText = row.positionText;
-            box->nameText = row.nameText;
-            box->scoreText = row.scoreText;
-            board->scoreBoxList.push_back(box);
-        }
+        board->scoreBoxTemplate = [](World& w, Transform* parent, int position) {
+            return parent ? AttachScoreBox(BuildScoreRow(w, &parent->gameObject(), position)) : nullptr;
+        };
+        for (ScoreRowView& row : l.rows) board->scoreBoxList.push_back(AttachScoreBox(row));
         auto* manager = world.CreateGameObject("LeaderboardManager")->AddComponent<LeaderboardManager>();
         manager->leaderboardUI = board;
         OnClick(l.openButton, [] {

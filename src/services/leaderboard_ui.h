@@ -11,17 +11,24 @@
 
 namespace pizzeria {
 
-// The leaderboard window: asks the backend for the top entries and fills its rows.
+class ScrollView;
+
+// The leaderboard window: asks the backend for the top entries and fills its rows, every row numbered by its
+// place in the answer and the player's own row marked. While the answer is on its way it says so; an empty
+// board and a failed request say so too.
 class LeaderboardUI : public Component {
 public:
-    Animator* windowAnim = nullptr;
+    Ref<Animator> windowAnim;
     Transform* contentParent = nullptr;
-    render::UiRect* contentRT = nullptr;
-    GameObject* loadingText = nullptr;
-    GameObject* createAccountPopUp = nullptr;
+    Ref<render::UiRect> contentRT;
+    Ref<GameObject> loadingText;
+    Ref<GameObject> emptyText;   // "No scores yet"
+    Ref<GameObject> failedText;  // shown instead of the loading caption when the request failed
+    Ref<ScrollView> scroll;      // brought back to the top at each opening
+    Ref<GameObject> createAccountPopUp;
     // Builds a row for positions 4 and beyond under the given parent (the row template).
-    std::function<ScoreBox*(World&, Transform* parent)> scoreBoxTemplate;
-    std::vector<ScoreBox*> scoreBoxList;  // the scene's rows for positions 1 to 3
+    std::function<ScoreBox*(World&, Transform* parent, int position)> scoreBoxTemplate;
+    std::vector<Ref<ScoreBox>> scoreBoxList;  // the scene's rows for positions 1 to 3
     std::vector<Ref<ScoreBox>> tmpScoreBoxList;
     static constexpr int contentSizeOffsetY = 88;
     static constexpr int maxRecords = 100;
@@ -31,6 +38,8 @@ public:
 
 private:
     void Fill(const nlohmann::json& leaderboard);
+    void ShowState(bool loading, bool failed, bool empty);
+    int request_ = 0;  // only the answer to the latest opening fills the list
 };
 
 }  // namespace pizzeria

@@ -25,4 +25,9 @@ void ScoreBox::SetScore(int pPos, const std::string& pUsername, const std::strin
     pizzeria::SetText(scoreText, pScore);
 }
 
+void ScoreBox::SetMine(bool mine) {
+    mine_ = mine;
+    if (background) background->color = mine ? mineColor : rowColor;
+}
+
 }  // namespace pizzeria

@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "app/menu_screenshot.h"
 #include "frame/game_settings.h"
 #include "pizzeria_services/services_server.h"
+#include "platform/net/backend_client.h"
 #include "platform/net/url_opener.h"
 #include "frame/game_seams.h"
 #include "services/authentication_manager.h"
@@ -121,6 +125,38 @@ public:
         GameObject* o = Object(name);
         Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->text : "<no text: " + name + ">";
+    }
+
+    // Players of other devices on the leaderboard: each logs in with a device id of its own, takes a name and
+    // sends a score, as the game does.
+    void SeedPlayers(int count, const std::function<std::string(int)>& name, const std::function<int(int)>& score) {
+        constexpr int kAtOnce = 8;
+        for (int first = 0; first < count; first += kAtOnce) {
+            std::vector<std::shared_ptr<platform::net::BackendClient>> clients;
+            for (int i = first; i < std::min(count, first + kAtOnce); ++i) {
+                auto c = std::make_shared<platform::net::BackendClient>(platform::net::BackendSettings{server.BaseUrl(), ""});
+                clients.push_back(c);
+                const nlohmann::json stat = {{"Statistics", {{{"StatisticName", "BuildingLevel"}, {"Value", score(i)}}}}};
+                auto failed = [](const platform::net::BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); };
+                c->Call("LoginWithCustomID", {{"CustomId", "seed-" + std::to_string(i)}, {"CreateAccount", true}}, false,
+                        [c, stat, failed, n = name(i)](const nlohmann::json&) {
+                            c->Call("UpdateUserTitleDisplayName", {{"DisplayName", n}}, true, nullptr, failed);
+                            c->Call("UpdatePlayerStatistics", stat, true, nullptr, failed);
+                        },
+                        failed);
+            }
+            auto pending = [&] {
+                for (auto& c : clients)
+                    if (c->pending() > 0) return true;
+                return false;
+            };
+            for (int frame = 0; frame < 6000 && pending(); ++frame) {
+                world().Frame(MenuScriptPlayer::kFrame);
+                for (auto& c : clients) c->Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_FALSE(pending()) << "the server did not answer the seeding";
+        }
     }
 
     // The first column of every row a query gives, read straight from the server's database.

@@ -74,7 +74,7 @@ TEST_F(OnlineServicesTest, ALeaderboardOfAHundredEntriesFillsThreeSceneRowsAndCr
     GameObject* content = env.world.CreateGameObject("Content");
     ui->contentParent = &content->transform();
     ui->contentRT = content->AddComponent<render::UiRect>();
-    auto makeRow = [](World& w, Transform* parent) {
+    auto makeRow = [](World& w, Transform* parent, int) {
         GameObject* o = w.CreateGameObject("ScoreBox", parent ? &parent->gameObject() : nullptr);
         auto* b = o->AddComponent<ScoreBox>();
         b->rectTransform = o->AddComponent<render::UiRect>();
@@ -84,16 +84,16 @@ TEST_F(OnlineServicesTest, ALeaderboardOfAHundredEntriesFillsThreeSceneRowsAndCr
         return b;
     };
     ui->scoreBoxTemplate = makeRow;
-    for (int i = 0; i < 3; ++i) ui->scoreBoxList.push_back(makeRow(env.world, nullptr));
+    for (int i = 0; i < 3; ++i) ui->scoreBoxList.push_back(makeRow(env.world, nullptr, i + 1));
     auto* manager = env.world.CreateGameObject("LeaderboardManager")->AddComponent<LeaderboardManager>();
     manager->leaderboardUI = ui;
     env.world.Frame(0.02f);
 
     manager->OpenLeaderboardButton();
-    EXPECT_TRUE(IsShown(ui->loadingText));
+    EXPECT_TRUE(IsShown(ui->loadingText.get()));
     EXPECT_EQ(ui->windowAnim->lastTrigger(), "Open");
     ASSERT_TRUE(Pump([&] { return !ui->tmpScoreBoxList.empty(); }));
-    EXPECT_FALSE(IsShown(ui->loadingText));
+    EXPECT_FALSE(IsShown(ui->loadingText.get()));
     EXPECT_EQ(ui->scoreBoxList[0]->nameText->text, "Player000");
     EXPECT_EQ(ui->scoreBoxList[2]->scoreText->text, "998");
     ASSERT_EQ(ui->tmpScoreBoxList.size(), 97u);

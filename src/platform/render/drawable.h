@@ -32,6 +32,10 @@ public:
     bool wrap = true;
 };
 
+// Clips every interface element under it (and itself) to its rect, as drawn and as picked: a scrolled list
+// keeps to its window.
+class RectMask : public Component {};
+
 class ImageFillOptions : public Component {
 public:
     FillMethod method = FillMethod::Horizontal;

@@ -20,6 +20,8 @@ public:
     // pixelSize is the font size in pixels; topLeft is the top of the line box.
     virtual void DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) = 0;
     virtual TextMetrics& metrics() = 0;
+    // Limits drawing to a rect of pixels until changed; null draws everywhere again.
+    virtual void SetClip(const Rect* pixels) { (void)pixels; }
 };
 
 }  // namespace platform::render

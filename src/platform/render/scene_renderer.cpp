@@ -1,5 +1,6 @@
 #include "platform/render/scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -76,10 +77,28 @@ void SceneRenderer::Render(World& world) {
     const float k = uiScale();
     const Vec2 px = device_.pixelSize();
     UiRect::screenUnits = {px.x / k, px.y / k};
+    UiRect::pixelsPerUnit = k;
     const OrthoView view = ViewOf(world);
     Camera* cam = MainCamera(world);
     device_.Clear(cam ? cam->backgroundColor : settings_.clearColor);
     for (const DrawItem& item : CollectDrawItems(world)) DrawItemNow(item, view);
+    if (clipping_) device_.SetClip(nullptr), clipping_ = false;
+}
+
+bool SceneRenderer::ClipOf(const GameObject& o, Rect& pixels) const {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        const GameObject& g = t->gameObject();
+        if (!g.GetComponent<RectMask>()) continue;
+        const auto* ui = g.GetComponent<UiRect>();
+        if (!ui) return false;
+        const UiFrame f = ResolveUiFrame(*ui);
+        const Affine map = UiMap(f);
+        const Vec2 a = map.Apply({f.localRect.x, f.localRect.y});
+        const Vec2 b = map.Apply({f.localRect.x + f.localRect.w, f.localRect.y + f.localRect.h});
+        pixels = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        return true;
+    }
+    return false;
 }
 
 void SceneRenderer::DrawItemNow(const DrawItem& item, const OrthoView& view) {
@@ -89,11 +108,21 @@ void SceneRenderer::DrawItemNow(const DrawItem& item, const OrthoView& view) {
     if (alpha <= 0) return;
     canvas_.SetAlpha(alpha);
     Rect local{};
+    Rect clip{};
+    const bool clipped = item.layer == DrawLayer::Screen && ClipOf(o, clip);
+    if (clipped || clipping_) device_.SetClip(clipped ? &clip : nullptr), clipping_ = clipped;
     if (item.layer == DrawLayer::Screen) {
         auto* ui = o.GetComponent<UiRect>();
         const UiFrame f = ui ? ResolveUiFrame(*ui) : UiFrame{{0, 0}, {1, 1}, {0, 0, UiRect::screenUnits.x, UiRect::screenUnits.y}};
         canvas_.SetTransform(UiMap(f));
         local = f.localRect;
+        if (clipped) {  // wholly outside its mask: nothing to draw
+            const Affine map = UiMap(f);
+            const Vec2 a = map.Apply({local.x, local.y}), b = map.Apply({local.x + local.w, local.y + local.h});
+            if (std::max(a.x, b.x) < clip.x || std::min(a.x, b.x) > clip.x + clip.w || std::max(a.y, b.y) < clip.y ||
+                std::min(a.y, b.y) > clip.y + clip.h)
+                return;
+        }
     } else {
         canvas_.SetTransform(WorldObjectMap(o, view));
     }
@@ -142,6 +171,8 @@ GameObject* SceneRenderer::PickUi(const World& world, Vec2 pixel) const {
         const UiFrame f = ResolveUiFrame(*ui);
         if (f.scale.x == 0 || f.scale.y == 0) continue;
         const Vec2 local{(u.x - f.origin.x) / f.scale.x, (u.y - f.origin.y) / f.scale.y};
+        Rect clip{};
+        if (ClipOf(o, clip) && !clip.Contains(pixel)) continue;
         if (f.localRect.Contains(local)) return &o;
     }
     return nullptr;

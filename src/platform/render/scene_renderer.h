@@ -40,12 +40,16 @@ public:
     static Affine WorldObjectMap(const GameObject& object, const OrthoView& view);
     Affine UiMap(const UiFrame& frame) const;
 
+    // The pixels an interface element is clipped to by the nearest RectMask above it; false when none is.
+    bool ClipOf(const GameObject& object, Rect& pixels) const;
+
 private:
     void DrawItemNow(const DrawItem& item, const OrthoView& view);
 
     RenderDevice& device_;
     RenderSettings settings_;
     Canvas canvas_;
+    bool clipping_ = false;
 };
 
 }  // namespace platform::render

@@ -23,6 +23,8 @@ public:
 
     // The screen in interface units, set by the renderer each frame (reference size until then).
     static inline Vec2 screenUnits{1080, 1920};
+    // Window pixels per interface unit in the last frame drawn (1 until then).
+    static inline float pixelsPerUnit = 1;
 };
 
 // An element's place on the screen: local units to interface units (y up, origin at the bottom-left).

@@ -102,6 +102,17 @@ void SdlRenderDevice::DrawTextRun(std::string_view utf8, float pixelSize, Vec2 t
     SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
 }
 
+void SdlRenderDevice::SetClip(const render::Rect* pixels) {
+    if (!pixels) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const int x0 = int(std::floor(pixels->x)), y0 = int(std::floor(pixels->y));
+    const SDL_Rect r{x0, y0, std::max(0, int(std::ceil(pixels->x + pixels->w)) - x0),
+                     std::max(0, int(std::ceil(pixels->y + pixels->h)) - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
 void SdlRenderDevice::EndFrame() {
     ++frame_;
     Evict(text_, frame_, kMaxTexts);

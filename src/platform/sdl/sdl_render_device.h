@@ -27,6 +27,7 @@ public:
                        const render::PixelImage* texture) override;
     void DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) override;
     render::TextMetrics& metrics() override { return *fonts_; }
+    void SetClip(const render::Rect* pixels) override;
 
     // Call once a frame: forgets textures not used for a while.
     void EndFrame();

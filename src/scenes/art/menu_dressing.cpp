@@ -161,7 +161,7 @@ void MenuLayout::Update() {
     World* world = World::Current();
     for (const auto& [name, place] : places)
         if (GameObject* o = world ? FindSceneObject(*world, name) : nullptr)
-            o->GetComponent<UiRect>()->anchoredPosition = wide ? place.second : place.first;
+            if (auto* rt = o->GetComponent<UiRect>()) rt->anchoredPosition = wide ? place.second : place.first;
 }
 
 void DressMenuScene(World& world, MenuSceneParts& parts) {

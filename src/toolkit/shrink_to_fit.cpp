@@ -1,0 +1,60 @@
+#include "toolkit/shrink_to_fit.h"
+
+#include <cmath>
+
+#include "platform/render/drawable.h"
+#include "platform/render/text_layout.h"
+#include "platform/render/ui_rect.h"
+
+namespace pizzeria {
+using namespace platform::render;
+
+bool ShrinkToFit::Fits(float fontSize, float scale, float width, float height) const {
+    TextStyle style;
+    style.fontSize = fontSize;
+    if (auto* o = gameObject().GetComponent<TextLayoutOptions>()) style.wrap = o->wrap;
+    const TextBlock block = LayOutText(text->text, style, width * scale, TextMetrics::Active(), scale);
+    return block.size.x <= width * scale && block.size.y <= height * scale;
+}
+
+void ShrinkToFit::Update() {
+    if (!text) return;
+    auto* ui = gameObject().GetComponent<UiRect>();
+    if (!ui) return;
+    const UiFrame f = ResolveUiFrame(*ui);
+    const float scale = UiRect::pixelsPerUnit * std::abs(f.scale.y);
+    if (scale <= 1e-4f) return;  // not on the screen (a closed window): fitted when it shows
+    const bool resized = text->fontSize != lastAuthored_;  // set from outside: the new authored size
+    if (resized) maxFontSize_ = text->fontSize;
+    const bool same = !resized && text->text == lastText_ && f.localRect.w == lastWidth_ && f.localRect.h == lastHeight_ &&
+                      &TextMetrics::Active() == lastMetrics_ && std::abs(scale - lastScale_) <= 0.02f * lastScale_;
+    if (same) return;
+    Fit();
+}
+
+void ShrinkToFit::Fit() {
+    if (!text) return;
+    auto* ui = gameObject().GetComponent<UiRect>();
+    if (!ui) return;
+    const UiFrame f = ResolveUiFrame(*ui);
+    const float scale = std::max(1e-4f, UiRect::pixelsPerUnit * std::abs(f.scale.y));
+    if (maxFontSize_ == 0) maxFontSize_ = text->fontSize;
+    lastText_ = text->text;
+    lastWidth_ = f.localRect.w, lastHeight_ = f.localRect.h, lastScale_ = scale;
+    lastMetrics_ = &TextMetrics::Active();
+    // Fonts are drawn at whole pixel sizes: try each from the authored one down.
+    float size = maxFontSize_;
+    if (!Fits(size, scale, f.localRect.w, f.localRect.h)) {
+        const int top = int(std::floor(maxFontSize_ * scale)), bottom = std::max(1, int(std::ceil(minFontSize * scale)));
+        size = float(bottom) / scale;
+        for (int px = top; px >= bottom; --px)
+            if (Fits(float(px) / scale, scale, f.localRect.w, f.localRect.h)) {
+                size = float(px) / scale;
+                break;
+            }
+    }
+    text->fontSize = size;
+    lastAuthored_ = size;
+}
+
+}  // namespace pizzeria

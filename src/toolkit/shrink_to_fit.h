@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "frame/engine.h"
+
+namespace pizzeria {
+
+// Lowers a label's font size, never above the size it was authored with, until its text fits the label's rect:
+// on one line when the label may not wrap, else wrapped within the rect's height. It measures at the scale the
+// label is drawn (the screen's and its windows'), with the font texts are drawn with, each frame something of
+// that changed, so a translation, a player's name or a turned screen all keep inside their plates.
+class ShrinkToFit : public Component {
+public:
+    Ref<Text> text;
+    float minFontSize = 14;  // interface units: smaller than this stays unreadable; the layout check says so
+
+    ShrinkToFit() { ReceiveUpdates(); }
+    void Update() override;
+    void Fit();  // now, whatever changed
+    float authoredSize() const { return maxFontSize_; }
+
+private:
+    bool Fits(float fontSize, float scale, float width, float height) const;
+
+    float maxFontSize_ = 0;  // taken from the label when first fitted
+    std::string lastText_;
+    float lastScale_ = 0, lastWidth_ = 0, lastHeight_ = 0, lastAuthored_ = 0;
+    const void* lastMetrics_ = nullptr;
+};
+
+}  // namespace pizzeria

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "journeys/menu_journey.h"
+#include "support/layout_check.h"
+#include "toolkit/scroll_view.h"
+
+namespace pizzeria::test {
+namespace {
+
+struct Language {
+    const char* flag;  // "Canvas/Languages/<flag>"
+    int code;
+};
+const Language kLanguages[] = {{"English", LanguageCode::English}, {"Dutch", LanguageCode::Dutch},
+                               {"French", LanguageCode::French},   {"German", LanguageCode::German},
+                               {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
+
+// The layout check over every window of the menu as the app builds it, in six languages, on a portrait and a
+// landscape screen: no text past its plate, no labels over each other, nothing off the screen.
+class MenuLayout : public MenuJourney, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) std::swap(width, height);
+        check = std::make_unique<LayoutCheck>(Vec2{float(width), float(height)});
+        ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
+        MenuJourney::SetUp();
+    }
+    void TearDown() override {
+        MenuJourney::TearDown();
+        check.reset();
+    }
+
+    std::string Where(const Language& l, const std::string& what) const {
+        return std::string(l.flag) + (GetParam() ? ", landscape" : ", portrait") + ", " + what;
+    }
+    void Expect(const std::vector<std::string>& problems) {
+        for (const std::string& p : problems) ADD_FAILURE() << p;
+    }
+    void CheckScreen(const Language& l, const std::string& what) {
+        check->LayOut(world());
+        Expect(check->Check(world(), Where(l, what)));
+    }
+    // One window on its own: opened as its animator opens it, unless `open` opens it (a tap on the menu); `then`
+    // may fill or tap it before it is measured.
+    void CheckWindow(const Language& l, const std::string& window, const std::function<void()>& then = {},
+                     const std::function<void()>& open = {}, const std::string& what = "") {
+        GameObject* o = Object("Canvas/" + window);
+        ASSERT_NE(o, nullptr) << window;
+        if (open) {
+            open();
+        } else {
+            o->GetComponent<Animator>()->SetTrigger("Open");
+        }
+        Wait(0.5);
+        if (then) then();
+        check->LayOut(world());
+        LayoutCheck::Options only;
+        only.only = "Canvas/" + window;
+        Expect(check->Check(world(), Where(l, window + what), only));
+        // Closed as a player closes it, so it opens again as it first did.
+        const std::string close = "Canvas/" + window + "/Panel/CloseButton";
+        if (Object(close)) {
+            Tap(close);
+        } else {
+            o->GetComponent<Animator>()->SetTrigger("Close");
+        }
+        Wait(0.5);
+    }
+    void Choose(const Language& l) {
+        Tap(std::string("Canvas/Languages/") + l.flag);
+        Wait(0.5);
+        ASSERT_EQ(prefs().GetInt("Lang", -1), l.code);
+    }
+
+    std::unique_ptr<LayoutCheck> check;
+};
+
+TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {
+    OpenMenu();
+    // Signed out.
+    for (const Language& l : kLanguages) {
+        Choose(l);
+        CheckScreen(l, "title screen");
+        CheckWindow(l, "NewsWindow");
+        CheckWindow(l, "CreditsWindow");
+        CheckWindow(l, "AccountWindow", [&] { Tap("Canvas/AccountWindow/Panel/LogIn/LogInButton"); });  // an error line
+        CheckWindow(l, "AccountWindow", [&] { Tap("Canvas/AccountWindow/Panel/LogIn/ForgotButton"); });
+        CheckWindow(l, "CreateAccountPopUp");
+        CheckWindow(l, "FeedbackWindow", [&] { Tap("Canvas/FeedbackWindow/Panel/SendButton"); });
+        CheckWindow(l, "ThanksFeedbackPopUp");
+        CheckWindow(l, "NewsletterPopUp");
+        CheckWindow(l, "MessageFromDevWindow", [&] {
+            Object("Canvas/MessageFromDevWindow/Panel/Message")->GetComponent<Text>()->text =
+                "Thank you for playing! This week every kitchen cooks a little faster, and the leaderboard now shows "
+                "where you stand among the best pizza towers of the world. Tell us what you would like next.";
+        });
+    }
+
+    // Signed up under the longest user name there can be, with an empty leaderboard, then a full one.
+    SignUp("Bartolomeo1234567890", "bartolomeo@example.com", "margherita");
+    ASSERT_TRUE(AuthenticationManager::IsLoggedIn());
+    Tap("Canvas/NewsletterPopUp/Panel/CloseButton");
+    Wait(0.5);
+    for (const Language& l : kLanguages) {
+        Choose(l);
+        CheckScreen(l, "title screen, logged in");
+        CheckWindow(l, "AccountPopUp");
+        CheckWindow(l, "LeaderboardWindow", {}, [&] { Tap("Canvas/LeaderboardButton"); }, ", no scores yet");
+    }
+    SeedPlayers(99, [](int i) { return i % 3 ? "Chef " + std::to_string(i) : "Wolfgang Wunderbackofen " + std::to_string(i % 10); },
+                [](int i) { return 2000000000 - i * 7; });
+    for (const Language& l : kLanguages) {
+        Choose(l);
+        auto open = [&] { Tap("Canvas/LeaderboardButton"); };
+        CheckWindow(l, "LeaderboardWindow", {}, open, ", 100 scores");
+        CheckWindow(l, "LeaderboardWindow", [&] {
+            Object("Canvas/LeaderboardWindow/Panel/Viewport")->GetComponent<ScrollView>()->ScrollToEnd();
+        }, open, ", 100 scores scrolled to the end");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, MenuLayout, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& shape) { return shape.param ? "Landscape" : "Portrait"; });
+
+}  // namespace
+}  // namespace pizzeria::test

@@ -1,0 +1,221 @@
+#include "support/layout_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "platform/render/draw_order.h"
+#include "platform/render/drawable.h"
+#include "platform/render/ui_rect.h"
+#include "platform/sdl/font_locator.h"
+#include "platform/widgets.h"
+#include "toolkit/magic_button.h"
+#include "toolkit/window_panel.h"
+
+namespace pizzeria::test {
+namespace {
+using namespace platform;
+using render::UiRect;
+using render::Rect;
+using render::Affine;
+constexpr float kSlack = 1.5f;  // pixels: rounding of glyph positions, never a visible fault
+
+bool Visible(const GameObject& o) { return o.activeInHierarchy() && render::GroupAlpha(o) > 0.01f; }
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.w <= 0 && a.h <= 0) return b;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 2 * kSlack && h > 2 * kSlack;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.w <= outer.x + outer.w + kSlack && inner.y + inner.h <= outer.y + outer.h + kSlack;
+}
+
+bool Under(const std::string& name, const std::string& ancestor) {
+    return name.size() > ancestor.size() && name.compare(0, ancestor.size(), ancestor) == 0 && name[ancestor.size()] == '/';
+}
+
+std::string Px(const Rect& r) {
+    std::ostringstream s;
+    s << std::lround(r.w) << "x" << std::lround(r.h) << " px at (" << std::lround(r.x) << ", " << std::lround(r.y) << ")";
+    return s.str();
+}
+
+render::TextStyle StyleOf(const Text& t) {
+    render::TextStyle s;
+    s.fontSize = t.fontSize;
+    if (auto* o = t.gameObject().GetComponent<render::TextLayoutOptions>()) {
+        s.hAlign = o->hAlign;
+        s.vAlign = o->vAlign;
+        s.wrap = o->wrap;
+    }
+    return s;
+}
+}  // namespace
+
+LayoutCheck::LayoutCheck(Vec2 screenPixels)
+    : fonts_(std::make_shared<sdl::FontCache>(sdl::LocateFont())), device_(screenPixels), renderer_(device_) {
+    render::TextMetrics::SetActive(fonts_.get());  // what self-fitting labels measure with, as in the window
+}
+
+LayoutCheck::~LayoutCheck() { render::TextMetrics::SetActive(nullptr); }
+
+void LayoutCheck::LayOut(World& world) {
+    renderer_.Render(world);
+    world.Frame(1.0f / 60);
+    renderer_.Render(world);
+}
+
+bool LayoutCheck::Skipped(const GameObject& o, const Options& options) const {
+    if (!options.only.empty() && o.name() != options.only && !Under(o.name(), options.only)) return true;
+    if (!options.skip) return false;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (options.skip(t->gameObject())) return true;
+    return false;
+}
+
+Rect LayoutCheck::ToPixels(const GameObject& o, Rect local) const {
+    const auto* ui = o.GetComponent<UiRect>();
+    if (!ui) return {};
+    const Affine map = renderer_.UiMap(render::ResolveUiFrame(*ui));
+    const Vec2 a = map.Apply({local.x, local.y}), b = map.Apply({local.x + local.w, local.y + local.h});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+LayoutCheck::Placed LayoutCheck::Measure(const GameObject& o, const std::string& text, const render::TextStyle& style,
+                                         Rect box) const {
+    Placed p{o.name(), text, ToPixels(o, box), {}, true};
+    const auto* ui = o.GetComponent<UiRect>();
+    if (!ui) return p;
+    const Affine map = renderer_.UiMap(render::ResolveUiFrame(*ui));
+    const float scale = map.Scale();
+    if (scale <= 0) return p;
+    // As the canvas draws a text: laid out within the plate's width at the pixel scale, placed by alignment.
+    const render::TextBlock block = render::LayOutText(text, style, box.w * scale, *fonts_, scale);
+    float top = box.y + box.h;
+    if (style.vAlign == render::VAlign::Middle) top = box.y + box.h / 2 + block.size.y / scale / 2;
+    if (style.vAlign == render::VAlign::Bottom) top = box.y + block.size.y / scale;
+    const Vec2 origin = map.Apply({box.x, top});
+    for (const render::PlacedRun& run : block.runs) {
+        if (render::StripRichText(run.text).find_first_not_of(' ') == std::string::npos) continue;
+        p.ink = Union(p.ink, {origin.x + run.topLeft.x, origin.y + run.topLeft.y, run.width, fonts_->LineHeight(run.size)});
+    }
+    // A block taller than its plate overflows it even where its first lines are placed inside.
+    if (block.size.y > p.plate.h + kSlack) p.ink.h = std::max(p.ink.h, block.size.y);
+    if (block.size.x > p.plate.w + kSlack) p.ink.w = std::max(p.ink.w, block.size.x);
+    return p;
+}
+
+std::vector<LayoutCheck::Placed> LayoutCheck::VisibleTexts(const World& world, const Options& options) const {
+    std::vector<Placed> out;
+    for (const render::DrawItem& item : render::CollectDrawItems(world)) {
+        auto* text = dynamic_cast<Text*>(item.component);
+        if (!text || item.layer != render::DrawLayer::Screen) continue;
+        const GameObject& o = text->gameObject();
+        if (!Visible(o) || Skipped(o, options) || text->color.a <= 0.01f) continue;
+        if (render::StripRichText(text->text).find_first_not_of(" \n") == std::string::npos) continue;
+        const auto* ui = o.GetComponent<UiRect>();
+        if (!ui) continue;
+        const Rect local = render::ResolveUiFrame(*ui).localRect;
+        Placed p = Measure(o, text->text, StyleOf(*text), local);
+        if (p.plate.w <= 0.5f || p.plate.h <= 0.5f) continue;
+        // Under a mask only the part inside it is drawn; the plate must hold the text all the same.
+        Rect clip{};
+        if (renderer_.ClipOf(o, clip)) {
+            if (!Inside(p.ink, p.plate)) {
+                out.push_back(p);  // reported as too big for its plate, wherever it is scrolled
+                continue;
+            }
+            p.ink = Intersection(p.ink, clip);
+            if (p.ink.w <= 0.5f || p.ink.h <= 0.5f) continue;
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<LayoutCheck::Placed> LayoutCheck::VisibleButtons(const World& world, const Options& options) const {
+    std::vector<Placed> out;
+    for (const auto& o : world.objects()) {
+        if (o->IsDestroyed() || !o->GetComponent<MagicButton>() || !Visible(*o) || Skipped(*o, options)) continue;
+        const auto* ui = o->GetComponent<UiRect>();
+        if (!ui) continue;
+        Rect r = ToPixels(*o, render::ResolveUiFrame(*ui).localRect);
+        if (Rect clip{}; renderer_.ClipOf(*o, clip)) r = Intersection(r, clip);
+        if (r.w > 0.5f && r.h > 0.5f) out.push_back({o->name(), "", r, r, false});
+    }
+    return out;
+}
+
+std::vector<LayoutCheck::Placed> LayoutCheck::OpenPanels(const World& world, const Options& options) const {
+    std::vector<Placed> out;
+    for (const auto& o : world.objects()) {
+        auto* window = o->IsDestroyed() ? nullptr : o->GetComponent<WindowPanel>();
+        if (!window || !window->panel || !Visible(*window->panel) || Skipped(*o, options)) continue;
+        const auto* ui = window->panel->GetComponent<UiRect>();
+        if (!ui) continue;
+        const Rect r = ToPixels(*window->panel, render::ResolveUiFrame(*ui).localRect);
+        if (r.w > 0.5f && r.h > 0.5f) out.push_back({window->panel->name(), "", r, r, false});
+    }
+    return out;
+}
+
+std::vector<std::string> LayoutCheck::Check(const World& world, const std::string& where, const Options& options,
+                                            const std::vector<Placed>& extraTexts) const {
+    std::vector<Placed> texts = VisibleTexts(world, options);
+    texts.insert(texts.end(), extraTexts.begin(), extraTexts.end());
+    return Problems(texts, VisibleButtons(world, options), OpenPanels(world, options), where, options);
+}
+
+std::vector<std::string> LayoutCheck::Problems(const std::vector<Placed>& texts, const std::vector<Placed>& buttons,
+                                               const std::vector<Placed>& panels, const std::string& where,
+                                               const Options& options) const {
+    std::vector<std::string> out;
+    const Rect screenRect{0, 0, screen().x, screen().y};
+    auto allowed = [&](const std::string& a, const std::string& b) {
+        for (const auto& [x, y] : options.mayOverlap)
+            if ((a == x && b == y) || (a == y && b == x)) return true;
+        return false;
+    };
+    auto say = [&](const std::string& what) { out.push_back(where + ": " + what); };
+    for (const Placed& t : texts) {
+        if (!Inside(t.ink, t.plate))
+            say("\"" + t.text + "\" (" + t.name + ") is drawn " + Px(t.ink) + ", past its plate of " + Px(t.plate));
+        if (!Inside(t.ink, screenRect)) say("\"" + t.text + "\" (" + t.name + ") reaches off the screen: " + Px(t.ink));
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (Overlap(texts[i].ink, texts[j].ink) && !allowed(texts[i].name, texts[j].name))
+                say("\"" + texts[i].text + "\" (" + texts[i].name + ") and \"" + texts[j].text + "\" (" + texts[j].name +
+                    ") are drawn over each other");
+    for (const Placed& b : buttons) {
+        if (!Inside(b.plate, screenRect)) say(b.name + " reaches off the screen: " + Px(b.plate));
+        for (const Placed& t : texts)
+            if (!Under(t.name, b.name) && Overlap(t.ink, b.plate) && !allowed(t.name, b.name))
+                say("\"" + t.text + "\" (" + t.name + ") is drawn over the button " + b.name);
+    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            if (Overlap(buttons[i].plate, buttons[j].plate) && !allowed(buttons[i].name, buttons[j].name))
+                say(buttons[i].name + " and " + buttons[j].name + " lie on top of each other");
+    for (const Placed& p : panels)
+        if (!Inside(p.plate, screenRect)) say("the window " + p.name + " reaches off the screen: " + Px(p.plate));
+    return out;
+}
+
+}  // namespace pizzeria::test

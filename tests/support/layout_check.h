@@ -1,0 +1,77 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/null_render_device.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/text_layout.h"
+#include "platform/sdl/font_cache.h"
+#include "platform/world.h"
+
+namespace pizzeria::test {
+
+// The layout check: what one frame of a world draws on a screen of a given size, measured as it is drawn, with
+// the game's real font at the screen's scale. It finds texts wider or taller than their plates, texts that
+// overlap, buttons on top of each other and anything reaching outside the screen.
+//
+// A test opens each window of its scene in turn (in every language and both orientations) and calls Check;
+// texts that a scene draws itself (a Drawable's own label) join through Measure.
+class LayoutCheck {
+public:
+    // Something drawn, in window pixels (y down): its plate (the rect it must keep within) and, for a text,
+    // the ink (the laid-out lines as drawn).
+    struct Placed {
+        std::string name, text;
+        platform::render::Rect plate, ink;
+        bool isText = false;
+    };
+    struct Options {
+        // Pairs of object names (either order) that may overlap, e.g. a caption drawn over its picture.
+        std::vector<std::pair<std::string, std::string>> mayOverlap;
+        // When set, only this object and what lies under it are checked (one open window, say).
+        std::string only;
+        // Objects left out of the check entirely (and everything under them).
+        std::function<bool(const platform::GameObject&)> skip;
+    };
+
+    explicit LayoutCheck(platform::Vec2 screenPixels);
+    ~LayoutCheck();
+    LayoutCheck(const LayoutCheck&) = delete;
+    LayoutCheck& operator=(const LayoutCheck&) = delete;
+
+    bool hasFont() const { return fonts_->hasFont(); }
+    platform::Vec2 screen() const { return device_.pixelSize(); }
+    platform::render::SceneRenderer& renderer() { return renderer_; }
+
+    // Draws a frame to nowhere, so every size that follows the screen (windows fitting it, the landscape
+    // layout) is set for this screen; then one frame of play so the components see it.
+    void LayOut(platform::World& world);
+
+    // The interface texts and buttons visible now, and every open window's panel.
+    std::vector<Placed> VisibleTexts(const platform::World& world, const Options& options = {}) const;
+    std::vector<Placed> VisibleButtons(const platform::World& world, const Options& options = {}) const;
+    std::vector<Placed> OpenPanels(const platform::World& world, const Options& options = {}) const;
+    // A text laid out within a rect of an interface object's own units, as the canvas draws it.
+    Placed Measure(const platform::GameObject& object, const std::string& text,
+                   const platform::render::TextStyle& style, platform::render::Rect localPlate) const;
+
+    // Every fault of what is visible now, each prefixed with `where` ("French, landscape, AccountWindow: ...").
+    std::vector<std::string> Check(const platform::World& world, const std::string& where,
+                                   const Options& options = {}, const std::vector<Placed>& extraTexts = {}) const;
+    // The faults among placed things: plates, overlaps and the screen's edges.
+    std::vector<std::string> Problems(const std::vector<Placed>& texts, const std::vector<Placed>& buttons,
+                                      const std::vector<Placed>& panels, const std::string& where,
+                                      const Options& options) const;
+
+private:
+    platform::render::Rect ToPixels(const platform::GameObject& object, platform::render::Rect local) const;
+    bool Skipped(const platform::GameObject& object, const Options& options) const;
+
+    std::shared_ptr<platform::sdl::FontCache> fonts_;
+    platform::render::NullRenderDevice device_;
+    platform::render::SceneRenderer renderer_;
+};
+
+}  // namespace pizzeria::test
