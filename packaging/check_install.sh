@@ -31,6 +31,7 @@ case $mode in
 tree)
     check "cmake --install into a DESTDIR" env DESTDIR="$root" cmake --install "$build" --prefix /usr
     ((failed == 0)) || exit 1
+    check "the install says nothing to worry about" bash -c "! grep -iE 'warning|error' '$work/check.log'"
     ;;
 deb)
     check "cpack -G DEB" cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package"
@@ -165,6 +166,8 @@ fi
 if have appstreamcli; then
     check "appstreamcli validate the metainfo" appstreamcli validate --no-net --pedantic \
         "$root/usr/share/metainfo/com.pizzeria.tower.metainfo.xml"
+    check "appstreamcli validate-tree: metainfo, desktop entry and icons together" \
+        appstreamcli validate-tree --no-net --pedantic "$root"
 else
     echo "skip: appstreamcli validate (install appstream)"
 fi

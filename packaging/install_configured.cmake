@@ -1,8 +1,6 @@
 # Run by `cmake --install` (and cpack): fills this install's paths into the manual pages and the service unit,
 # then installs them. The prefix is known only now (cmake --install --prefix, or the package's /usr).
 
-cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...) in this script, run outside any project
-
 function(pizzeria_full_path relative out)
   if(IS_ABSOLUTE "${relative}")
     set(${out} "${relative}" PARENT_SCOPE)
@@ -15,12 +13,14 @@ endfunction()
 # readable by its owner only with PRIVATE.
 function(pizzeria_install_configured template destination name)
   set(permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  if("PRIVATE" IN_LIST ARGN)
+  list(FIND ARGN PRIVATE private)
+  list(FIND ARGN COMPRESS compress)
+  if(private GREATER -1)
     set(permissions OWNER_READ OWNER_WRITE)
   endif()
   set(staged "${PIZZERIA_STAGE_DIR}/${name}")
   configure_file("${PIZZERIA_SOURCE_DIR}/${template}" "${staged}" @ONLY)
-  if("COMPRESS" IN_LIST ARGN)
+  if(compress GREATER -1)
     execute_process(COMMAND gzip -9nf "${staged}" RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "cannot compress ${staged}")
