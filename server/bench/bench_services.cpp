@@ -1,12 +1,18 @@
-// Requests per second of pizzeria-services on loopback, each call as a ratio to the static endpoint of the
-// same server, measured by the same load generator. The database holds 100,000 ranked players.
+// Requests per second and 99th-percentile latency of pizzeria-services on loopback, from 64 keep-alive
+// clients, for GetLeaderboard (top 100 of 100,000 ranked players) and LoginWithCustomID, each as a ratio to
+// the static endpoint measured in the same run. Three set-ups: SQLite, PostgreSQL, and two instances on one
+// PostgreSQL database with the clients spread over both. A summary table is printed at the end.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -15,163 +21,238 @@
 #include "database.h"
 #include "pizzeria_services/services_server.h"
 #include "player_seed.h"
+#include "postgres_cluster.h"
 
 namespace {
 
 using nlohmann::json;
 using pizzeria_services::ServicesConfig;
 using pizzeria_services::ServicesServer;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPlayers = 100000;
-constexpr int kClientThreads = 4;
-constexpr int kRequestsPerThread = 250;  // one batch: 1,000 requests
+constexpr int kClients = 64;
+constexpr int kRequestsPerClient = 200;  // one round: 12,800 requests
 constexpr const char* kStatistic = "Money";
 
 std::string CustomId(std::size_t i) {
     return "bench-device-" + std::to_string(i);
 }
 
-// Keep-alive clients, one per thread, that send a batch of requests in parallel.
+bool Ok(const httplib::Result& result) {
+    return result && result->status == 200;
+}
+
+struct Figures {
+    double perSecond = 0;
+    double p99Ms = 0;
+    int failures = 0;
+};
+
+// kClients keep-alive clients, each on its own thread, spread over the servers' ports.
 class LoadGenerator {
   public:
-    explicit LoadGenerator(int port) {
-        for (int t = 0; t < kClientThreads; ++t) {
-            clients_.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+    explicit LoadGenerator(const std::vector<int>& ports) {
+        for (int c = 0; c < kClients; ++c) {
+            clients_.push_back(std::make_unique<httplib::Client>("127.0.0.1", ports[c % ports.size()]));
             clients_.back()->set_keep_alive(true);
             clients_.back()->set_tcp_nodelay(true);
+            clients_.back()->set_read_timeout(30, 0);
         }
     }
 
-    using Request = std::function<bool(httplib::Client&, int thread, int index)>;
+    using Request = std::function<bool(httplib::Client&, int client, int index)>;
 
-    // Seconds that one batch took; failed requests are counted in `failures`.
-    double Batch(const Request& request) {
-        auto start = std::chrono::steady_clock::now();
+    Figures Round(const Request& request) {
+        std::vector<std::vector<double>> latencies(kClients);
+        std::atomic<int> failures = 0;
+        auto start = Clock::now();
         std::vector<std::thread> threads;
-        for (int t = 0; t < kClientThreads; ++t) {
-            threads.emplace_back([&, t] {
-                for (int i = 0; i < kRequestsPerThread; ++i) {
-                    if (!request(*clients_[t], t, i)) ++failures;
+        for (int c = 0; c < kClients; ++c) {
+            threads.emplace_back([&, c] {
+                latencies[c].reserve(kRequestsPerClient);
+                for (int i = 0; i < kRequestsPerClient; ++i) {
+                    auto sent = Clock::now();
+                    if (!request(*clients_[c], c, i)) ++failures;
+                    latencies[c].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                 }
             });
         }
         for (std::thread& thread : threads) thread.join();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::vector<double> all;
+        for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+        std::sort(all.begin(), all.end());
+        Figures f;
+        f.perSecond = static_cast<double>(all.size()) / seconds;
+        f.p99Ms = all[all.size() * 99 / 100];
+        f.failures = failures;
+        return f;
     }
-
-    std::atomic<int> failures = 0;
 
   private:
     std::vector<std::unique_ptr<httplib::Client>> clients_;
 };
 
-bool Ok(const httplib::Result& result) {
-    return result && result->status == 200;
+// One set-up: its servers, seeded once, shared by the benchmarks that name it.
+struct Setup {
+    explicit Setup(std::string n) : name(std::move(n)) {}
+    std::string name;
+    std::vector<std::unique_ptr<ServicesServer>> servers;
+    std::unique_ptr<LoadGenerator> load;
+    std::string ticket;
+    Figures staticPing;
+    std::map<std::string, Figures> results;
+};
+
+void Seed(const std::string& location) {
+    std::string error;
+    auto db = pizzeria_services::Database::Open(location, error);
+    if (!db) throw std::runtime_error(error);
+    std::uint64_t state = 12345;
+    pizzeria_services::SeedPlayers(*db, kStatistic, kPlayers, [&](std::size_t i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return pizzeria_services::SeedPlayer{CustomId(i), "Chef" + std::to_string(i),
+                                             static_cast<std::int64_t>(state >> 33) % 2000000000};
+    });
+}
+
+void StartServers(Setup& setup, const std::string& location, int count) {
+    std::vector<int> ports;
+    for (int i = 0; i < count; ++i) {
+        ServicesConfig config;
+        config.databasePath = location;
+        config.passwordCost = pizzeria_services::PasswordCost::Minimum;
+        config.maxConnectionsPerAddress = kClients;
+        auto server = std::make_unique<ServicesServer>();
+        if (!server->Start(config)) throw std::runtime_error(server->LastError());
+        ports.push_back(server->Port());
+        setup.servers.push_back(std::move(server));
+    }
+    setup.load = std::make_unique<LoadGenerator>(ports);
+    httplib::Client client("127.0.0.1", ports[0]);
+    auto login =
+        client.Post("/Client/LoginWithCustomID", json{{"CustomId", CustomId(0)}}.dump(), "application/json");
+    if (!Ok(login)) throw std::runtime_error("bench log-in failed");
+    setup.ticket = json::parse(login->body)["data"]["SessionTicket"];
 }
 
 bool Ping(httplib::Client& client, int, int) {
     return Ok(client.Get("/static/ping"));
 }
 
-// One server, seeded once, shared by every benchmark of the run.
-struct Bench {
-    std::filesystem::path folder;
-    ServicesServer server;
-    std::unique_ptr<LoadGenerator> load;
-    std::string ticket;
-    double staticRate = 0;  // requests per second of /static/ping
-
-    Bench() {
-        folder =
-            std::filesystem::temp_directory_path() / ("pizzeria-services-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::string path = (folder / "services.db").string();
-        {
-            std::string error;
-            auto db = pizzeria_services::Database::Open(path, error);
-            if (!db) throw std::runtime_error(error);
-            std::uint64_t state = 12345;
-            pizzeria_services::SeedPlayers(*db, kStatistic, kPlayers, [&](std::size_t i) {
-                state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-                return pizzeria_services::SeedPlayer{CustomId(i), "Chef" + std::to_string(i),
-                                                     static_cast<std::int64_t>(state >> 33) % 2000000000};
-            });
-        }
-        ServicesConfig config;
-        config.databasePath = path;
-        config.passwordCost = pizzeria_services::PasswordCost::Minimum;
-        if (!server.Start(config)) throw std::runtime_error(server.LastError());
-        load = std::make_unique<LoadGenerator>(server.Port());
-
-        httplib::Client client("127.0.0.1", server.Port());
-        auto login = client.Post("/Client/LoginWithCustomID", json{{"CustomId", CustomId(0)}}.dump(),
-                                 "application/json");
-        if (!Ok(login)) throw std::runtime_error("bench log-in failed");
-        ticket = json::parse(login->body)["data"]["SessionTicket"];
-
-        load->Batch(Ping);  // warm the connections
-        double seconds = 0;
-        constexpr int kBaselineBatches = 3;
-        for (int i = 0; i < kBaselineBatches; ++i) seconds += load->Batch(Ping);
-        staticRate = kBaselineBatches * kClientThreads * kRequestsPerThread / seconds;
-    }
-
-    ~Bench() {
-        load.reset();
-        server.Stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
-
-Bench& Shared() {
-    static Bench bench;
-    return bench;
-}
-
-void Measure(benchmark::State& state, const LoadGenerator::Request& request) {
-    Bench& bench = Shared();
-    bench.load->failures = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        double batch = bench.load->Batch(request);
-        seconds += batch;
-        state.SetIterationTime(batch);
-    }
-    double requests = static_cast<double>(state.iterations()) * kClientThreads * kRequestsPerThread;
-    double rate = requests / seconds;
-    state.counters["req_per_s"] = rate;
-    state.counters["ratio_to_static"] = rate / bench.staticRate;
-    state.counters["failures"] = bench.load->failures.load();
-    if (bench.load->failures > 0) state.SkipWithError("some requests failed");
-}
-
-void BM_StaticPing(benchmark::State& state) {
-    Measure(state, Ping);
-}
-
-void BM_GetLeaderboardTop100(benchmark::State& state) {
-    const std::string body =
+LoadGenerator::Request Leaderboard(const std::string& ticket) {
+    std::string body =
         json{{"StatisticName", kStatistic}, {"StartPosition", 0}, {"MaxResultsCount", 100}}.dump();
-    const httplib::Headers headers = {{"X-Authorization", Shared().ticket}};
-    Measure(state, [&](httplib::Client& client, int, int) {
-        return Ok(client.Post("/Client/GetLeaderboard", headers, body, "application/json"));
-    });
+    httplib::Headers headers = {{"X-Authorization", ticket}};
+    return [body, headers](httplib::Client& client, int, int) {
+        auto result = client.Post("/Client/GetLeaderboard", headers, body, "application/json");
+        return Ok(result) && result->body.size() > 5000;  // a hundred rows
+    };
 }
 
-void BM_LoginWithCustomID(benchmark::State& state) {
-    std::atomic<std::size_t> next = 0;
-    Measure(state, [&](httplib::Client& client, int, int) {
-        std::string body = json{{"CustomId", CustomId(next++ % kPlayers)}}.dump();
-        return Ok(client.Post("/Client/LoginWithCustomID", body, "application/json"));
-    });
+bool Login(httplib::Client& client, int c, int i) {
+    std::size_t player =
+        (static_cast<std::size_t>(c) * kRequestsPerClient + static_cast<std::size_t>(i)) * 7 % kPlayers;
+    return Ok(client.Post("/Client/LoginWithCustomID", json{{"CustomId", CustomId(player)}}.dump(),
+                          "application/json"));
 }
 
-BENCHMARK(BM_StaticPing)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetLeaderboardTop100)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoginWithCustomID)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+void Measure(benchmark::State& state, Setup* setup, const std::string& call) {
+    LoadGenerator::Request request = call == "StaticPing"       ? LoadGenerator::Request(Ping)
+                                     : call == "GetLeaderboard" ? Leaderboard(setup->ticket)
+                                                                : LoadGenerator::Request(Login);
+    if (call == "StaticPing") setup->load->Round(Ping);  // warm the connections and the caches
+    Figures figures;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        figures = setup->load->Round(request);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    if (call == "StaticPing") setup->staticPing = figures;
+    setup->results[call] = figures;
+    state.counters["req_per_s"] = figures.perSecond;
+    state.counters["p99_ms"] = figures.p99Ms;
+    state.counters["ratio_to_static"] = figures.perSecond / setup->staticPing.perSecond;
+    state.counters["failures"] = figures.failures;
+    if (figures.failures > 0) state.SkipWithError("some requests failed");
+}
+
+const char* const kCalls[] = {"StaticPing", "GetLeaderboard", "LoginWithCustomID"};
+
+void Register(Setup& setup) {
+    for (const char* call : kCalls) {
+        benchmark::RegisterBenchmark((setup.name + "/" + call).c_str(), Measure, &setup, std::string(call))
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+void Summary(const std::vector<Setup*>& setups) {
+    std::printf(
+        "\n%d keep-alive clients; top 100 of %zu players; ratio = requests/s against the static endpoint\n",
+        kClients, kPlayers);
+    std::printf("%-26s %-18s %10s %9s %7s\n", "set-up", "call", "req/s", "p99 ms", "ratio");
+    for (Setup* setup : setups) {
+        for (const char* call : kCalls) {
+            auto found = setup->results.find(call);
+            if (found == setup->results.end()) continue;
+            const Figures& f = found->second;
+            std::printf("%-26s %-18s %10.0f %9.2f %7.2f\n", setup->name.c_str(), call, f.perSecond, f.p99Ms,
+                        f.perSecond / setup->staticPing.perSecond);
+        }
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bool sqliteOnly = false;  // --sqlite-only: leave the PostgreSQL set-ups out
+    for (int i = 1; i < argc; ++i) sqliteOnly = sqliteOnly || std::string(argv[i]) == "--sqlite-only";
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pizzeria-services-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+
+    Setup sqlite("SQLite");
+    std::string sqlitePath = (folder / "services.db").string();
+    Seed(sqlitePath);
+    StartServers(sqlite, sqlitePath, 1);
+    Register(sqlite);
+
+    pizzeria_services::testkit::PostgresCluster cluster;
+    std::string error;
+    Setup postgres("PostgreSQL");
+    Setup twoInstances("2 instances, 1 PostgreSQL");
+    std::vector<Setup*> setups = {&sqlite};
+    if (sqliteOnly) {
+        std::fprintf(stderr, "PostgreSQL set-ups left out (--sqlite-only)\n");
+    } else if (cluster.Start(error)) {
+        std::string url = cluster.CreateDatabase("bench", error);
+        if (url.empty()) throw std::runtime_error(error);
+        Seed(url);
+        StartServers(postgres, url, 1);
+        StartServers(twoInstances, url, 2);
+        Register(postgres);
+        Register(twoInstances);
+        setups.push_back(&postgres);
+        setups.push_back(&twoInstances);
+    } else {
+        std::fprintf(stderr, "PostgreSQL set-ups left out: %s\n", error.c_str());
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    Summary(setups);
+    benchmark::Shutdown();
+
+    for (Setup* setup : setups) {
+        setup->load.reset();
+        for (auto& server : setup->servers) server->Stop();
+    }
+    cluster.Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}

@@ -34,7 +34,6 @@ ClientApi::Handler ClientApi::Find(const std::string& name) {
         {"SendAccountRecoveryEmail", &ClientApi::SendAccountRecoveryEmail},
         {"AddOrUpdateContactEmail", &ClientApi::AddOrUpdateContactEmail},
         {"UpdatePlayerStatistics", &ClientApi::UpdatePlayerStatistics},
-        {"GetLeaderboard", &ClientApi::GetLeaderboard},
     };
     auto found = calls.find(name);
     return found == calls.end() ? nullptr : found->second;
@@ -48,8 +47,9 @@ ClientApi::Answer ClientApi::Call(const std::string& name, const std::string& bo
                                   const std::optional<std::string>& ticket, const std::string& address) {
     try {
         Handler handler = Find(name);
-        if (!handler) throw errors::NotFound();
+        if (!handler && name != "GetLeaderboard") throw errors::NotFound();
         Json parsed = ParseRequestObject(body);
+        if (!handler) return GetLeaderboard(Request{parsed, ticket, address});
         Json data = (this->*handler)(Request{parsed, ticket, address});
         return {200, Dump(SuccessEnvelope(std::move(data)))};
     } catch (const ApiError& error) {

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -52,7 +55,8 @@ class ClientApi {
     Json AddOrUpdateContactEmail(const Request& request);
     // Leaderboard calls.
     Json UpdatePlayerStatistics(const Request& request);
-    Json GetLeaderboard(const Request& request);
+    // Answers whole: the text of an unchanged ranking is sent again as it was.
+    Answer GetLeaderboard(const Request& request);
 
     std::int64_t RequireSession(const Request& request);
     void CheckTitle(RequestFields& fields);
@@ -62,6 +66,14 @@ class ClientApi {
     template <class Refusal>
     void CheckPassword(const Request& request, const std::string& throttleKey,
                        const std::optional<Account>& account, const std::string& password, Refusal refusal);
+
+    // The last answers of GetLeaderboard, by statistic, start and count, with the held ranking they show.
+    struct CachedBoard {
+        std::shared_ptr<const LeaderboardStore::Entries> source;
+        std::string answer;
+    };
+    std::mutex boardsMutex_;
+    std::map<std::string, CachedBoard> boards_;
 
     ServicesConfig config_;
     AccountStore accounts_;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -150,7 +151,7 @@ class SqliteConnection : public Connection {
         if (db_) sqlite3_close(db_);
     }
 
-    bool Open(const std::string& path, bool readOnly, std::string& error) {
+    bool Open(const std::string& path, bool readOnly, std::string& error, bool checkpointsHere = true) {
         int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                     SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -163,6 +164,8 @@ class SqliteConnection : public Connection {
                 Exec("PRAGMA journal_mode=WAL");
                 Exec("PRAGMA synchronous=NORMAL");
             }
+            // Checkpoints (which wait for the disk) run on a connection of their own, not inside commits.
+            if (!readOnly && !checkpointsHere) Exec("PRAGMA wal_autocheckpoint=0");
             Exec("PRAGMA foreign_keys=ON");
         } catch (const DatabaseError& e) {
             error = e.what();
@@ -214,17 +217,31 @@ class SqliteConnection : public Connection {
 // never wait for the writer.
 class SqliteDatabase : public Database {
   public:
+    ~SqliteDatabase() override {
+        if (checkpointer_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(stopMutex_);
+                stopping_ = true;
+            }
+            stop_.notify_all();
+            checkpointer_.join();
+        }
+    }
+
     bool Open(const std::string& path, std::string& error) {
-        if (!writer_.Open(path, false, error)) return false;
+        // A private in-memory database exists only on its own connection.
+        bool memory = path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
+        if (!writer_.Open(path, false, error, memory)) return false;
         try {
             writer_.CreateSchema();
         } catch (const DatabaseError& e) {
             error = e.what();
             return false;
         }
-        // A private in-memory database exists only on its own connection.
-        bool memory = path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
         if (!memory) {
+            auto checkpoints = std::make_unique<SqliteConnection>();
+            if (!checkpoints->Open(path, false, error)) return false;
+            checkpointer_ = std::thread([this, c = std::move(checkpoints)] { Checkpoints(*c); });
             std::size_t count =
                 std::min<std::size_t>(kReaders, std::max(2u, std::thread::hardware_concurrency()));
             for (std::size_t i = 0; i < count; ++i) {
@@ -262,9 +279,30 @@ class SqliteDatabase : public Database {
     }
 
   private:
+    // Copies the write-ahead log into the database file twice a second, and once more at the end.
+    void Checkpoints(SqliteConnection& c) {
+        std::unique_lock<std::mutex> lock(stopMutex_);
+        while (!stopping_) {
+            stop_.wait_for(lock, std::chrono::milliseconds(500));
+            bool last = stopping_;
+            lock.unlock();
+            try {
+                c.Exec(last ? "PRAGMA wal_checkpoint(TRUNCATE)" : "PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const DatabaseError&) {
+                // Busy or short of disk: the next round tries again, and the log keeps every commit
+                // meanwhile.
+            }
+            lock.lock();
+        }
+    }
+
     SqliteConnection writer_;
     std::vector<std::unique_ptr<SqliteConnection>> readers_;
     std::atomic<std::size_t> next_ = 0;
+    std::thread checkpointer_;
+    std::mutex stopMutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ constexpr std::size_t kMaxStatisticNameLength = 50;
 constexpr std::size_t kMaxUpdatesPerCall = 25;
 constexpr std::int64_t kMaxResultsCount = 100;
 constexpr std::int64_t kDefaultResultsCount = 10;
+constexpr std::size_t kMaxCachedBoards = 1024;
 
 void CheckStatisticName(RequestFields& fields, const char* field, const std::string& name) {
     if (name.empty() || Utf8Length(name) > kMaxStatisticNameLength)
@@ -58,7 +59,7 @@ Json ClientApi::UpdatePlayerStatistics(const Request& request) {
     return Json::object();
 }
 
-Json ClientApi::GetLeaderboard(const Request& request) {
+ClientApi::Answer ClientApi::GetLeaderboard(const Request& request) {
     RequireSession(request);
     RequestFields fields(request.body);
     std::string name = fields.RequiredString("StatisticName");
@@ -71,16 +72,32 @@ Json ClientApi::GetLeaderboard(const Request& request) {
     std::optional<std::int64_t> count = fields.Integer("MaxResultsCount", 0, kMaxResultsCount);
     fields.ThrowIfErrors();
 
+    std::shared_ptr<const LeaderboardStore::Entries> source;
+    LeaderboardStore::Entries entries =
+        leaderboard_.Top(name, *start, count.value_or(kDefaultResultsCount), &source);
+    std::string key = name + '\n' + std::to_string(*start) + '\n' + std::to_string(count.value_or(-1));
+    if (source) {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        auto found = boards_.find(key);
+        if (found != boards_.end() && found->second.source == source) return {200, found->second.answer};
+    }
     Json board = Json::array();
-    for (const LeaderboardEntry& entry :
-         leaderboard_.Top(name, *start, count.value_or(kDefaultResultsCount))) {
+    for (const LeaderboardEntry& entry : entries) {
         Json row = {{"PlayFabId", entry.playFabId}};
         if (entry.displayName) row["DisplayName"] = *entry.displayName;
         row["StatValue"] = entry.value;
         row["Position"] = entry.position;
         board.push_back(std::move(row));
     }
-    return Json{{"Leaderboard", std::move(board)}, {"Version", 0}};
+    std::string answer = SuccessEnvelope(Json{{"Leaderboard", std::move(board)}, {"Version", 0}})
+                             .dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (source) {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        if (boards_.size() >= kMaxCachedBoards)
+            boards_.clear();  // names are the client's: keep the memory bounded
+        boards_[key] = CachedBoard{source, answer};
+    }
+    return {200, answer};
 }
 
 }  // namespace pizzeria_services

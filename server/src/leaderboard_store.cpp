@@ -7,6 +7,7 @@ namespace pizzeria_services {
 namespace {
 
 constexpr auto kCacheAge = std::chrono::seconds(1);
+constexpr std::size_t kMaxCached = 256;
 
 }  // namespace
 
@@ -54,8 +55,9 @@ LeaderboardStore::Entries LeaderboardStore::Load(const std::string& statistic, s
     return entries;
 }
 
-std::vector<LeaderboardEntry> LeaderboardStore::Top(const std::string& statistic, std::int64_t start,
-                                                    std::int64_t count) {
+LeaderboardStore::Entries LeaderboardStore::Top(const std::string& statistic, std::int64_t start,
+                                                std::int64_t count, std::shared_ptr<const Entries>* source) {
+    if (source) source->reset();
     if (!cacheTop_ || start + count > kCachedTop) return Load(statistic, start, count);
     std::shared_ptr<const Entries> top;
     auto now = std::chrono::steady_clock::now();
@@ -71,8 +73,10 @@ std::vector<LeaderboardEntry> LeaderboardStore::Top(const std::string& statistic
     if (!top) {
         top = std::make_shared<const Entries>(Load(statistic, 0, kCachedTop));
         std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (cache_.size() >= kMaxCached) cache_.clear();  // names are the client's: keep the memory bounded
         cache_[statistic] = Cached{generation, now, top};
     }
+    if (source) *source = top;
     auto begin = top->begin() + std::min<std::int64_t>(start, static_cast<std::int64_t>(top->size()));
     auto end = top->begin() + std::min<std::int64_t>(start + count, static_cast<std::int64_t>(top->size()));
     return Entries(begin, end);

@@ -37,11 +37,14 @@ class LeaderboardStore {
     explicit LeaderboardStore(Database& db) : db_(db), cacheTop_(db.dialect() == Dialect::Sqlite) {}
 
     void Update(std::int64_t accountId, const std::vector<StatisticUpdate>& updates);
-    std::vector<LeaderboardEntry> Top(const std::string& statistic, std::int64_t start, std::int64_t count);
+    using Entries = std::vector<LeaderboardEntry>;
+    // Entries from `start` on, at most `count`. `source` is the held ranking they were cut from, or null when
+    // they were read from the database: while the same ranking is held, an answer built from it stays right.
+    Entries Top(const std::string& statistic, std::int64_t start, std::int64_t count,
+                std::shared_ptr<const Entries>* source = nullptr);
     std::vector<StatisticUpdate> PlayerStatistics(std::int64_t accountId);
 
   private:
-    using Entries = std::vector<LeaderboardEntry>;
     struct Cached {
         std::uint64_t generation = 0;
         std::chrono::steady_clock::time_point loaded;
