@@ -21,8 +21,20 @@ void LeaderboardManager::Awake() {
 }
 
 void LeaderboardManager::OpenLeaderboardButton() {
-    SendScoreIfImproved();
-    if (leaderboardUI) leaderboardUI->OpenLeaderboard(LeaderboardName);
+    if (!leaderboardUI) {
+        SendScoreIfImproved();
+        return;
+    }
+    // A better score goes first, so the list fetched after it already holds it.
+    Ref<LeaderboardUI> ui = leaderboardUI;
+    auto open = [ui] {
+        if (ui) ui->OpenLeaderboard(LeaderboardName);
+    };
+    if (SendScoreIfImproved(open)) {
+        ui->ShowLoading();
+    } else {
+        open();
+    }
 }
 
 void LeaderboardManager::CloseLeaderboardButton() {
@@ -57,13 +69,28 @@ int LeaderboardManager::BuildingLevel() {
     return int(std::min<long long>(total, INT32_MAX));
 }
 
-void LeaderboardManager::SendScoreIfImproved() {
-    if (!GameSeams::IsLogged()) return;
+bool LeaderboardManager::SendScoreIfImproved(std::function<void()> then) {
+    if (!GameSeams::IsLogged()) return false;
     const int score = BuildingLevel();
-    if (score <= PlayerPrefs::GetInt(BEST_SENT_KEY, 0)) return;
-    PlayerPrefs::SetInt(BEST_SENT_KEY, score);
-    PlayerPrefs::Save();
-    SendScore(score);
+    if (score <= PlayerPrefs::GetInt(BEST_SENT_KEY, 0) || score <= inFlight_) return false;
+    // The mark moves only once the backend has taken the score: a failed submission is sent again next time.
+    inFlight_ = score;
+    Ref<LeaderboardManager> self(this);
+    auto done = [self, score, then] {
+        if (self && self->inFlight_ == score) self->inFlight_ = 0;
+        if (then) then();
+    };
+    net::BackendClient::Current().Call(
+        "UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", LeaderboardName}, {"Value", score}}}}}, true,
+        [score, done](const nlohmann::json&) {
+            if (score > PlayerPrefs::GetInt(BEST_SENT_KEY, 0)) {
+                PlayerPrefs::SetInt(BEST_SENT_KEY, score);
+                PlayerPrefs::Save();
+            }
+            done();
+        },
+        [done](const net::BackendError&) { done(); });
+    return true;
 }
 
 }  // namespace pizzeria

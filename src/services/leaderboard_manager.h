@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "frame/engine.h"
@@ -24,7 +25,11 @@ public:
 
     // The stored building's total level, and a submission when it beats the best one sent.
     static int BuildingLevel();
-    void SendScoreIfImproved();
+    // True when a submission went out; `then` runs once the backend has answered it (whatever the answer).
+    bool SendScoreIfImproved(std::function<void()> then = {});
+
+private:
+    int inFlight_ = 0;  // the score on its way to the backend, if any
 };
 
 }  // namespace pizzeria

@@ -13,12 +13,7 @@ void LeaderboardUI::ShowState(bool loading, bool failed, bool empty) {
     SetShown(emptyText.get(), empty);
 }
 
-void LeaderboardUI::OpenLeaderboard(const std::string& pLeadName) {
-    if (!GameSeams::IsLogged()) {
-        if (createAccountPopUp)
-            if (auto* anim = createAccountPopUp->GetComponent<Animator>()) anim->SetTrigger("Open");
-        return;
-    }
+void LeaderboardUI::ShowLoading() {
     // A new opening starts from an empty list: the rows of an earlier one never stay under the new ones.
     CloseLeaderboard();
     for (auto& row : scoreBoxList)
@@ -26,7 +21,16 @@ void LeaderboardUI::OpenLeaderboard(const std::string& pLeadName) {
     if (contentRT) contentRT->sizeDelta.y = 0;
     if (scroll) scroll->ScrollTo(0);
     ShowState(true, false, false);
-    if (windowAnim) windowAnim->SetTrigger("Open");
+    if (windowAnim && windowAnim->state() != "Open") windowAnim->SetTrigger("Open");
+}
+
+void LeaderboardUI::OpenLeaderboard(const std::string& pLeadName) {
+    if (!GameSeams::IsLogged()) {
+        if (createAccountPopUp)
+            if (auto* anim = createAccountPopUp->GetComponent<Animator>()) anim->SetTrigger("Open");
+        return;
+    }
+    ShowLoading();
     Ref<LeaderboardUI> self(this);
     const int request = ++request_;
     net::BackendClient::Current().Call(

@@ -34,6 +34,8 @@ public:
     static constexpr int maxRecords = 100;
 
     void OpenLeaderboard(const std::string& pLeadName);
+    // The window open on its loading caption, the list emptied (OpenLeaderboard fills it).
+    void ShowLoading();
     void CloseLeaderboard();
 
 private:

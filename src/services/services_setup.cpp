@@ -98,6 +98,7 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
         net::BackendClient::Current().Poll();
         net::AdSdk::Current().Poll();
         net::ReviewService::Current().Poll();
+        net::UrlOpener::Current().Poll();
     });
     return runtime;
 }

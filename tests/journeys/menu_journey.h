@@ -44,7 +44,6 @@ public:
                  ("pizzeria-journey-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
-        pizzeria_services::ServicesConfig config;
         config.databasePath = (folder / "services.db").string();
         config.passwordCost = pizzeria_services::PasswordCost::Minimum;
         config.threadCount = 8;
@@ -78,10 +77,15 @@ public:
         env.reset();
         platform::net::UrlOpener::Install(nullptr);
     }
-    // The application ends and starts again on the same device: only what was stored is left.
-    void Restart() {
+    // The application ends and starts again on the same device: only what was stored is left. The server may
+    // come back too (on a new port, over the same database), as after an outage.
+    void Restart(bool restartServer = false) {
         TakeApart();
         AuthenticationManager::ResetForTesting();
+        if (restartServer) {
+            server.Stop();
+            ASSERT_TRUE(server.Start(config)) << server.LastError();
+        }
         Assemble();
     }
 
@@ -182,6 +186,7 @@ public:
     std::unique_ptr<TestWorld> env;
     English device;
     std::filesystem::path folder;
+    pizzeria_services::ServicesConfig config;
     pizzeria_services::ServicesServer server;
     std::unique_ptr<ServicesRuntime> services;
     std::shared_ptr<platform::net::RecordingUrlOpener> opener;

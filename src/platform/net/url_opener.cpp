@@ -37,7 +37,21 @@ bool UrlOpener::IsOpenable(const std::string& url) {
     });
 }
 
+SystemUrlOpener::~SystemUrlOpener() { Reap(); }
+
+void SystemUrlOpener::Reap() {
+    std::erase_if(running_, [](int pid) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) return false;  // still running
+        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            Log::Warning("xdg-open could not open the address");
+        return true;  // ended, or not ours to wait for any more
+    });
+}
+
 bool SystemUrlOpener::Open(const std::string& url) {
+    Reap();
     if (!IsOpenable(url)) {
         Log::Warning("not opening an address that is not http or https");
         return false;
@@ -50,10 +64,8 @@ bool SystemUrlOpener::Open(const std::string& url) {
         Log::Warning("could not start xdg-open");
         return false;
     }
-    // xdg-open hands the address over and exits at once; reap it so no zombie is left.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    running_.push_back(int(pid));
+    return true;
 }
 
 bool RecordingUrlOpener::Open(const std::string& url) {
