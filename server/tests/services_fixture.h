@@ -23,6 +23,9 @@ struct Reply {
 // The store a test runs against: every server test runs on both.
 enum class Store { Sqlite, PostgreSql };
 std::string StoreName(const ::testing::TestParamInfo<Store>& info);
+inline void PrintTo(Store store, std::ostream* out) {
+    *out << (store == Store::Sqlite ? "SQLite" : "PostgreSQL");
+}
 
 // Runs a real server on a free loopback port, with a fresh store: a SQLite file in a temporary folder, or a
 // new database on a throw-away PostgreSQL cluster shared by the tests of the process.

@@ -59,7 +59,7 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
             config.databasePath = (options.dataDir.empty() ? std::string(".") : options.dataDir) + "/services.db";
             config.bindAddress = "127.0.0.1";
             config.port = 0;
-            config.threadCount = 8;  // kept-alive connections each hold a worker
+            config.threadCount = 8;  // workers for requests that have arrived; idle connections hold none
             if (runtime->server_->server.Start(config)) {
                 runtime->base_ = runtime->server_->server.BaseUrl();
             } else {
