@@ -10,6 +10,7 @@
 #include "platform/world.h"
 #include "scenes/field_focus.h"
 #include "services/services_setup.h"
+#include "toolkit/back_key.h"
 #include "toolkit/pointer_device.h"
 
 namespace pizzeria {
@@ -43,6 +44,7 @@ int RunDesktop(const AppOptions& options) {
     };
     desktop.onTextInput = [](const std::string& text) { FieldFocus::Type(text); };
     desktop.onBackspace = [] { FieldFocus::Erase(); };
+    desktop.onBack = [] { BackKey::Press(); };
     const int code = platform::sdl::RunDesktopLoop(world, desktop);
     PointerDevice::Attach(nullptr);
     return code;

@@ -99,6 +99,11 @@ void GameManager::ShowAd() {
 
 void GameManager::ReloadScene() { SceneManager::LoadScene(SceneManager::GetActiveScene().name); }
 
+void GameManager::ReturnToMenu() {
+    OnApplicationFocus(false);
+    SceneManager::LoadScene("MainMenuScene");
+}
+
 void GameManager::ReturnToMenuAndSignUp() {
     DataBetweenScene::OpenAccountWindow = true;
     SceneManager::LoadScene("MainMenuScene");

@@ -41,6 +41,8 @@ public:
     void StopTimeSequence();
     void ReloadScene();
     void ReturnToMenuAndSignUp();
+    // Back to the title screen, leaving as a focus loss leaves: stamped, reported, paused.
+    void ReturnToMenu();
 
     // The display text of an amount: cut (not rounded) to two decimals in thousands-steps with a unit.
     static std::string GetStringPrice(double value) { return PriceText::GetStringPrice(value); }

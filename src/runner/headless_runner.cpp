@@ -8,6 +8,7 @@
 #include "economy/player_save.h"
 #include "frame/timed_actions.h"
 #include "game/game_manager.h"
+#include "game/pause_card.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
 #include "platform/json_text.h"
@@ -27,6 +28,7 @@
 #include "scenes/game_scene.h"
 #include "services/ads_manager.h"
 #include "services/reward_ad.h"
+#include "toolkit/back_key.h"
 #include "toolkit/camera_movement.h"
 
 namespace pizzeria {
@@ -257,6 +259,9 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
     } else if (cmd == "play") {
         world_->LoadScene("GameScene");
         Advance(options_.frameLength);
+    } else if (cmd == "back") {  // the back key (Escape on the desktop): the pause card opens or resumes
+        BackKey::Press();
+        Advance(options_.frameLength);
     } else if (cmd == "blur") {
         world_->QueueFocus(false);
         Advance(options_.frameLength);
@@ -409,6 +414,7 @@ Json HeadlessRunner::Dump() const {
         }
         j["goldenPizza"] = {{"offered", IsShown(ui->goldenPizzaObj)}, {"count", GoldenPizza::GetPizzaCount()}};
     }
+    if (PauseCard* p = PauseCard::Instance.get()) windows["pause"] = {{"open", p->isOpen}};
     j["windows"] = windows;
     if (AdsManager::Instance) j["ads"] = {{"rewards", adRewards_}};
     if (auto* o = OfflineEarningsManager::Instance.get()) {

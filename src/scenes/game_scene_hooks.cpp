@@ -50,6 +50,11 @@ constexpr FixedLabel kLabels[] = {
     {"OfflineEarnings/Window", "Title", "While you were away", "offline_title", {0, 1.3f, 0}, 40},
     {"OfflineEarnings/Window/ClaimButton", "Label", "Claim", "claim", {0, 0, 0}, 32},
     {"OfflineEarnings/Box", "Label", "Offline earnings", "offline_earnings", {0, 0.5f, 0}, 20},
+    {"PauseCard", "Title", "Paused", "paused", {0, 3.8f, 0}, 44},
+    {"PauseCard", "ResumeLabel", "Resume", "resume", {0, 1.9f, 0}, 40},
+    {"PauseCard", "MusicLabel", "Music", "music", {0, 0.3f, 0}, 36},
+    {"PauseCard", "EffectsLabel", "Effects", "effects", {0, -1.1f, 0}, 36},
+    {"PauseCard", "TitleLabel", "Title screen", "title_screen", {0, -2.7f, 0}, 36},
     {"ElevatorBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},
     {"DeliveryBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},
 };

@@ -1,6 +1,7 @@
 #include "scenes/hud_prefab.h"
 
 #include "game/game_manager.h"
+#include "game/pause_card.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
 #include "production/golden_pizza.h"
@@ -77,6 +78,9 @@ HudParts BuildHud(World& world) {
         *next[i] = MakeText(world, kitchenObj, std::string("Next") + rows[i], {1.2f, y, 0}, 28);
     }
     hud->kitckenWindow = kw;
+
+    GameObject* pauseObj = MakeChild(world, nullptr, "PauseCard");
+    pauseObj->AddComponent<PauseCard>()->anim = WindowAnimator(pauseObj);
     return parts;
 }
 

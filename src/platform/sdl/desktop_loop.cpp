@@ -29,6 +29,7 @@ struct EventPump {
     std::map<SDL_FingerID, int> fingers;
     std::function<void(const std::string&)> text;
     std::function<void()> backspace;
+    std::function<void()> back;
 
     void Focus(World& w, bool has) {
         if (has == focused) return;
@@ -99,6 +100,7 @@ struct EventPump {
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_BACKSPACE && backspace) backspace();
+                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat && back) back();
                     break;
                 default: break;
             }
@@ -154,7 +156,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         audio.Install(&world);
         std::unique_ptr<SdlAudioOutput> output = o.sound ? SdlAudioOutput::Open(audio.mixer()) : nullptr;
         input::PointerInput pointer(renderer);
-        EventPump pump{pointer, window, true, false, {}, o.onTextInput, o.onBackspace};
+        EventPump pump{pointer, window, true, false, {}, o.onTextInput, o.onBackspace, o.onBack};
         SDL_StartTextInput();
         auto alive = std::make_shared<EventPump*>(&pump);
         world.AddEventSource([weak = std::weak_ptr<EventPump*>(alive)](World& w) {

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "game/game_manager.h"
+#include "game/pause_card.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
 #include "platform/render/drawable.h"
@@ -230,6 +231,31 @@ void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
         }
 }
 
+void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
+    if (!card) return;
+    GameObject* o = &card->gameObject();
+    MakeWindow(o, overlay, {820, 940}, "Paused", {});
+    if (PlaceLabel(o, "Title", nullptr, {0, 460}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
+    auto words = [&](ButtonArt* b, const char* name, float size, Color color) {
+        if (PlaceLabel(o, name, &b->gameObject(), {0, 0}, {b->gameObject().GetComponent<UiRect>()->sizeDelta.x - 40, 70},
+                       size, color))
+            b->label.clear();
+        return b;
+    };
+    ButtonArt* resume = Button(world, o, "Resume", {0, 230}, {560, 160}, "Resume", [card] { card->ResumeButton(); });
+    resume->fontSize = 52;
+    words(resume, "ResumeLabel", 48, Color::White());
+    ButtonArt* music = Blue(Button(world, o, "Music", {0, 40}, {560, 130}, "Music", [card] { card->MusicButton(); }));
+    music->switchedOn = [] { return PauseCard::MusicOn(); };
+    words(music, "MusicLabel", 42, Color::White());
+    ButtonArt* effects = Blue(Button(world, o, "Effects", {0, -130}, {560, 130}, "Effects", [card] { card->EffectsButton(); }));
+    effects->switchedOn = [] { return PauseCard::EffectsOn(); };
+    words(effects, "EffectsLabel", 42, Color::White());
+    ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -320}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
+    words(title, "TitleLabel", 42, Color::White());
+    Red(Button(world, o, "Close", {350, 420}, {110, 110}, "", [card] { card->ResumeButton(); }))->icon = ButtonArt::Icon::Close;
+}
+
 void DressHud(GameUIManager* hud) {
     GameObject* o = &hud->gameObject();
     auto* r = Ui(o, {0, 0}, {0, 0}, {0, 0});
@@ -308,6 +334,7 @@ void DressInterface(World& world) {
         GiveRects(&hud->gameObject());
     }
     DressHiringWindow(world, world.FindObjectOfType<HiringWindow>(), overlay);
+    DressPauseCard(world, world.FindObjectOfType<PauseCard>(), overlay);  // over every other window
     GiveRects(overlay);
 }
 

@@ -51,6 +51,21 @@ void ButtonArt::Draw(Canvas& c) {
         c.FillCircle({m.x + r.h * 0.12f, m.y + r.h * 0.1f}, r.h * 0.24f, f);
         textX += r.h * 0.3f;
     }
+    if (switchedOn) {
+        const bool lit = switchedOn();
+        const Vec2 m{r.x + r.w - r.h * 0.5f, r.y + r.h / 2};
+        const float k = r.h * 0.28f;
+        c.FillCircle(m, k + 5, ink::outline);
+        c.FillCircle(m, k, lit ? ink::green : Hex(0x8a8580));
+        if (lit) {
+            c.Line({m.x - k * 0.5f, m.y}, {m.x - k * 0.1f, m.y - k * 0.45f}, 8, ink::white);
+            c.Line({m.x - k * 0.1f, m.y - k * 0.45f}, {m.x + k * 0.55f, m.y + k * 0.45f}, 8, ink::white);
+        } else {
+            c.Line({m.x - k * 0.45f, m.y - k * 0.45f}, {m.x + k * 0.45f, m.y + k * 0.45f}, 8, ink::white);
+            c.Line({m.x - k * 0.45f, m.y + k * 0.45f}, {m.x + k * 0.45f, m.y - k * 0.45f}, 8, ink::white);
+        }
+        textX -= r.h * 0.4f;
+    }
     if (!caption.empty()) Label(c, {textX, r.y + r.h * 0.74f}, caption, fontSize * 0.75f, textColor);
     if (!label.empty()) {
         Label(c, {textX + 2, r.y + r.h / 2 - 3}, label, fontSize, Color{0, 0, 0, 0.3f});

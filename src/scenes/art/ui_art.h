@@ -19,6 +19,7 @@ public:
     Icon icon = Icon::None;
     std::function<bool()> interactable;  // greyed out while it answers false
     std::function<bool()> selected;      // outlined in gold while it answers true
+    std::function<bool()> switchedOn;    // a switch: a lamp at its right end, lit while it answers true
     void Draw(Canvas& c) override;
 };
 

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "frame/update_manager.h"
+#include "game/pause_card.h"
+#include "production/chef.h"
+#include "production/kitchen.h"
+#include "production/offline_earnings_manager.h"
+#include "scenes/dressed_game_scene.h"
+#include "toolkit/back_key.h"
+#include "toolkit/modal_input.h"
+
+namespace pizzeria {
+namespace {
+
+class PauseCardTest : public GameSceneClicks {
+public:
+    PauseCard& Card() { return *PauseCard::Instance; }
+    bool CardShown() { return Obj("PauseCard")->GetComponent<art::WindowMotion>()->shown(); }
+    float ChefX() { return runner->Floors()[0]->myChef->transform().position().x; }
+};
+
+TEST_F(PauseCardTest, TheBackKeyPausesTheGameAndResumesIt) {
+    Execute("tap chef 0");
+    Execute("wait 6");  // the chef walks with its pizza
+    BackKey::Press();
+    runner->Advance(0.5);
+    ASSERT_TRUE(CardShown());
+    EXPECT_TRUE(ModalInput::AnyUp());
+    EXPECT_FALSE(UpdateManager::Instance->enabled());
+    const float x = ChefX();
+    runner->Advance(2);
+    EXPECT_EQ(ChefX(), x);  // the game stands still behind the card
+    // The tower behind the card takes no tap.
+    EXPECT_EQ(pointer.Pick(world(), PixelOf(Obj("Elevator"))), Obj("PauseCard"));
+
+    Click("PauseCard/Resume");
+    runner->Advance(0.5);
+    EXPECT_FALSE(CardShown());
+    EXPECT_TRUE(UpdateManager::Instance->enabled());
+    runner->Advance(0.5);
+    EXPECT_NE(ChefX(), x);
+
+    BackKey::Press();  // the back key toggles: open, then resume
+    runner->Advance(0.5);
+    EXPECT_TRUE(Card().isOpen);
+    BackKey::Press();
+    runner->Advance(0.5);
+    EXPECT_FALSE(Card().isOpen);
+    EXPECT_FALSE(CardShown());
+}
+
+TEST_F(PauseCardTest, TheSoundSwitchesAreStoredAndShown) {
+    Execute("back");
+    EXPECT_TRUE(PauseCard::MusicOn());
+    EXPECT_TRUE(PauseCard::EffectsOn());
+    Click("PauseCard/Music");
+    EXPECT_FALSE(PauseCard::MusicOn());
+    EXPECT_TRUE(PauseCard::EffectsOn());
+    EXPECT_EQ(world().preferences().GetFloat("Music", 0), -80);
+    Click("PauseCard/Effects");
+    EXPECT_FALSE(PauseCard::EffectsOn());
+    Click("PauseCard/Music");
+    EXPECT_TRUE(PauseCard::MusicOn());
+    EXPECT_EQ(world().preferences().GetFloat("Music", -1), 0);
+}
+
+TEST_F(PauseCardTest, LeavingForTheTitleScreenStampsTheTimeAwayLikeALostFocus) {
+    for (const char* line : {"money 1e6", "manager chef 0", "hire", "manager elevator", "hire", "manager delivery", "hire",
+                             "wait 2"})
+        Execute(line);
+    world().preferences().SetString("LastOnline", "");  // so only the leaving can stamp it
+    Execute("back");
+    Click("PauseCard/TitleScreen");
+    runner->Advance(0.2);
+    EXPECT_EQ(world().activeScene().name, "MainMenuScene");
+    const std::string stamp = world().preferences().GetString("LastOnline", "");
+    EXPECT_EQ(stamp, world().wallClock().Now().ToGeneralText());
+
+    Execute("away 600");
+    Execute("play");
+    runner->Advance(0.1);  // the new scene's first frame
+    auto* offline = OfflineEarningsManager::Instance.get();
+    ASSERT_NE(offline, nullptr);
+    EXPECT_TRUE(offline->isOpen);  // the ten minutes on the title screen are paid as time away
+    EXPECT_EQ(offline->offlineTimeText->text, "0 <SIZE=28>HR</size> 10 <SIZE=28>MIN</size> 0 <SIZE=28>SEC</size>");
+}
+
+}  // namespace
+}  // namespace pizzeria
