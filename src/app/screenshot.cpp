@@ -22,6 +22,7 @@
 #include "platform/render/ui_rect.h"
 #include "scenes/art/game_scene_art.h"
 #include "scenes/art/ui_art.h"
+#include "services/house_ad_tips.h"
 #include "toolkit/camera_movement.h"
 
 namespace pizzeria {
@@ -118,7 +119,7 @@ int TakeScreenshot(const AppOptions& options) {
     }
     // House ads only, so that the script's ad commands show in the picture; nothing else reaches the network.
     struct HouseAds {
-        std::shared_ptr<platform::net::HouseAdSdk> sdk = std::make_shared<platform::net::HouseAdSdk>();
+        std::shared_ptr<platform::net::HouseAdSdk> sdk = std::make_shared<platform::net::HouseAdSdk>(HouseAdTipSettings());
         HouseAds() { platform::net::AdSdk::Install(sdk); }
         ~HouseAds() { platform::net::AdSdk::Install(nullptr); }
     } houseAds;

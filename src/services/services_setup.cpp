@@ -14,6 +14,7 @@
 #include "services/authentication_manager.h"
 #include "services/data_sender.h"
 #include "services/feedback_sender.h"
+#include "services/house_ad_tips.h"
 
 #ifdef PIZZERIA_EMBEDDED_SERVICES
 #include "pizzeria_services/services_server.h"
@@ -71,7 +72,7 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
         runtime->backend_ = options.titleId.empty() ? runtime->base_ : net::BackendSettings::HostedBaseUrl(options.titleId);
         runtime->http_ = std::make_shared<net::CurlHttpClient>();
         platform::HttpClient::Install(runtime->http_);
-        if (options.houseAds) net::AdSdk::Install(std::make_shared<net::HouseAdSdk>());
+        if (options.houseAds) net::AdSdk::Install(std::make_shared<net::HouseAdSdk>(HouseAdTipSettings()));
     } else {
         platform::HttpClient::Install(std::make_shared<platform::OfflineHttpClient>());
         net::AdSdk::Install(nullptr);

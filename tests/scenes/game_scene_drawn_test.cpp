@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "menu/system_language.h"
+#include "platform/net/house_ad_sdk.h"
+#include "platform/render/sprite_library.h"
+#include "platform/widgets.h"
 #include "scenes/dressed_game_scene.h"
+#include "services/house_ad_tips.h"
 
 namespace pizzeria {
 namespace {
@@ -43,6 +49,78 @@ TEST_F(GameSceneDrawn, TheOfflineWindowDrawsItsTimeAwayWithoutMarkup) {
     EXPECT_LT(unitSize, numberSize);  // the units are drawn in their smaller size
     const std::string all = device.AllText();
     for (const char* word : {"HR", "MIN", "SEC"}) EXPECT_NE(all.find(word), std::string::npos) << word;
+}
+
+TEST_F(GameSceneDrawn, EverySpriteOfTheSceneIsKnownWhateverLookTheClientsTake) {
+    // Every unknown sprite would be drawn as a flat white box; new clients walk in with other looks.
+    Execute("money 1e6");
+    Execute("manager chef 0");
+    Execute("hire");
+    Execute("manager elevator");
+    Execute("hire");
+    Execute("manager delivery");
+    Execute("hire");
+    std::set<std::string> looks;
+    for (int i = 0; i < 60; ++i) {
+        Execute("wait 5");
+        for (const auto& o : world().objects())
+            if (auto* s = o->GetComponent<platform::SpriteRenderer>(); s && o->activeInHierarchy() && !s->sprite.empty()) {
+                EXPECT_NE(render::SpriteLibrary::Find(s->sprite), nullptr) << o->name() << " draws " << s->sprite;
+                if (o->name() == "Client") looks.insert(s->sprite);
+            }
+    }
+    EXPECT_GE(looks.size(), 2u);  // the clients did change their looks
+}
+
+class HouseAdTips : public GameSceneDrawn {
+public:
+    void SetUp() override {
+        net::AdSdk::Install(ads);
+        GameSceneDrawn::SetUp();
+    }
+    void TearDown() override {
+        GameSceneDrawn::TearDown();
+        net::AdSdk::Install(nullptr);
+    }
+    // Shows the next interstitial (the spacing allows one every two minutes here) and closes it again.
+    std::string NextInterstitialText() {
+        Execute("wait 130");
+        Execute("ad interstitial");
+        EXPECT_NE(ads->overlay(), nullptr);
+        const std::string text = DrawnText();
+        Execute("wait 6");
+        ads->PressClose();
+        Execute("wait 0.2");
+        return text;
+    }
+    // Every text run drawn, without spaces (a wrapped sentence is drawn a line at a time).
+    std::string DrawnText() {
+        device.Reset();
+        renderer.Render(world());
+        std::string all = device.AllText();
+        std::erase(all, ' ');
+        return all;
+    }
+    std::shared_ptr<net::HouseAdSdk> ads = std::make_shared<net::HouseAdSdk>(HouseAdTipSettings());
+};
+
+TEST_F(HouseAdTips, TheHouseAdsShowTheGamesOwnTipsInTurn) {
+    const std::string first = NextInterstitialText();
+    EXPECT_NE(first.find("Tip"), std::string::npos);
+    EXPECT_NE(first.find("twiceasfast"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Hungryformorefloors"), std::string::npos);
+    EXPECT_NE(NextInterstitialText().find("whileyouareaway"), std::string::npos);
+    EXPECT_NE(NextInterstitialText().find("goldenpizza"), std::string::npos);
+    EXPECT_NE(NextInterstitialText().find("twiceasfast"), std::string::npos);  // and round again
+}
+
+TEST_F(HouseAdTips, TheTipsSpeakTheLanguageInForce) {
+    InstallTranslationTables();
+    world().preferences().SetInt("Lang", 14);
+    const std::string text = NextInterstitialText();
+    EXPECT_NE(text.find("Astuce"), std::string::npos) << text;
+    EXPECT_NE(text.find("deuxfoisplusvite"), std::string::npos) << text;
+    EXPECT_EQ(HouseAdTip(true, 0).headline, "Regardez jusqu'au bout");
 }
 
 }  // namespace

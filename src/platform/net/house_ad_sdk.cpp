@@ -107,13 +107,14 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     tag->AddComponent<render::ImageFillOptions>()->cornerRadius = 28;
     Label(Element(w, "Label", tag, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "AD", 34, {1, 0.93f, 0.8f, 1});
     const Color red{0.6f, 0.13f, 0.08f, 1}, brown{0.25f, 0.13f, 0.06f, 1};
-    Label(Element(w, "Title", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 440}, {780, 160}), "PIZZERIA", 110, red);
-    Label(Element(w, "Headline", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 290}, {780, 90}),
-          rewarded ? "Watch to the end" : "Hungry for more floors?", rewarded ? 62 : 56, brown);
-    Label(Element(w, "Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {760, 150}),
-          rewarded ? "and your bonus is served hot.\nThe tower keeps growing." : "Hire managers, and your\nkitchens cook while you rest.",
+    const HouseAdCard says = settings_.card ? settings_.card(rewarded, shownCount_++)
+                                            : HouseAdCard{"", rewarded ? "Watch to the end" : "", ""};
+    Label(Element(w, "Title", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 450}, {780, 150}), says.title, 96, red);
+    const bool headline = !says.headline.empty();
+    if (headline) Label(Element(w, "Headline", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 320}, {780, 90}), says.headline, 56, brown);
+    Label(Element(w, "Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, headline ? 170.0f : 230.0f}, {760, 230}), says.text,
           44, brown);
-    Pizza(w, card, {0, -150}, 380);
+    Pizza(w, card, {0, -170}, 320);
     countdown_ = Label(Element(w, "Countdown", card, {0.5f, 0}, {0.5f, 0}, {0, rewarded ? 90.0f : 150.0f}, {780, 80}), "", 48, brown);
     if (rewarded) {
         GameObject* track = Element(w, "Progress", card, {0.5f, 0}, {0.5f, 0}, {0, 160}, {640, 28});

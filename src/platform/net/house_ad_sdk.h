@@ -14,10 +14,18 @@ class Text;
 
 namespace platform::net {
 
+// What one house ad says: a big title, an optional headline under it and a few lines of text.
+struct HouseAdCard {
+    std::string title, headline, text;
+};
+
 struct HouseAdSettings {
     double interstitialCloseAfter = 5;  // real seconds before the close button appears
     double rewardedLength = 15;         // real seconds of the rewarded countdown
     std::string rewardedPlacement = "Rewarded_Android";
+    // The card of the n-th ad shown (counting from 0); the game supplies its own tips. Without it the card
+    // only asks for the rewarded ad to be watched to the end.
+    std::function<HouseAdCard(bool rewarded, int n)> card;
 };
 
 // The desktop advertising SDK: house ads drawn inside the game window as a full-screen overlay of interface
@@ -61,6 +69,7 @@ private:
     IAdsShowListener* showListener_ = nullptr;
     bool rewarded_ = false;
     double shownAt_ = -1;
+    int shownCount_ = 0;
 };
 
 }  // namespace platform::net

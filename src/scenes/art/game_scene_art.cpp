@@ -11,6 +11,7 @@
 #include "platform/render/drawable.h"
 #include "platform/render/sprite_library.h"
 #include "production/elevator_manager.h"
+#include "production/client.h"
 #include "production/delivery_manager.h"
 #include "scenes/art/figure_art.h"
 #include "scenes/art/marker_art.h"
@@ -26,15 +27,18 @@ using art::WorldButtonArt;
 
 // Scene sprites are drawn by the art components; the sprite names stand for an empty image so the flat
 // placeholder shape of an unknown sprite never shows.
-void CoverSprites(GameObject* o) {
+void CoverSprite(const std::string& name) {
     static const auto empty = [] {
         auto img = std::make_shared<PixelImage>(1, 1);
         img->Set(0, 0, Color{0, 0, 0, 0});
         img->Touch();
         return img;
     }();
-    if (auto* s = o->GetComponent<SpriteRenderer>(); s && !s->sprite.empty() && !SpriteLibrary::Find(s->sprite))
-        SpriteLibrary::Add(s->sprite, empty);
+    if (!name.empty() && !SpriteLibrary::Find(name)) SpriteLibrary::Add(name, empty);
+}
+
+void CoverSprites(GameObject* o) {
+    if (auto* s = o->GetComponent<SpriteRenderer>()) CoverSprite(s->sprite);
     for (Transform* child : o->transform().children()) CoverSprites(&child->gameObject());
 }
 
@@ -206,7 +210,12 @@ void DressGameScene(World& world) {
     AddArt<art::HandArt>(Child(man, "Hint"), kMarker);
     AddArt<art::BarArt>(Child(man, "LoadBar"), kMarker);
     DressValue(Child(man, "Value"), {0.9f, 0.32f});
-    AddArt<art::ClientArt>(FindSceneObject(world, "Client"), kFigure);
+    GameObject* clientObj = FindSceneObject(world, "Client");
+    AddArt<art::ClientArt>(clientObj, kFigure);
+    // Every look a new client may take stands for the empty image too, not only the first one: an unknown
+    // sprite would draw a flat white box beside the scooter.
+    if (auto* client = clientObj ? clientObj->GetComponent<Client>() : nullptr)
+        for (const std::string& skin : client->skins) CoverSprite(skin);
 
     DressManager(FindSceneObject(world, "ElevatorBoss"));
     DressManager(FindSceneObject(world, "DeliveryBoss"));
