@@ -1,5 +1,6 @@
 #include "account_store.h"
 
+#include "leaderboard_store.h"
 #include "secure_random.h"
 
 namespace pizzeria_services {
@@ -193,8 +194,11 @@ std::optional<std::int64_t> AccountStore::SessionAccount(const std::string& tick
 
 void AccountStore::SetDisplayName(std::int64_t accountId, const std::string& displayName) {
     Lease c = db_.Write();
+    Transaction tx(c);
     c.Prepare("UPDATE accounts SET display_name = ? WHERE id = ?").BindAll(displayName, accountId).Run();
-    db_.RankingChanged();  // rankings show display names
+    LeaderboardStore::RankingsChanged(c, {""});  // rankings show display names
+    tx.Commit();
+    db_.RankingChanged();
 }
 
 void AccountStore::SetContactEmail(std::int64_t accountId, const std::string& email) {

@@ -24,9 +24,26 @@ std::int64_t LeaderboardStore::NextSeq(Lease& c) {
     return ++lastSeq_;
 }
 
+void LeaderboardStore::RankingsChanged(Lease& c, std::vector<std::string> statistics) {
+    if (c.dialect() != Dialect::Postgres) return;
+    // Always in the same order, so that two writers never wait for each other's rows.
+    std::sort(statistics.begin(), statistics.end());
+    statistics.erase(std::unique(statistics.begin(), statistics.end()), statistics.end());
+    for (const std::string& name : statistics) {
+        c.Prepare(
+             "INSERT INTO ranking_versions (name, version) VALUES (?, 1) "
+             "ON CONFLICT(name) DO UPDATE SET version = ranking_versions.version + 1")
+            .Bind(name)
+            .Run();
+    }
+}
+
 void LeaderboardStore::Update(std::int64_t accountId, const std::vector<StatisticUpdate>& updates) {
     Lease c = db_.Write();
     Transaction tx(c);
+    std::vector<std::string> names;
+    for (const StatisticUpdate& update : updates) names.push_back(update.name);
+    RankingsChanged(c, names);
     for (const StatisticUpdate& update : updates) {
         // An unchanged value keeps its place among equal values.
         std::int64_t seq = NextSeq(c);
@@ -58,23 +75,42 @@ LeaderboardStore::Entries LeaderboardStore::Load(const std::string& statistic, s
 LeaderboardStore::Entries LeaderboardStore::Top(const std::string& statistic, std::int64_t start,
                                                 std::int64_t count, std::shared_ptr<const Entries>* source) {
     if (source) source->reset();
-    if (!cacheTop_ || start + count > kCachedTop) return Load(statistic, start, count);
+    if (start + count > kCachedTop) return Load(statistic, start, count);
     std::shared_ptr<const Entries> top;
     auto now = std::chrono::steady_clock::now();
-    // Read the generation before loading: a write that lands during the load makes the next call load again.
-    std::uint64_t generation = db_.RankingGeneration();
+    // Read the versions before loading: a write that lands during the load makes the next call load again.
+    bool postgres = db_.dialect() == Dialect::Postgres;
+    Cached current;
+    current.generation = db_.RankingGeneration();
+    current.loaded = now;
+    if (postgres) {
+        Lease c = db_.Read();
+        Query q = c.Prepare(
+            "SELECT COALESCE((SELECT version FROM ranking_versions WHERE name = ?), 0), "
+            "COALESCE((SELECT version FROM ranking_versions WHERE name = ''), 0)");
+        q.Bind(statistic);
+        if (q.Step()) {
+            current.versions[0] = q.Int(0);
+            current.versions[1] = q.Int(1);
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);
         auto found = cache_.find(statistic);
-        if (found != cache_.end() && found->second.generation == generation &&
-            now - found->second.loaded < kCacheAge)
-            top = found->second.top;
+        if (found != cache_.end()) {
+            const Cached& held = found->second;
+            bool fresh =
+                postgres ? held.versions[0] == current.versions[0] && held.versions[1] == current.versions[1]
+                         : held.generation == current.generation && now - held.loaded < kCacheAge;
+            if (fresh) top = held.top;
+        }
     }
     if (!top) {
         top = std::make_shared<const Entries>(Load(statistic, 0, kCachedTop));
+        current.top = top;
         std::lock_guard<std::mutex> lock(cacheMutex_);
         if (cache_.size() >= kMaxCached) cache_.clear();  // names are the client's: keep the memory bounded
-        cache_[statistic] = Cached{generation, now, top};
+        cache_[statistic] = current;
     }
     if (source) *source = top;
     auto begin = top->begin() + std::min<std::int64_t>(start, static_cast<std::int64_t>(top->size()));

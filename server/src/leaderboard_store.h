@@ -27,14 +27,19 @@ struct StatisticUpdate {
 // Player statistics and their rankings. A player's statistic holds the last value submitted; equal values
 // rank in the order they were reached.
 //
-// With SQLite (one process owns the file) the top of each statistic is held in memory: refreshed after any
-// write of this process that changes a ranking, and at least once a second for writes of the admin commands.
-// With PostgreSQL other instances write too, so every ranking is read from the database.
+// The top of each statistic is held in memory. With SQLite (one process owns the file) it is refreshed after
+// any write of this process that changes a ranking, and at least once a second for the admin commands'
+// writes. With PostgreSQL other instances write too: every write that changes a ranking counts up that
+// statistic's version (or, for display names, the version of all) in the database, in its own transaction,
+// and a held ranking serves only while both versions are unchanged.
 class LeaderboardStore {
   public:
     static constexpr std::int64_t kCachedTop = 100;
 
-    explicit LeaderboardStore(Database& db) : db_(db), cacheTop_(db.dialect() == Dialect::Sqlite) {}
+    explicit LeaderboardStore(Database& db) : db_(db) {}
+
+    // PostgreSQL: counts up the versions of `statistics` (an empty name stands for every ranking's names).
+    static void RankingsChanged(Lease& c, std::vector<std::string> statistics);
 
     void Update(std::int64_t accountId, const std::vector<StatisticUpdate>& updates);
     using Entries = std::vector<LeaderboardEntry>;
@@ -46,7 +51,8 @@ class LeaderboardStore {
 
   private:
     struct Cached {
-        std::uint64_t generation = 0;
+        std::uint64_t generation = 0;       // SQLite
+        std::int64_t versions[2] = {0, 0};  // PostgreSQL: the statistic's and the display names
         std::chrono::steady_clock::time_point loaded;
         std::shared_ptr<const Entries> top;
     };
@@ -55,7 +61,6 @@ class LeaderboardStore {
     std::int64_t NextSeq(Lease& c);  // caller holds the writer
 
     Database& db_;
-    const bool cacheTop_;
     std::int64_t lastSeq_ = -1;  // SQLite: read from the table on first use, then counted under the writer
     std::mutex cacheMutex_;
     std::map<std::string, Cached, std::less<>> cache_;

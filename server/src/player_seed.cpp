@@ -1,5 +1,6 @@
 #include "player_seed.h"
 
+#include "leaderboard_store.h"
 #include "secure_random.h"
 
 namespace pizzeria_services {
@@ -43,6 +44,7 @@ void SeedPlayers(Database& db, const std::string& statistic, std::size_t count,
                 .Run();
         }
     }
+    LeaderboardStore::RankingsChanged(c, {statistic});
     tx.Commit();
     db.RankingChanged();
 }

@@ -93,6 +93,10 @@ CREATE TABLE IF NOT EXISTS login_failures (
     failures     BIGINT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS login_failures_by_start ON login_failures(window_start);
+CREATE TABLE IF NOT EXISTS ranking_versions (
+    name    TEXT PRIMARY KEY,
+    version BIGINT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);
 )sql";
 

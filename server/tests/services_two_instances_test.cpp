@@ -70,6 +70,19 @@ TEST_P(ServicesTwoInstances, EitherInstanceAnswersForTheOther) {
     ASSERT_EQ(first.body["data"]["Leaderboard"].size(), 2u);
     EXPECT_EQ(first.body["data"]["Leaderboard"][0]["StatValue"], 900);
     EXPECT_EQ(first.body["data"]["Leaderboard"][1]["DisplayName"], "Marco the Chef");
+
+    // Rankings both instances hold follow a write through either of them at once.
+    EXPECT_EQ(CallOther("UpdatePlayerStatistics",
+                        {{"Statistics", {{{"StatisticName", "Money"}, {"Value", 1000}}}}}, ticketFromFirst)
+                  .status,
+              200);
+    Reply afterScore = Call("GetLeaderboard", board, luigi);
+    EXPECT_EQ(afterScore.body["data"]["Leaderboard"][0]["StatValue"], 1000) << afterScore.text;
+    EXPECT_EQ(Call("UpdateUserTitleDisplayName", {{"DisplayName", "Marco Primo"}}, ticketFromSecond).status,
+              200);
+    Reply afterName = CallOther("GetLeaderboard", board, luigi);
+    EXPECT_EQ(afterName.body["data"]["Leaderboard"][0]["DisplayName"], "Marco Primo") << afterName.text;
+    EXPECT_EQ(Call("GetLeaderboard", board, luigi).body["data"], afterName.body["data"]);
 }
 
 TEST_P(ServicesTwoInstances, ThrottlingCountsFailuresOfBoth) {
