@@ -171,6 +171,10 @@ if have appstreamcli; then
 else
     echo "skip: appstreamcli validate (install appstream)"
 fi
+for picture in $(sed -n 's|.*<image[^>]*>.*/\([^/<]*\)</image>.*|\1|p' \
+                     "$root/usr/share/metainfo/com.pizzeria.tower.metainfo.xml"); do
+    check "the metainfo's screenshot $picture is one of docs/screenshots" test -s "$source/docs/screenshots/$picture"
+done
 if have systemd-analyze; then
     # The unit as systemd reads it, starting the program where it is installed here.
     mkdir -p "$work/unit"
