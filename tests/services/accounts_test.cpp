@@ -145,6 +145,15 @@ TEST_F(AccountsTest, ValidationMessagesAndBackendErrorsAsThePlayerSeesThem) {
         {"recovery without mail", [&] { w.resetMail->text = ""; w.manager->RecoverPassword(); }, "Insert an email"},
         {"wrong password", [&] { w.loginName->text = "Taken", w.loginPass->text = "wrongpass"; w.manager->Login(); },
          " Invalid username or password"},
+        {"throttled after repeated failures",
+         [&] {
+             for (int i = 0; i < 10; ++i) {
+                 w.loginName->text = "Taken", w.loginPass->text = "wrongpass";
+                 w.manager->Login();
+                 Settle();
+             }
+         },
+         " The client has made too many requests and is being throttled; retry later"},
         {"short password (last detail)", [&] { w.user->text = "Anna", w.mail->text = "anna@example.com", w.pass->text = w.repeat->text = "abc"; w.manager->Signup(); },
          " Password must be between 6 and 100 characters."},
         {"name taken", [&] { w.user->text = "taken", w.mail->text = "other@example.com", w.pass->text = w.repeat->text = "secret12"; w.manager->Signup(); },
