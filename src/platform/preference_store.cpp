@@ -9,6 +9,8 @@
 #include "platform/world.h"
 
 namespace platform {
+namespace fs = std::filesystem;
+
 namespace {
 enum Type { kString = 0, kInt = 1, kFloat = 2 };
 
@@ -19,7 +21,11 @@ struct Statement {
     explicit operator bool() const { return s != nullptr; }
 };
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+    "text_value TEXT, int_value INTEGER, float_value REAL)";
 
 std::string Stamp() {
     std::string s = DateTime::Now().ToIso().substr(0, 19);
@@ -27,58 +33,22 @@ std::string Stamp() {
         if (c == ':') c = '-';
     return s;
 }
-}  // namespace
 
-PreferenceStore::PreferenceStore() = default;
-
-PreferenceStore::PreferenceStore(const std::filesystem::path& file) : file_(file) {
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    if (Open() && Load()) return;
-    Close();
-    if (std::filesystem::exists(file_, ec)) {
-        movedAside_ = file_;
-        movedAside_ += ".unreadable-" + Stamp();
-        std::filesystem::rename(file_, movedAside_, ec);
-        for (const char* extra : {"-wal", "-shm"}) {
-            auto side = file_;
-            side += extra;
-            auto sideTo = movedAside_;
-            sideTo += extra;
-            if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, sideTo, ec);
-        }
-        Log::Error("the saved game at " + file_.string() + " could not be read; it was kept as " + movedAside_.string() +
-                   " and a new save was started");
-    }
-    values_.clear();
-    if (!Open() || !Load()) {
-        Log::Error("the save file " + file_.string() + " cannot be opened; progress of this run will not be kept");
-        Close();
-    }
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+bool IsReadOnly(int rc) {
+    const int p = rc & 0xff;
+    return p == SQLITE_READONLY || p == SQLITE_PERM || p == SQLITE_AUTH || p == SQLITE_CANTOPEN;
+}
+// Codes that say the file holds something other than a save of ours.
+bool IsUnreadable(int rc) {
+    const int p = rc & 0xff;
+    return p == SQLITE_NOTADB || p == SQLITE_CORRUPT || p == SQLITE_ERROR || p == SQLITE_FORMAT ||
+           p == SQLITE_MISMATCH;
 }
 
-PreferenceStore::~PreferenceStore() {
-    if (!dirty_.empty() || clearAll_) Flush();
-    Close();
-}
-
-bool PreferenceStore::Open() {
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(db_, 2000);
-    return Exec(db_, "PRAGMA journal_mode=WAL") && Exec(db_, "PRAGMA synchronous=NORMAL") &&
-           Exec(db_,
-                "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                "text_value TEXT, int_value INTEGER, float_value REAL)");
-}
-
-void PreferenceStore::Close() {
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-}
-
-bool PreferenceStore::Load() {
-    Statement st(db_, "SELECT key, type, text_value, int_value, float_value FROM prefs");
-    if (!st) return false;
+int ReadRows(sqlite3* db, PreferenceStore::Values& out) {
+    Statement st(db, "SELECT key, type, text_value, int_value, float_value FROM prefs");
+    if (!st) return sqlite3_errcode(db) == SQLITE_OK ? SQLITE_ERROR : sqlite3_extended_errcode(db);
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
@@ -86,72 +56,245 @@ bool PreferenceStore::Load() {
         switch (sqlite3_column_int(st.s, 1)) {
             case kString: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
-                values_[k] = std::string(t ? t : "");
+                out[k] = std::string(t ? t : "");
                 break;
             }
-            case kInt: values_[k] = int(sqlite3_column_int64(st.s, 3)); break;
-            case kFloat: values_[k] = float(sqlite3_column_double(st.s, 4)); break;
+            case kInt: out[k] = int(sqlite3_column_int64(st.s, 3)); break;
+            case kFloat: out[k] = float(sqlite3_column_double(st.s, 4)); break;
             default: break;
         }
     }
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+bool BindValue(sqlite3_stmt* put, const std::string& key, const PreferenceStore::Value& value) {
+    sqlite3_reset(put);
+    sqlite3_clear_bindings(put);
+    sqlite3_bind_text(put, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (const auto* s = std::get_if<std::string>(&value)) {
+        sqlite3_bind_int(put, 2, kString);
+        sqlite3_bind_text(put, 3, s->c_str(), int(s->size()), SQLITE_TRANSIENT);
+    } else if (const auto* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(put, 2, kInt);
+        sqlite3_bind_int64(put, 4, *i);
+    } else {
+        sqlite3_bind_int(put, 2, kFloat);
+        sqlite3_bind_double(put, 5, double(std::get<float>(value)));
+    }
+    return sqlite3_step(put) == SQLITE_DONE;
+}
+
+constexpr const char* kPut =
+    "INSERT OR REPLACE INTO prefs (key, type, text_value, int_value, float_value) VALUES (?,?,?,?,?)";
+
+// A new save file holding exactly these values, written through a temporary name.
+bool WriteSaveFile(const fs::path& to, const PreferenceStore::Values& values, std::string& error) {
+    fs::path tmp = to;
+    tmp += ".partial";
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    ok = ok && Exec(db, kSchema) == SQLITE_OK && Exec(db, "BEGIN") == SQLITE_OK;
+    if (ok) {
+        Statement put(db, kPut);
+        ok = bool(put);
+        for (auto it = values.begin(); ok && it != values.end(); ++it) ok = BindValue(put.s, it->first, it->second);
+    }
+    ok = ok && Exec(db, "COMMIT") == SQLITE_OK;
+    if (!ok) error = db ? sqlite3_errmsg(db) : "cannot create the file";
+    sqlite3_close(db);
+    if (ok) fs::rename(tmp, to, ec);
+    if (ok && ec) error = ec.message(), ok = false;
+    if (!ok) fs::remove(tmp, ec);
+    return ok;
+}
+
+std::function<void(const PreferenceStore&)>& CommitHook() {
+    static std::function<void(const PreferenceStore&)> hook;
+    return hook;
+}
+uint64_t NextRevision() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+}  // namespace
+
+void PreferenceStore::SetCommitHookForTesting(std::function<void(const PreferenceStore&)> hook) {
+    CommitHook() = std::move(hook);
+}
+
+PreferenceStore::PreferenceStore() { Touch(); }
+
+PreferenceStore::PreferenceStore(const fs::path& file) : file_(file) {
+    Touch();
+    std::error_code ec;
+    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    const bool existed = fs::exists(file_, ec);
+    int rc = Open(false);
+    if (rc == SQLITE_OK) rc = Load();
+    if (rc == SQLITE_OK) {
+        status_ = OpenStatus::Opened;
+        return;
+    }
+    Close();
+    values_.clear();
+    const std::string where = file_.string();
+    if (IsBusy(rc)) {
+        status_ = OpenStatus::Busy;
+        Log::Error("the save at " + where + " is in use by another program; it was left untouched and this run's " +
+                   "progress will not be kept");
+        return;
+    }
+    if (existed && IsReadOnly(rc)) {
+        int ro = Open(true);
+        if (ro == SQLITE_OK) ro = Load();
+        if (ro == SQLITE_OK) {
+            Close();  // read once; nothing is ever written to it
+            status_ = OpenStatus::ReadOnly;
+            Log::Error("the save at " + where + " cannot be written (read-only); the game goes on from it, but " +
+                       "this run's progress will not be kept");
+            return;
+        }
+        Close();
+        values_.clear();
+        rc = ro;
+    }
+    if (existed && IsUnreadable(rc)) {
+        movedAside_ = file_;
+        movedAside_ += ".unreadable-" + Stamp();
+        fs::rename(file_, movedAside_, ec);
+        if (ec) {
+            const std::string why = ec.message();
+            movedAside_.clear();
+            status_ = OpenStatus::Failed;
+            Log::Error("the save at " + where + " could not be read, nor moved aside (" + why + "); it was left " +
+                       "as it is and this run's progress will not be kept");
+            return;
+        }
+        for (const char* extra : {"-wal", "-shm"}) {
+            auto side = file_;
+            side += extra;
+            auto sideTo = movedAside_;
+            sideTo += extra;
+            if (fs::exists(side, ec)) fs::rename(side, sideTo, ec);
+        }
+        int again = Open(false);
+        if (again == SQLITE_OK) again = Load();
+        if (again == SQLITE_OK) {
+            status_ = OpenStatus::MovedAside;
+            Log::Error("the saved game at " + where + " could not be read; it was kept as " + movedAside_.string() +
+                       " and a new save was started");
+            return;
+        }
+        Close();
+        values_.clear();
+        rc = again;
+    }
+    status_ = OpenStatus::Failed;
+    Log::Error("the save file " + where + " cannot be opened (" + sqlite3_errstr(rc) +
+               "); progress of this run will not be kept");
+}
+
+PreferenceStore::~PreferenceStore() {
+    depth_ = 0;
+    if (!dirty_.empty() || clearAll_) Flush();
+    Close();
+}
+
+int PreferenceStore::Open(bool readOnly) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    if (readOnly) return SQLITE_OK;
+    if (sqlite3_db_readonly(db_, "main") == 1) return SQLITE_READONLY;
+    if ((rc = Exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return sqlite3_extended_errcode(db_);
+    if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return sqlite3_extended_errcode(db_);
+    if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return sqlite3_extended_errcode(db_);
+    return SQLITE_OK;
+}
+
+void PreferenceStore::Close() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int PreferenceStore::Load() { return ReadRows(db_, values_); }
+
+void PreferenceStore::Touch() { revision_ = NextRevision(); }
+
 std::string PreferenceStore::GetString(const std::string& key, const std::string& def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* s = std::get_if<std::string>(&it->second);
+    const auto* s = Find(key) ? std::get_if<std::string>(Find(key)) : nullptr;
     return s ? *s : def;
 }
 
 int PreferenceStore::GetInt(const std::string& key, int def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* v = std::get_if<int>(&it->second);
+    const auto* v = Find(key) ? std::get_if<int>(Find(key)) : nullptr;
     return v ? *v : def;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* v = std::get_if<float>(&it->second);
+    const auto* v = Find(key) ? std::get_if<float>(Find(key)) : nullptr;
     return v ? *v : def;
 }
 
-void PreferenceStore::SetString(const std::string& key, std::string value) {
+const PreferenceStore::Value* PreferenceStore::Find(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+void PreferenceStore::Set(const std::string& key, Value value) {
     values_[key] = std::move(value);
     dirty_.insert(key);
+    Touch();
 }
-void PreferenceStore::SetInt(const std::string& key, int value) {
-    values_[key] = value;
-    dirty_.insert(key);
-}
-void PreferenceStore::SetFloat(const std::string& key, float value) {
-    values_[key] = value;
-    dirty_.insert(key);
-}
+void PreferenceStore::SetString(const std::string& key, std::string value) { Set(key, std::move(value)); }
+void PreferenceStore::SetInt(const std::string& key, int value) { Set(key, value); }
+void PreferenceStore::SetFloat(const std::string& key, float value) { Set(key, value); }
 bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 void PreferenceStore::DeleteKey(const std::string& key) {
     values_.erase(key);
     dirty_.insert(key);
+    Touch();
 }
 void PreferenceStore::DeleteAll() {
     values_.clear();
     dirty_.clear();
     clearAll_ = true;
+    Touch();
+}
+void PreferenceStore::ReplaceAll(Values values) {
+    DeleteAll();
+    for (auto& [key, value] : values) Set(key, std::move(value));
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) { ++store_.depth_; }
+PreferenceStore::Transaction::~Transaction() {
+    if (--store_.depth_ > 0 || !store_.flushHeld_) return;
+    store_.flushHeld_ = false;
+    store_.Flush();
 }
 
 bool PreferenceStore::Flush() {
+    if (depth_ > 0) {
+        flushHeld_ = true;
+        return true;
+    }
+    if (dirty_.empty() && !clearAll_) return true;
     if (!db_) {
         dirty_.clear();
         clearAll_ = false;
-        return file_.empty();
+        if (!file_.empty()) return false;  // read-only, busy or failed: nothing reaches the file
+        ++commits_;
+        if (CommitHook()) CommitHook()(*this);
+        return true;
     }
-    if (dirty_.empty() && !clearAll_) return true;
-    bool ok = Exec(db_, "BEGIN IMMEDIATE");
-    if (ok && clearAll_) ok = Exec(db_, "DELETE FROM prefs");
+    bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+    if (ok && clearAll_) ok = Exec(db_, "DELETE FROM prefs") == SQLITE_OK;
     if (ok) {
-        Statement put(db_, "INSERT OR REPLACE INTO prefs (key, type, text_value, int_value, float_value) VALUES (?,?,?,?,?)");
+        Statement put(db_, kPut);
         Statement del(db_, "DELETE FROM prefs WHERE key = ?");
         ok = put && del;
         for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
@@ -162,23 +305,10 @@ bool PreferenceStore::Flush() {
                 ok = sqlite3_step(del.s) == SQLITE_DONE;
                 continue;
             }
-            sqlite3_reset(put.s);
-            sqlite3_clear_bindings(put.s);
-            sqlite3_bind_text(put.s, 1, it->c_str(), -1, SQLITE_TRANSIENT);
-            if (const auto* s = std::get_if<std::string>(&v->second)) {
-                sqlite3_bind_int(put.s, 2, kString);
-                sqlite3_bind_text(put.s, 3, s->c_str(), int(s->size()), SQLITE_TRANSIENT);
-            } else if (const auto* i = std::get_if<int>(&v->second)) {
-                sqlite3_bind_int(put.s, 2, kInt);
-                sqlite3_bind_int64(put.s, 4, *i);
-            } else {
-                sqlite3_bind_int(put.s, 2, kFloat);
-                sqlite3_bind_double(put.s, 5, double(std::get<float>(v->second)));
-            }
-            ok = sqlite3_step(put.s) == SQLITE_DONE;
+            ok = BindValue(put.s, v->first, v->second);
         }
     }
-    if (ok) ok = Exec(db_, "COMMIT");
+    if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
     if (!ok) {
         Log::Error(std::string("saving the game failed: ") + sqlite3_errmsg(db_));
         Exec(db_, "ROLLBACK");
@@ -186,7 +316,60 @@ bool PreferenceStore::Flush() {
     }
     dirty_.clear();
     clearAll_ = false;
+    ++commits_;
+    if (CommitHook()) CommitHook()(*this);
     return true;
+}
+
+bool PreferenceStore::BackupTo(const fs::path& to, std::string& error) {
+    if (depth_ > 0) return error = "a save is under way", false;
+    std::error_code ec;
+    if (to.has_parent_path()) fs::create_directories(to.parent_path(), ec);
+    if (!db_) return WriteSaveFile(to, values_, error);
+    if (!Flush()) return error = "the save could not be flushed", false;
+    fs::path tmp = to;
+    tmp += ".partial";
+    fs::remove(tmp, ec);
+    sqlite3* dest = nullptr;
+    bool ok = sqlite3_open_v2(tmp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
+        ok = b != nullptr;
+        if (ok) {
+            int rc;
+            while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(10);
+            ok = rc == SQLITE_DONE;
+            sqlite3_backup_finish(b);
+        }
+        if (!ok) error = sqlite3_errmsg(dest);
+    } else {
+        error = dest ? sqlite3_errmsg(dest) : "cannot create the file";
+    }
+    sqlite3_close(dest);
+    if (ok) fs::rename(tmp, to, ec);
+    if (ok && ec) error = ec.message(), ok = false;
+    if (!ok) {
+        fs::remove(tmp, ec);
+        for (const char* extra : {"-wal", "-shm"}) fs::remove(fs::path(tmp.string() + extra), ec);
+    }
+    return ok;
+}
+
+std::optional<PreferenceStore::Values> PreferenceStore::ReadFile(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return error = "no such save file", std::nullopt;
+    sqlite3* db = nullptr;
+    Values values;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        rc = ReadRows(db, values);
+    }
+    if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) return std::nullopt;
+    return values;
 }
 
 namespace {
@@ -203,6 +386,10 @@ bool PlayerPrefs::HasKey(const std::string& k) { return Store().HasKey(k); }
 void PlayerPrefs::DeleteKey(const std::string& k) { Store().DeleteKey(k); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() { Store().Flush(); }
+
+SaveTransaction::SaveTransaction() {
+    if (World* w = World::Current()) t_.emplace(w->preferences());
+}
 
 std::filesystem::path DataDirectory(const std::string& flagValue) {
     if (!flagValue.empty()) return flagValue;
