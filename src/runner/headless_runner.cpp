@@ -1,6 +1,9 @@
 #include "runner/headless_runner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -48,6 +51,20 @@ Json Record(const KitchenStats& s) {
                 {"ChefPizzaPrice", s.ChefPizzaPrice},    {"BossIsUnlocked", s.BossIsUnlocked}};
 }
 std::string TextOf(const Text* t) { return t ? t->text : ""; }
+// The whole word as a finite number (or a whole number for counts); false for anything else.
+bool Number(const std::string& word, double& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && errno == 0 && std::isfinite(out);
+}
+bool Count(const std::string& word, int& out) {
+    double d = 0;
+    if (!Number(word, d) || d != std::floor(d) || d < -1e9 || d > 1e9) return false;
+    out = int(d);
+    return true;
+}
 Json Boost(const BoostAction* b) {
     if (!b) return nullptr;
     return Json{{"boosting", b->boostStarted},
@@ -150,7 +167,7 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
     in >> what;
     auto floorArg = [&](Kitchen*& floor) {
         int index = -1;
-        std::istringstream(what) >> index;
+        if (!Count(what, index)) return error = "there is no floor '" + what + "'", false;
         for (Kitchen* k : Floors())
             if (k->kitchenIndex == index) floor = k;
         if (!floor) error = "there is no floor " + what;
@@ -166,7 +183,8 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
     auto* ui = GameUIManager::Instance.get();
 
     if (cmd == "repeat") {  // repeat N a; b; c — runs the commands after the count N times
-        const int times = std::stoi(what);
+        int times = 0;
+        if (!Count(what, times) || times < 0) return error = "repeat takes a count, not '" + what + "'", false;
         std::string rest;
         std::getline(in, rest);
         std::vector<std::string> parts;
@@ -176,7 +194,8 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
             for (const std::string& part : parts)
                 if (!Execute(part, out, error)) return false;
     } else if (cmd == "wait") {
-        double s = std::stod(what);
+        double s = 0;
+        if (!Number(what, s) || s < 0) return error = "wait takes seconds, not '" + what + "'", false;
         Advance(s);
     } else if (cmd == "tap") {
         Kitchen* floor = nullptr;
@@ -223,7 +242,7 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         std::string target = cmd == "levels" ? "" : what;
         int count = 1;
         if (cmd == "levels") {
-            count = std::stoi(what);
+            if (!Count(what, count)) return error = "levels takes a count, not '" + what + "'", false;
             in >> target;
         }
         if (count < 1) return error = "a count of levels is 1 or more", false;
@@ -269,7 +288,9 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         world_->QueueFocus(true);
         Advance(options_.frameLength);
     } else if (cmd == "away") {  // the wall clock moves while the game has no focus
-        static_cast<FakeWallClock&>(world_->wallClock()).Advance(std::stod(what));
+        double s = 0;
+        if (!Number(what, s) || s < 0) return error = "away takes seconds, not '" + what + "'", false;
+        static_cast<FakeWallClock&>(world_->wallClock()).Advance(s);
     } else if (cmd == "restart") {
         Restart();
     } else if (cmd == "ad") {
@@ -292,13 +313,17 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         auto* cam = world_->FindObjectOfType<CameraMovement>();
         if (!cam) return error = "there is no camera to scroll", false;
         Vec3 p = cam->transform().position();
-        p.y += std::stof(what);
+        double units = 0;
+        if (!Number(what, units)) return error = "scroll takes world units, not '" + what + "'", false;
+        p.y += float(units);
         cam->transform().SetPosition(p);
         cam->Clamp();
         Advance(options_.frameLength);
     } else if (cmd == "money") {  // designers' shortcut: set the wallet
+        double amount = 0;
+        if (!Number(what, amount) || amount < 0) return error = "money takes an amount, not '" + what + "'", false;
         PlayerSave::SetMoneyForTesting(0);
-        PlayerSave::AddMoney(std::stod(what));
+        PlayerSave::AddMoney(amount);
     } else if (cmd == "dump") {
         out << Dump().dump(2) << "\n";
     } else if (cmd == "print") {
