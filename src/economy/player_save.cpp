@@ -1,50 +1,106 @@
 #include "economy/player_save.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <unordered_map>
 
+#include "economy/save_backups.h"
+#include "economy/save_checks.h"
 #include "platform/date_time.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "platform/world.h"
 
 namespace pizzeria {
 using platform::DateTime;
 using platform::Log;
 using platform::PlayerPrefs;
+using platform::PreferenceStore;
+using Value = PreferenceStore::Value;
 
 namespace {
-bool ParseAmount(const std::string& text, double& out) {
-    const char* b = text.data();
-    const char* e = b + text.size();
-    auto res = std::from_chars(b, e, out);
-    return res.ec == std::errc() && res.ptr == e;
+PreferenceStore* CurrentStore() {
+    platform::World* w = platform::World::Current();
+    return w ? &w->preferences() : nullptr;
+}
+
+std::optional<std::string> StoredText(const PreferenceStore& store, const char* key) {
+    const Value* v = store.Find(key);
+    const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? std::optional<std::string>(*s) : std::nullopt;
+}
+
+// Reads a stored text that is expected to be a string; a value of another type is kept aside.
+std::optional<std::string> ReadTextKey(PreferenceStore& store, const char* key) {
+    const Value* v = store.Find(key);
+    if (!v) return std::nullopt;
+    if (const auto* s = std::get_if<std::string>(v)) return *s;
+    KeepUnreadableAside(key, Value(*v), "stored as a number, not as text");
+    return std::nullopt;
 }
 
 template <class Record>
 void LoadRecord(const char* key, const std::function<void(Record, bool)>& onLoad) {
-    const std::string text = PlayerPrefs::GetString(key, "");
-    if (text.empty()) return onLoad(Record{}, false);
+    PreferenceStore* store = CurrentStore();
+    const std::optional<std::string> text = store ? ReadTextKey(*store, key) : std::nullopt;
+    if (!text || text->empty()) return onLoad(Record{}, false);
     Record r;
     try {
-        static_cast<WorkerStats&>(r) = WorkerStatsFromJson(text);
+        static_cast<WorkerStats&>(r) = WorkerStatsFromJson(*text);
     } catch (const std::exception& e) {
-        KeepUnreadableAside(key, text, e.what());
+        KeepUnreadableAside(key, *text, e.what());
+        return onLoad(Record{}, false);
+    }
+    if (auto why = SaveChecks::Worker(r)) {
+        KeepUnreadableAside(key, *text, *why);
         return onLoad(Record{}, false);
     }
     onLoad(r, true);
 }
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += (all.empty() ? "" : "; ") + l;
+    return all;
+}
 }  // namespace
 
-std::string KeepUnreadableAside(const std::string& key, const std::string& text, const std::string& why) {
+// The floors as last read or written, valid while the store's revision is the one it was taken at.
+struct PlayerSave::FloorCache {
+    bool valid = false;
+    uint64_t revision = 0;
+    std::optional<std::string> text;
+    KitchenMap map;
+    std::unordered_map<int, size_t> at;  // floor index -> position in map
+
+    void Index() {
+        at.clear();
+        for (size_t i = 0; i < map.size(); ++i) at[map[i].first] = i;
+    }
+};
+
+PlayerSave::FloorCache& PlayerSave::Floors() {
+    static FloorCache cache;
+    return cache;
+}
+
+std::string KeepUnreadableAside(const std::string& key, const Value& value, const std::string& why) {
+    PreferenceStore* store = CurrentStore();
+    if (!store) return {};
     std::string backup = key + ".unreadable";
-    for (int n = 2; PlayerPrefs::HasKey(backup); ++n) backup = key + ".unreadable." + std::to_string(n);
-    PlayerPrefs::SetString(backup, text);
-    PlayerPrefs::DeleteKey(key);
-    PlayerPrefs::Save();
-    Log::Error("the saved '" + key + "' could not be read (" + why + "); it was kept under '" + backup +
-               "' and the game goes on with fresh values");
+    for (int n = 2; store->HasKey(backup); ++n) backup = key + ".unreadable." + std::to_string(n);
+    store->Set(backup, value);
+    store->DeleteKey(key);
+    store->Flush();
+    Log::Error("the saved '" + key + "' could not be used (" + why + "); it was kept under '" + backup +
+               "' and the game goes on with its default");
     return backup;
+}
+
+std::string KeepUnreadableAside(const std::string& key, const std::string& text, const std::string& why) {
+    return KeepUnreadableAside(key, Value(text), why);
 }
 
 void PlayerSave::LoadSave() {
@@ -54,26 +110,70 @@ void PlayerSave::LoadSave() {
     } else {
         IsFirstPlay = false;
     }
+    SaveBackups::DailyIfDue();
+}
+
+double PlayerSave::ReadStoredMoney() {
+    PreferenceStore* store = CurrentStore();
+    if (!store) return money_;
+    double amount = 0;
+    if (const Value* v = store->Find(MONEY_KEY)) {
+        if (const auto* text = std::get_if<std::string>(v)) {
+            if (auto why = SaveChecks::MoneyText(*text, amount)) {
+                KeepUnreadableAside(MONEY_KEY, Value(*text), *why);
+                amount = 0;
+            }
+        } else {
+            KeepUnreadableAside(MONEY_KEY, Value(*v), "stored as a number, not as text");
+        }
+    }
+    money_ = amount;
+    moneyText_ = StoredText(*store, MONEY_KEY);
+    moneyRevision_ = store->revision();
+    return money_;
+}
+
+double PlayerSave::Money() {
+    PreferenceStore* store = CurrentStore();
+    if (!store || store->revision() == moneyRevision_) return money_;
+    const Value* v = store->Find(MONEY_KEY);
+    const auto* text = v ? std::get_if<std::string>(v) : nullptr;
+    const bool unchanged = v ? text && moneyText_ && *text == *moneyText_ : !moneyText_;
+    if (!unchanged) return ReadStoredMoney();
+    moneyRevision_ = store->revision();  // other keys changed; the amount did not
+    return money_;
+}
+
+void PlayerSave::SetMoneyForTesting(double m) {
+    money_ = m;
+    if (PreferenceStore* store = CurrentStore()) {
+        moneyText_ = StoredText(*store, MONEY_KEY);
+        moneyRevision_ = store->revision();
+    }
 }
 
 void PlayerSave::LoadMoney(const std::function<void()>& onLoadAction) {
-    const std::string text = PlayerPrefs::GetString(MONEY_KEY, "0");
-    double value = 0;
-    if (!ParseAmount(text, value)) {
-        KeepUnreadableAside(MONEY_KEY, text, "not a number");
-        value = 0;
-    }
-    money_ = value;
+    ReadStoredMoney();
     if (onLoadAction) onLoadAction();
 }
 
 void PlayerSave::StoreMoney() {
-    PlayerPrefs::SetString(MONEY_KEY, platform::GeneralNumberText(money_));
-    PlayerPrefs::Save();
+    PreferenceStore* store = CurrentStore();
+    if (!store) return;
+    const std::string text = platform::GeneralNumberText(money_);
+    store->SetString(MONEY_KEY, text);
+    moneyText_ = text;
+    moneyRevision_ = store->revision();
+    store->Flush();
+    SaveBackups::DailyIfDue();
 }
 
 void PlayerSave::AddMoney(double pMoney) {
-    money_ += pMoney;
+    if (!std::isfinite(pMoney)) {
+        Log::Error("an earning of " + platform::GeneralNumberText(pMoney) + " was refused: it is not an amount");
+        return;
+    }
+    money_ = std::min(Money() + pMoney, SaveChecks::MAX_MONEY);
     if (view) view->ShowPlayerMoney();
     StoreMoney();
     if (view) view->CheckLevelUpArrow();
@@ -81,7 +181,11 @@ void PlayerSave::AddMoney(double pMoney) {
 }
 
 void PlayerSave::RemoveMoney(double pMoney) {
-    money_ -= pMoney;
+    if (!std::isfinite(pMoney)) {
+        Log::Error("a payment of " + platform::GeneralNumberText(pMoney) + " was refused: it is not an amount");
+        return;
+    }
+    money_ = std::min(Money() - pMoney, SaveChecks::MAX_MONEY);
     if (view) view->ShowPlayerMoney();
     StoreMoney();
 }
@@ -92,37 +196,105 @@ void PlayerSave::SaveKitckenManager(int pCurrIndex) {
 }
 
 void PlayerSave::LoadKitckenManager(const std::function<void(int)>& onLoadAction) {
-    onLoadAction(PlayerPrefs::GetInt(KITCHEN_MANAGER_INDEX_KEY, 0));
+    PreferenceStore* store = CurrentStore();
+    if (!store) return onLoadAction(0);
+    int stored = 0;
+    if (const Value* v = store->Find(KITCHEN_MANAGER_INDEX_KEY)) {
+        if (const int* i = std::get_if<int>(v)) {
+            if (auto why = SaveChecks::FloorCount(*i)) KeepUnreadableAside(KITCHEN_MANAGER_INDEX_KEY, Value(*i), *why);
+            else stored = *i;
+        } else {
+            KeepUnreadableAside(KITCHEN_MANAGER_INDEX_KEY, Value(*v), "stored as another type than an int");
+        }
+    }
+    int top = -1;  // the highest floor stored
+    for (const auto& entry : ReadKitchenMap()) top = std::max(top, entry.first);
+    if (top < 0) return onLoadAction(stored);
+    // Floors 0..top are owned and the floor above them is for sale, so the count is at least top + 1. A
+    // count short of that (a start cut off half-way by an older version) is stored again; a longer one keeps
+    // its floors for sale.
+    int count = stored;
+    if (top + 1 > stored) {
+        if (stored > 0)
+            Log::Warning("the stored floor count " + std::to_string(stored) + " was short of the stored floors; it is " +
+                         std::to_string(top + 1) + " again");
+        count = top + 1;
+        SaveKitckenManager(count);
+    }
+    onLoadAction(count);
 }
 
-KitchenMap PlayerSave::ReadKitchenMap() {
-    const std::string text = PlayerPrefs::GetString(KITCHENS_SAVE_KEY, "");
-    if (text.empty()) return {};
-    try {
-        return KitchenMapFromJson(text);
-    } catch (const std::exception& e) {
-        KeepUnreadableAside(KITCHENS_SAVE_KEY, text, e.what());
-        return {};
+const KitchenMap& PlayerSave::ReadKitchenMap() {
+    FloorCache& cache = Floors();
+    PreferenceStore* store = CurrentStore();
+    if (!store) {
+        static const KitchenMap none;
+        return none;
     }
+    if (cache.valid && cache.revision == store->revision()) return cache.map;
+    const std::optional<std::string> now = StoredText(*store, KITCHENS_SAVE_KEY);
+    if (cache.valid && now && now == cache.text) {
+        cache.revision = store->revision();
+        return cache.map;
+    }
+    cache.map.clear();
+    const std::optional<std::string> text = ReadTextKey(*store, KITCHENS_SAVE_KEY);
+    if (text && !text->empty()) {
+        std::vector<std::string> rejected;
+        KitchenMap read;
+        try {
+            read = KitchenMapFromJson(*text, rejected);
+        } catch (const std::exception& e) {
+            rejected.assign(1, e.what());
+        }
+        for (auto& entry : read) {
+            const std::string name = "floor " + std::to_string(entry.first);
+            const bool twice = std::any_of(cache.map.begin(), cache.map.end(),
+                                           [&](const auto& kept) { return kept.first == entry.first; });
+            if (entry.first > SaveChecks::MAX_FLOOR_COUNT) rejected.push_back(name + " is past the last floor");
+            else if (twice) rejected.push_back(name + " is stored twice");
+            else if (auto why = SaveChecks::Floor(entry.second)) rejected.push_back(name + ": " + *why);
+            else cache.map.push_back(entry);
+        }
+        if (!rejected.empty()) {
+            // The whole text is kept aside; the floors that read stay in play (a floor refused goes on sale).
+            KeepUnreadableAside(KITCHENS_SAVE_KEY, *text, Joined(rejected));
+            if (!cache.map.empty()) {
+                store->SetString(KITCHENS_SAVE_KEY, ToJson(cache.map));
+                store->Flush();
+            }
+        }
+    }
+    cache.Index();
+    cache.text = StoredText(*store, KITCHENS_SAVE_KEY);
+    cache.revision = store->revision();
+    cache.valid = true;
+    return cache.map;
 }
 
 void PlayerSave::SaveKitcken(int pKitchenIndex, KitchenStats& pStatsToSave) {
     pStatsToSave.SaveData = DateTime::Now();
     KitchenMap map = ReadKitchenMap();
-    bool replaced = false;
-    for (auto& [index, stats] : map)
-        if (index == pKitchenIndex) {
-            stats = pStatsToSave;
-            replaced = true;
-        }
-    if (!replaced) map.emplace_back(pKitchenIndex, pStatsToSave);
-    PlayerPrefs::SetString(KITCHENS_SAVE_KEY, ToJson(map));
-    PlayerPrefs::Save();
+    FloorCache& cache = Floors();
+    auto at = cache.at.find(pKitchenIndex);
+    if (at != cache.at.end()) map[at->second].second = pStatsToSave;
+    else map.emplace_back(pKitchenIndex, pStatsToSave);
+    std::string text = ToJson(map);
+    PreferenceStore* store = CurrentStore();
+    if (!store) return;
+    store->SetString(KITCHENS_SAVE_KEY, text);
+    cache.map = std::move(map);
+    cache.Index();
+    cache.text = std::move(text);
+    cache.revision = store->revision();
+    store->Flush();
 }
 
 void PlayerSave::LoadKitcken(int pIndex, const std::function<void(KitchenStats, bool)>& onLoadAction) {
-    for (const auto& [index, stats] : ReadKitchenMap())
-        if (index == pIndex) return onLoadAction(stats, true);
+    const KitchenMap& map = ReadKitchenMap();
+    const FloorCache& cache = Floors();
+    auto at = cache.at.find(pIndex);
+    if (at != cache.at.end()) return onLoadAction(map[at->second].second, true);
     onLoadAction(KitchenStats{}, false);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "economy/records.h"
+#include "platform/preference_store.h"
 
 namespace pizzeria {
 
@@ -26,7 +29,9 @@ public:
     static constexpr const char* DELIVERY_STATS_KEY = "DeliveryStats";
     static constexpr double GOLDEN_PIZZA_MARK = 5e10;
 
-    static double Money() { return money_; }
+    // The stored amount. Read again whenever the store changed under the wallet (a reset, an import, another
+    // run's store), so money never outlives the save it was read from.
+    static double Money();
     static inline bool IsFirstPlay = false;
     static inline IWalletView* view = nullptr;
 
@@ -36,6 +41,8 @@ public:
     static void RemoveMoney(double pMoney);
 
     static void SaveKitckenManager(int pCurrIndex);
+    // Calls back with the floor count to rebuild: the stored one, checked, or repaired from the stored
+    // floors when it disagrees with them. A count found too short is stored again; nothing smaller is.
     static void LoadKitckenManager(const std::function<void(int)>& onLoadAction);
     static void SaveKitcken(int pKitchenIndex, KitchenStats& pStatsToSave);
     static void LoadKitcken(int pIndex, const std::function<void(KitchenStats, bool)>& onLoadAction);
@@ -44,17 +51,26 @@ public:
     static void SaveDeliveryStats(DeliveryStats& pStatsToSave);
     static void LoadDeliveryStats(const std::function<void(DeliveryStats, bool)>& onLoadAction);
 
-    // Sets the wallet without storing it (test scenes and the headless runner's setup).
-    static void SetMoneyForTesting(double m) { money_ = m; }
+    // Sets the wallet without storing it (test scenes and the headless runner's setup); it holds until the
+    // stored amount changes.
+    static void SetMoneyForTesting(double m);
 
 private:
+    struct FloorCache;
+    static FloorCache& Floors();
     static void StoreMoney();
-    static KitchenMap ReadKitchenMap();
+    static double ReadStoredMoney();
+    static const KitchenMap& ReadKitchenMap();
     static inline double money_ = 0;
+    static inline uint64_t moneyRevision_ = 0;  // the store revision money_ was checked against
+    static inline std::optional<std::string> moneyText_;  // the stored text money_ stands for
 };
 
-// Keeps a stored text that cannot be read under a backup key, removes it from its own key and logs why, so
-// the game can go on with fresh values without losing the player's data. Returns the backup key.
+// Keeps a stored value that cannot be trusted under a backup key ("<key>.unreadable", then ".2", ...) in its
+// stored type, removes it from its own key and logs why, so the game can go on with the default without
+// losing the player's data. Returns the backup key.
 std::string KeepUnreadableAside(const std::string& key, const std::string& text, const std::string& why);
+std::string KeepUnreadableAside(const std::string& key, const platform::PreferenceStore::Value& value,
+                                const std::string& why);
 
 }  // namespace pizzeria

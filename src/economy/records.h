@@ -46,5 +46,8 @@ std::string ToJson(const KitchenMap& m);
 KitchenStats KitchenStatsFromJson(const std::string& text);
 WorkerStats WorkerStatsFromJson(const std::string& text);
 KitchenMap KitchenMapFromJson(const std::string& text);
+// The same, keeping the floors that read and listing why each other one did not; throws only when the text
+// is not a JSON object.
+KitchenMap KitchenMapFromJson(const std::string& text, std::vector<std::string>& rejected);
 
 }  // namespace pizzeria

@@ -96,8 +96,11 @@ void WorkerLevelUpWindow::SetMaxButton() {
 
 void WorkerLevelUpWindow::LevelUpButton() {
     if (priceToPay > PlayerSave::Money()) return;
-    PlayerSave::RemoveMoney(priceToPay);
-    Apply(nextLevelStats);
+    {
+        platform::SaveTransaction save;  // the price and every level bought together
+        PlayerSave::RemoveMoney(priceToPay);
+        Apply(nextLevelStats);
+    }
     const WorkerStats now = LiveStats();
     ShowCurrent(now);
     SetShown(maxMulText ? &maxMulText->gameObject() : nullptr, false);
@@ -205,8 +208,11 @@ void KitckenWindow::LevelUpButton() {
     // manager hired meanwhile stays hired.
     nextLevelStats = WithLevelsOf(kitckenToLevelUp->currentStats, nextLevelStats);
     currStats = nextLevelStats;
-    PlayerSave::RemoveMoney(priceToPay);
-    kitckenToLevelUp->LevelUpStats(nextLevelStats);
+    {
+        platform::SaveTransaction save;  // the price and every level bought together
+        PlayerSave::RemoveMoney(priceToPay);
+        kitckenToLevelUp->LevelUpStats(nextLevelStats);
+    }
     ShowCurrent();
     SetMulButton(1);
     // Closes when the level after the next one is out of reach (the new price times 1.15, not the new price).

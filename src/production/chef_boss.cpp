@@ -41,6 +41,7 @@ void ChefBoss::OnPointerDown(const PointerEvent&) {
 
 void ChefBoss::UnlockButton() {
     if (isUnlocked || hiringPrice > PlayerSave::Money()) return;
+    platform::SaveTransaction save;  // the price and the floor's record together
     isUnlocked = true;
     SetShown(arrowUpObj, false);
     PlayerSave::RemoveMoney(hiringPrice);

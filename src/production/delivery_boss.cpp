@@ -37,6 +37,7 @@ void DeliveryBoss::OnPointerDown(const PointerEvent&) {
 
 void DeliveryBoss::UnlockButton() {
     if (isUnlocked || PlayerSave::Money() < HIRING_PRICE) return;
+    platform::SaveTransaction save;  // the record and the price together
     isUnlocked = true;
     SetShown(arrowUpObj, false);
     deliveryMan->UnlockBoss();

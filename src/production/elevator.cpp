@@ -14,7 +14,13 @@ void Elevator::InitMe(const ElevatorManagerStats& pStats) {
     currStats = pStats;
 }
 
-void Elevator::AddKitchen(Kitchen* pKitchen) { kitchens.push_back(pKitchen); }
+void Elevator::AddKitchen(Kitchen* pKitchen) {
+    // Lowest floor first, also when a floor below the newest is bought later (a floor sold again after a
+    // damaged save).
+    auto at = kitchens.end();
+    while (at != kitchens.begin() && (*(at - 1))->kitchenIndex > pKitchen->kitchenIndex) --at;
+    kitchens.insert(at, pKitchen);
+}
 
 void Elevator::GatherTargets() {
     for (Kitchen* k : kitchens)

@@ -36,6 +36,7 @@ void ElevatorBoss::OnPointerDown(const PointerEvent&) {
 
 void ElevatorBoss::UnlockButton() {
     if (isUnlocked || PlayerSave::Money() < HIRING_PRICE) return;
+    platform::SaveTransaction save;  // the record and the price together
     isUnlocked = true;
     SetShown(arrowUpObj, false);
     elevator->UnlockBoss();

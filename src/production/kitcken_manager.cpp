@@ -29,12 +29,16 @@ void KitckenManager::MyAwake() {
 }
 
 void KitckenManager::Start() {
-    firtKitcken->InitAsFirt(stats.BaseLevelUpPrice, stats.chefWalkSpeed, stats.chefPreparationTime,
-                            stats.chefPizzaPrice, stats.HiringBossPrice);
-    int count = 0;
-    PlayerSave::LoadKitckenManager([&](int c) { count = c; });
-    if (count <= 0) count = 1;
-    for (int i = 0; i < count; ++i) AddNewKitchenToBuy();
+    {
+        // A new game's first floor and its count are stored together; a saved game's floors are only read.
+        platform::SaveTransaction save;
+        firtKitcken->InitAsFirt(stats.BaseLevelUpPrice, stats.chefWalkSpeed, stats.chefPreparationTime,
+                                stats.chefPizzaPrice, stats.HiringBossPrice);
+        int count = 0;
+        PlayerSave::LoadKitckenManager([&](int c) { count = c; });
+        if (count <= 0) count = 1;
+        for (int i = 0; i < count; ++i) CreateNextFloor();
+    }
     if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->ShowOfflineEarnings();
 }
 
@@ -59,6 +63,11 @@ void KitckenManager::IncrementStats() {
 }
 
 void KitckenManager::AddNewKitchenToBuy() {
+    CreateNextFloor();
+    PlayerSave::SaveKitckenManager(stats.CurrentHouseIndex);
+}
+
+void KitckenManager::CreateNextFloor() {
     IncrementStats();
     Kitchen* kitchen = kitchen_TEMPLATE(world(), stats.CurrentHouseIndex);
     kitchen->InitMe(stats.BaseBuyPrice, stats.BaseLevelUpPrice, stats.chefWalkSpeed, stats.chefPreparationTime,
@@ -66,7 +75,6 @@ void KitckenManager::AddNewKitchenToBuy() {
     Vec3 at = firtKitcken->transform().position();
     at.y += stats.NextOffsetY;
     kitchen->transform().SetPosition(at);
-    PlayerSave::SaveKitckenManager(stats.CurrentHouseIndex);
     if (elevatorT) elevatorT->localScale.y += SHAFT_SCALE_PER_FLOOR;
     if (rooftopT) {
         Vec3 roof = rooftopT->position();

@@ -56,6 +56,7 @@ public:
 
 private:
     void IncrementStats();
+    void CreateNextFloor();  // the next floor, without storing the count
 };
 
 }  // namespace pizzeria

@@ -16,9 +16,12 @@ void LockedKitcken::InitMe(double pPrice) {
 
 void LockedKitcken::UnlockButton() {
     if (price > PlayerSave::Money()) return;
+    platform::SaveTransaction save;  // the money, the floor and the next floor's count: all or nothing
     PlayerSave::RemoveMoney(price);
     if (ElevatorManager::Instance) ElevatorManager::Instance->elevator->AddKitchen(KitchenToBuy);
-    if (KitckenManager::Instance) KitckenManager::Instance->AddNewKitchenToBuy();
+    // Only the top floor opens the next one (a floor lost from a damaged save is sold again in its place).
+    if (KitckenManager::Instance && KitchenToBuy->kitchenIndex == KitckenManager::Instance->stats.CurrentHouseIndex)
+        KitckenManager::Instance->AddNewKitchenToBuy();
     KitchenToBuy->Unlock();
     SetShown(levelUpButtonObj, true);
     Destroy(&gameObject());

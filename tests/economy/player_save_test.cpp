@@ -129,15 +129,16 @@ TEST_F(PlayerSaveTest, FloorCountAndMissingKeysGiveDefaults) {
     });
 }
 
-TEST_F(PlayerSaveTest, MissingMembersKeepZeroValues) {
+TEST_F(PlayerSaveTest, MissingMembersKeepZeroValuesAndTheLoaderRefusesWhatCannotPlay) {
+    const WorkerStats s = WorkerStatsFromJson(R"({"CurrLevel":4,"MoveSpeed":1.25})");
+    EXPECT_EQ(s.CurrLevel, 4);
+    EXPECT_EQ(s.MoveSpeed, 1.25f);
+    EXPECT_EQ(s.MaxTakeable, 0);
+    EXPECT_EQ(s.SaveData, platform::DateTime{});
+    // A loading rate or capacity of 0 stops the worker for good: such a record is kept aside.
     PlayerPrefs::SetString("DeliveryStats", R"({"CurrLevel":4,"MoveSpeed":1.25})");
-    PlayerSave::LoadDeliveryStats([](DeliveryStats s, bool found) {
-        EXPECT_TRUE(found);
-        EXPECT_EQ(s.CurrLevel, 4);
-        EXPECT_EQ(s.MoveSpeed, 1.25f);
-        EXPECT_EQ(s.MaxTakeable, 0);
-        EXPECT_EQ(s.SaveData, platform::DateTime{});
-    });
+    PlayerSave::LoadDeliveryStats([](DeliveryStats, bool found) { EXPECT_FALSE(found); });
+    EXPECT_EQ(PlayerPrefs::GetString("DeliveryStats.unreadable"), R"({"CurrLevel":4,"MoveSpeed":1.25})");
 }
 
 TEST_F(PlayerSaveTest, UnreadableTextIsKeptAsideAndTheGameGoesOnWithDefaults) {

@@ -1,0 +1,132 @@
+#include "economy/save_backups.h"
+
+#include <algorithm>
+
+#include "platform/date_time.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace pizzeria {
+namespace fs = std::filesystem;
+using platform::DateTime;
+using platform::Log;
+
+namespace {
+constexpr const char* kExtension = ".sqlite3";
+constexpr SaveBackups::Reason kReasons[] = {SaveBackups::Reason::Daily, SaveBackups::Reason::GoldenPizza,
+                                            SaveBackups::Reason::BeforeImport, SaveBackups::Reason::BeforeRestore};
+
+// "2027-01-02T12-00-00": the local time, with dashes where a file name cannot hold colons everywhere.
+std::string FileStamp(const DateTime& t) {
+    std::string s = t.ToIso().substr(0, 19);
+    std::replace(s.begin() + 10, s.end(), ':', '-');
+    return s;
+}
+
+std::optional<DateTime> StampTime(const std::string& name) {
+    if (name.size() < 19) return std::nullopt;
+    std::string iso = name.substr(0, 19);
+    if (iso[13] != '-' || iso[16] != '-') return std::nullopt;
+    iso[13] = iso[16] = ':';
+    return DateTime::ParseIso(iso);
+}
+
+// The newest daily copy's time, per folder, so the check at each earning costs no folder listing.
+struct DailyState {
+    fs::path folder;
+    std::optional<DateTime> last;
+};
+DailyState& Daily() {
+    static DailyState state;
+    return state;
+}
+}  // namespace
+
+const char* SaveBackups::ReasonName(Reason reason) {
+    switch (reason) {
+        case Reason::Daily: return "daily";
+        case Reason::GoldenPizza: return "golden-pizza";
+        case Reason::BeforeImport: return "before-import";
+        case Reason::BeforeRestore: return "before-restore";
+    }
+    return "daily";
+}
+
+fs::path SaveBackups::Folder(const platform::PreferenceStore& store) {
+    if (store.file().empty()) return {};
+    return store.file().parent_path() / "backups";
+}
+
+std::optional<fs::path> SaveBackups::Take(platform::PreferenceStore& store, Reason reason, std::string& error) {
+    const fs::path folder = Folder(store);
+    if (folder.empty()) return error = "the save is held in memory only", std::nullopt;
+    const DateTime now = DateTime::Now();
+    const std::string base = FileStamp(now) + "-" + ReasonName(reason);
+    fs::path to = folder / (base + kExtension);
+    std::error_code ec;
+    for (int n = 2; fs::exists(to, ec); ++n) to = folder / (base + "-" + std::to_string(n) + kExtension);
+    if (!store.BackupTo(to, error)) {
+        Log::Error("no backup of the save was made (" + error + ")");
+        return std::nullopt;
+    }
+    if (reason == Reason::Daily) Daily() = {folder, now};
+    // The newest few of this kind stay.
+    std::vector<Entry> same;
+    for (Entry& e : List(folder))
+        if (e.reason == reason) same.push_back(std::move(e));
+    for (size_t i = 0; i + KEEP_EACH < same.size(); ++i) fs::remove(same[i].file, ec);
+    Log::Info(std::string("the save was backed up (") + ReasonName(reason) + ") as " + to.string());
+    return to;
+}
+
+std::optional<fs::path> SaveBackups::Take(Reason reason) {
+    platform::World* w = platform::World::Current();
+    if (!w || Folder(w->preferences()).empty()) return std::nullopt;
+    std::string error;
+    return Take(w->preferences(), reason, error);
+}
+
+void SaveBackups::DailyIfDue() {
+    platform::World* w = platform::World::Current();
+    if (!w) return;
+    platform::PreferenceStore& store = w->preferences();
+    if (store.inTransaction() || !store.keepsProgress()) return;
+    const fs::path folder = Folder(store);
+    if (folder.empty()) return;
+    DailyState& daily = Daily();
+    if (daily.folder != folder) {
+        daily = {folder, std::nullopt};
+        for (const Entry& e : List(folder))
+            if (e.reason == Reason::Daily) daily.last = StampTime(e.name);
+    }
+    const DateTime now = DateTime::Now();
+    if (daily.last && now.SecondsSince(*daily.last) < DAY_SECONDS && now.ticks >= daily.last->ticks) return;
+    std::string error;
+    if (!Take(store, Reason::Daily, error)) daily.last = now;  // not again at every earning
+}
+
+std::vector<SaveBackups::Entry> SaveBackups::List(const fs::path& folder) {
+    std::vector<Entry> out;
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(folder, ec)) {
+        const std::string name = item.path().filename().string();
+        if (!item.is_regular_file(ec) || item.path().extension() != kExtension) continue;
+        const auto when = StampTime(name);
+        if (!when) continue;
+        for (Reason r : kReasons) {
+            const std::string tag = std::string("-") + ReasonName(r);
+            const std::string rest = name.substr(19, name.size() - 19 - std::string(kExtension).size());
+            if (rest == tag || rest.rfind(tag + "-", 0) == 0) {
+                std::string shown = name.substr(0, 19);
+                shown[10] = ' ';
+                shown[13] = shown[16] = ':';
+                out.push_back({name, item.path(), r, shown});
+                break;
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return out;
+}
+
+}  // namespace pizzeria
