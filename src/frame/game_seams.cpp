@@ -36,6 +36,9 @@ void GameSeams::OpenKitchenLevelUp(const KitchenStats& pCurrStats, Kitchen* pKit
 void GameSeams::CheckLevelUpArrow() { levelUpHints ? levelUpHints->CheckLevelUpArrow() : Unset("HUD for the hints"); }
 void GameSeams::StartTimeSequence() { timeSequence ? timeSequence->StartTimeSequence() : Unset("game manager clock"); }
 int GameSeams::SystemLanguage() { return systemLanguage ? systemLanguage->SystemLanguage() : English; }
+std::string GameSeams::Text(const std::string& key, const std::string& english) {
+    return texts ? texts->Text(key, english) : english;
+}
 
 void GameSeams::Reset() {
     sound = nullptr;
@@ -48,6 +51,7 @@ void GameSeams::Reset() {
     levelUpHints = nullptr;
     timeSequence = nullptr;
     systemLanguage = nullptr;
+    texts = nullptr;
 }
 
 }  // namespace pizzeria

@@ -62,6 +62,12 @@ struct ISystemLanguage {
     virtual int SystemLanguage() = 0;
 };
 
+// The texts the game composes as it plays ("LEVEL" over a floor's number), in the language in force.
+struct ITextTable {
+    virtual ~ITextTable() = default;
+    virtual std::string Text(const std::string& key, const std::string& english) = 0;
+};
+
 // Language codes of the system languages the game knows.
 enum LanguageCode : int { Dutch = 9, English = 10, French = 14, German = 15, Italian = 21, Spanish = 34 };
 
@@ -77,6 +83,7 @@ public:
     static inline ILevelUpHints* levelUpHints = nullptr;
     static inline ITimeSequence* timeSequence = nullptr;
     static inline ISystemLanguage* systemLanguage = nullptr;
+    static inline ITextTable* texts = nullptr;
 
     static void Mute();
     static void Unmute();
@@ -93,6 +100,7 @@ public:
     static void CheckLevelUpArrow();
     static void StartTimeSequence();
     static int SystemLanguage();  // English when unset
+    static std::string Text(const std::string& key, const std::string& english);  // the English when unset
 
     // Unsets `seam` if it still points at `owner` (an owner going away leaves another owner's seam alone).
     template <class I, class T>

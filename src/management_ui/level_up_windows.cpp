@@ -61,7 +61,7 @@ int WorkerLevelUpWindow::MaxAffordable(double price, double growth, double money
 }
 
 void WorkerLevelUpWindow::ShowCurrent(const WorkerStats& s) {
-    SetText(currLevelText, "LEVEL " + std::to_string(s.CurrLevel));
+    SetText(currLevelText, GameSeams::Text("level", "LEVEL") + " " + std::to_string(s.CurrLevel));
     SetText(currLoadTimeText, PriceText::GetStringPrice(s.LoadTime) + " s");
     SetText(currMaxTakeableText, PriceText::GetStringPrice(s.MaxTakeable));
     SetText(currMoveSpeedText, TwoDecimals(s.MoveSpeed));
@@ -166,7 +166,7 @@ KitchenStats KitckenWindow::WithLevelsOf(const KitchenStats& live, const Kitchen
 }
 
 void KitckenWindow::ShowCurrent() {
-    SetText(currentLevelText, "LEVEL " + std::to_string(currStats.CurrentLevel));
+    SetText(currentLevelText, GameSeams::Text("level", "LEVEL") + " " + std::to_string(currStats.CurrentLevel));
     SetText(currentChefCountText, std::to_string(ChefCount(currStats.CurrentLevel)));
     SetText(currentChefWalkSpeedText, TwoDecimals(currStats.ChefWalkSpeed));
     SetText(currentChefPreparationTimeText, TwoDecimals(currStats.ChefPreparationTime) + " s");

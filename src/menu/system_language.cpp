@@ -56,7 +56,16 @@ std::string LocaleSystemLanguage::LanguageName(int code) {
     return code >= 0 && code < int(kNames.size()) ? kNames[size_t(code)] : "Unknown";
 }
 
+namespace {
+struct Tables : ITextTable {
+    std::string Text(const std::string& key, const std::string& english) override {
+        return LanguageTables::Text(key, english);
+    }
+} tables;
+}  // namespace
+
 void InstallTranslationTables() {
+    GameSeams::texts = &tables;
     if (!LanguageTables::loader)
         LanguageTables::loader = [](const std::string& name, LanguageTables::Entries& out) {
             const auto table = TextTranslationSO::Load(name);

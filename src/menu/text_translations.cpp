@@ -1,5 +1,7 @@
 #include "menu/text_translations.h"
 
+#include <set>
+
 #include "frame/game_seams.h"
 #include "toolkit/text_resizer.h"
 
@@ -30,7 +32,43 @@ int LanguageTables::ChosenLanguage() {
     return stored == -1 ? GameSeams::SystemLanguage() : stored;
 }
 
+namespace {
+struct LoadedTable {
+    std::string name;
+    bool found = false;
+    LanguageTables::Entries entries;
+    std::set<std::string> missing;  // said once each
+};
+LoadedTable& Loaded() {
+    static LoadedTable table;
+    return table;
+}
+}  // namespace
+
+std::string LanguageTables::Text(const std::string& key, const std::string& english) {
+    const std::string table = TableName(ChosenLanguage());
+    if (table.empty()) return english;
+    LoadedTable& loaded = Loaded();
+    if (loaded.name != table) {
+        loaded = {table, false, {}, {}};
+        loaded.found = loader && loader(table, loaded.entries);
+        if (!loaded.found) Log::Warning("the language table " + table + " is missing; texts stay English");
+    }
+    for (const auto& [k, v] : loaded.entries)
+        if (k == key) return v;
+    if (loaded.found && loaded.missing.insert(key).second)
+        Log::Warning("the language table " + table + " has no text for '" + key + "'");
+    return english;
+}
+
+std::string LanguageTables::Text(const std::string& key, const std::string& english, long long n) {
+    std::string text = Text(key, english);
+    if (const size_t at = text.find("{n}"); at != std::string::npos) text.replace(at, 3, std::to_string(n));
+    return text;
+}
+
 void LanguageTables::Translate(int code, std::vector<TextTranslations*>& labels) {
+    Loaded() = {};  // a scene comes up: texts asked for later read the tables afresh
     const std::string table = TableName(code);
     if (table.empty()) return;
     Entries entries;

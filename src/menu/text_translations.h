@@ -30,6 +30,11 @@ public:
     static int ChosenLanguage();
     // Gives every label its text in the language, in order; a key missing from the table keeps its text.
     static void Translate(int code, std::vector<TextTranslations*>& labels);
+    // One text in the language in force (the English given when the language is English or the key is
+    // missing). Tables read for it are kept until the next scene translates its labels.
+    static std::string Text(const std::string& key, const std::string& english);
+    // Text with "{n}" replaced by a number ("Reward in {n} s").
+    static std::string Text(const std::string& key, const std::string& english, long long n);
 };
 
 }  // namespace pizzeria

@@ -1,6 +1,7 @@
 #include "production/delivery_manager.h"
 
 #include "economy/player_save.h"
+#include "frame/game_seams.h"
 #include "production/delivery_boss.h"
 #include "production/delivery_man.h"
 
@@ -22,14 +23,14 @@ void DeliveryManager::MyAwake() {
     Instance = this;
     PlayerSave::LoadDeliveryStats([this](DeliveryStats stored, bool loaded) {
         const DeliveryStats record = loaded ? stored : NewGameStats();
-        SetText(levelUpText, "LEVEL\n" + std::to_string(record.CurrLevel));
+        SetText(levelUpText, GameSeams::Text("level", "LEVEL") + "\n" + std::to_string(record.CurrLevel));
         deliveryMan->InitMe(record);
         deliveryBoss->InitMe(record.BossIsUnlocked, record.BossLevel);
     });
 }
 
 void DeliveryManager::SetLevelUpStats(DeliveryStats pNewStats) {
-    SetText(levelUpText, "LEVEL\n" + std::to_string(pNewStats.CurrLevel));
+    SetText(levelUpText, GameSeams::Text("level", "LEVEL") + "\n" + std::to_string(pNewStats.CurrLevel));
     deliveryMan->SetLevelUpStats(pNewStats);
 }
 

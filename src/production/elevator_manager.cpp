@@ -1,6 +1,7 @@
 #include "production/elevator_manager.h"
 
 #include "economy/player_save.h"
+#include "frame/game_seams.h"
 #include "production/elevator.h"
 #include "production/elevator_boss.h"
 
@@ -22,7 +23,7 @@ void ElevatorManager::MyAwake() {
     Instance = this;
     PlayerSave::LoadElevatorManagerStats([this](ElevatorManagerStats stored, bool loaded) {
         const ElevatorManagerStats record = loaded ? stored : NewGameStats();
-        SetText(currlevelText, "LEVEL\n" + std::to_string(record.CurrLevel));
+        SetText(currlevelText, GameSeams::Text("level", "LEVEL") + "\n" + std::to_string(record.CurrLevel));
         elevator->InitMe(record);
         elevatorBoss->InitMe(record.BossIsUnlocked, record.BossLevel);
     });
@@ -31,7 +32,7 @@ void ElevatorManager::MyAwake() {
 void ElevatorManager::SetLevelUpStats(ElevatorManagerStats pNewStats) {
     elevator->currStats = pNewStats;
     PlayerSave::SaveElevatorManagerStats(elevator->currStats);
-    SetText(currlevelText, "LEVEL\n" + std::to_string(pNewStats.CurrLevel));
+    SetText(currlevelText, GameSeams::Text("level", "LEVEL") + "\n" + std::to_string(pNewStats.CurrLevel));
 }
 
 void ElevatorManager::AddKitchen(Kitchen* pKitchen) { elevator->AddKitchen(pKitchen); }

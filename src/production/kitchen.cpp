@@ -23,7 +23,7 @@ KitchenStats Kitchen::NewFloorRecord(double pLevelUpPrice, float chefWalkSpeed, 
     return s;
 }
 
-void Kitchen::ShowLevel() { SetText(levelText, "LEVEL\n" + std::to_string(currentStats.CurrentLevel)); }
+void Kitchen::ShowLevel() { SetText(levelText, GameSeams::Text("level", "LEVEL") + "\n" + std::to_string(currentStats.CurrentLevel)); }
 
 void Kitchen::InitAsFirt(double pLevelUpPrice, float chefWalkSpeed, float chefPreparationTime, double chefPizzaPrice,
                          double pHiringPrice) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "frame/game_settings.h"
+#include "menu/text_translations.h"
 #include "platform/http.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/input_field.h"
@@ -136,7 +137,7 @@ void AuthenticationManager::ShowError(const net::BackendError& error) { Say(erro
 
 void AuthenticationManager::Login() {
     const std::string name = TextOf(loginUsernameInput), password = TextOf(loginPasswordInput);
-    if (name.empty() || password.empty()) return Say(errorText, "Please fill all fields");
+    if (name.empty() || password.empty()) return Say(errorText, LanguageTables::Text("fill_all_fields", "Please fill all fields"));
     Show(logginInMessage, true);
     Ref<AuthenticationManager> self(this);
     auto ok = [self](const json& r) { if (self) self->OnLogInSuccess(r); };
@@ -183,9 +184,9 @@ void AuthenticationManager::OnLogInSuccess(const json& result) {
 
 void AuthenticationManager::Signup() {
     const std::string name = TextOf(signupUsernameInput);
-    if (name.empty()) return Say(errorText, "Insert an username");
+    if (name.empty()) return Say(errorText, LanguageTables::Text("insert_username", "Insert an username"));
     const std::string password = TextOf(signupPasswordInput);
-    if (password != TextOf(signupRepeatPasswordInput)) return Say(errorText, "password doesn't match");
+    if (password != TextOf(signupRepeatPasswordInput)) return Say(errorText, LanguageTables::Text("password_mismatch", "password doesn't match"));
     const std::string email = TextOf(signupEmailInput);
     Show(signUpInMessage, true);
     Ref<AuthenticationManager> self(this);
@@ -228,11 +229,11 @@ void AuthenticationManager::Signup() {
 
 void AuthenticationManager::RecoverPassword() {
     const std::string email = TextOf(resetPasswordEmailInput);
-    if (email.empty()) return Say(errorText, "Insert an email");
+    if (email.empty()) return Say(errorText, LanguageTables::Text("insert_email", "Insert an email"));
     Ref<AuthenticationManager> self(this);
     Backend().Call(
         "SendAccountRecoveryEmail", {{"Email", email}, {"TitleId", titleId}}, false,
-        [self](const json&) { if (self) Say(self->successText, "Email Sent"); },
+        [self](const json&) { if (self) Say(self->successText, LanguageTables::Text("email_sent", "Email Sent")); },
         [self](const net::BackendError& e) { if (self) self->ShowError(e); });
 }
 

@@ -1,6 +1,7 @@
 #include "services/feedback_sender.h"
 
 #include "frame/game_settings.h"
+#include "menu/text_translations.h"
 #include "platform/http.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/input_field.h"
@@ -11,7 +12,7 @@ void FeedbackSender::SendFeedback() {
     if (sending_) return;
     const std::string text = feedbackField ? feedbackField->text : std::string();
     if (text.find_first_not_of(' ') == std::string::npos) {
-        if (errorMessageObj) errorMessageObj->SetText("The field is empty");
+        if (errorMessageObj) errorMessageObj->SetText(LanguageTables::Text("field_empty", "The field is empty"));
         return;
     }
     SetShown(sendingObj.get(), true);
@@ -33,7 +34,7 @@ Sequence FeedbackSender::SendFeedbackCloud() {
     SetShown(sendingObj.get(), false);
     if (!request->succeeded) {
         // The message stays in the field, so the player can send it again.
-        if (errorMessageObj) errorMessageObj->SetText(kFailedText);
+        if (errorMessageObj) errorMessageObj->SetText(LanguageTables::Text("feedback_failed", kFailedText));
         co_return;
     }
     if (feedbackField) feedbackField->SetText("");

@@ -38,6 +38,7 @@ platform::net::HouseAdCard HouseAdTip(bool rewarded, int n) {
 platform::net::HouseAdSettings HouseAdTipSettings() {
     platform::net::HouseAdSettings s;
     s.card = HouseAdTip;
+    s.text = [](const std::string& key, const std::string& english) { return LanguageTables::Text(key, english); };
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/game_settings.h"
 #include "menu/system_language.h"
+#include "menu/text_translations.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/net/ad_sdk.h"

@@ -4,6 +4,9 @@
 #include "menu/main_menu_ui_manager.h"
 #include "menu/system_language.h"
 #include "menu_scene_fixture.h"
+#include "platform/net/house_ad_sdk.h"
+#include "scenes/art/marker_art.h"
+#include "services/house_ad_tips.h"
 
 using namespace pizzeria;
 using namespace pizzeria::test;
@@ -119,4 +122,62 @@ TEST_F(MenuSceneTest, GameSceneLabelsFollowTheDeviceWithoutAStoredChoice) {
     EXPECT_EQ(TextOf("OfflineEarnings/Window/ClaimButton/Label"), "Cobrar");
     EXPECT_FALSE(env.prefs().HasKey("Lang"));  // the game scene does not store the choice
     EXPECT_TRUE(warnings.empty());
+}
+
+// The texts the game puts together while it plays come from the same tables: the level over a floor and over
+// the shaft's managers, the cover's buy button, the house ads and the account and feedback messages.
+TEST_F(MenuSceneTest, TextsComposedInPlayAreInEveryLanguage) {
+    struct Case {
+        int code;
+        const char* level;
+        const char* buy;
+        const char* adSkip;
+        const char* fillFields;
+    };
+    const Case cases[] = {
+        {LanguageCode::English, "LEVEL\n1", "BUY", "Skip", "Please fill all fields"},
+        {LanguageCode::Dutch, "NIVEAU\n1", "KOPEN", "Overslaan", "Vul alle velden in"},
+        {LanguageCode::French, "NIVEAU\n1", "ACHETER", "Passer", "Remplissez tous les champs"},
+        {LanguageCode::German, "STUFE\n1", "KAUFEN", "Überspringen", "Bitte alle Felder ausfüllen"},
+        {LanguageCode::Italian, "LIVELLO\n1", "COMPRA", "Salta", "Compila tutti i campi"},
+        {LanguageCode::Spanish, "NIVEL\n1", "COMPRAR", "Saltar", "Rellena todos los campos"},
+    };
+    for (const Case& c : cases) {
+        env.prefs().SetInt("Lang", c.code);
+        world().LoadSceneNow("GameScene");
+        world().Frame(kFrame);
+        EXPECT_EQ(TextOf("Floor 0/Level"), c.level) << c.code;
+        GameObject* buy = Object("Floor 1/Cover/BuyButton");
+        auto* art = buy ? buy->GetComponent<art::WorldButtonArt>() : nullptr;
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(art->label, c.buy);
+        EXPECT_EQ(LanguageTables::Text("fill_all_fields", "Please fill all fields"), c.fillFields);
+        platform::net::HouseAdSdk ads(HouseAdTipSettings());
+        struct Listener : platform::net::IAdsShowListener {
+            void OnAdShowFailure(const std::string&, platform::net::AdsShowError, const std::string&) override {}
+            void OnAdShowStart(const std::string&) override {}
+            void OnAdShowClick(const std::string&) override {}
+            void OnAdShowComplete(const std::string&, platform::net::AdsShowCompletionState) override {}
+        } listener;
+        ads.Show("Rewarded_Android", &listener);
+        GameObject* skip = Object("Skip");  // the rewarded ad's button; its label is its one child
+        ASSERT_TRUE(skip && !skip->transform().children().empty());
+        EXPECT_EQ(skip->transform().children()[0]->gameObject().GetComponent<Text>()->text, c.adSkip);
+        ads.PressSkip();
+    }
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// A text asked for at run time exists in every table, since every table holds the same keys.
+TEST(LanguageTablesTest, EveryTableHoldsTheSameKeys) {
+    InstallTranslationTables();
+    std::set<std::string> first;
+    for (const char* table : {"Translation_DU", "Translation_FR", "Translation_GE", "Translation_IT", "Translation_SP"}) {
+        auto so = TextTranslationSO::Load(table);
+        ASSERT_TRUE(so) << table;
+        const std::set<std::string> keys(so->Key_Translation.key.begin(), so->Key_Translation.key.end());
+        EXPECT_EQ(so->Key_Translation.key.size(), so->Key_Translation.value.size()) << table;
+        if (first.empty()) first = keys;
+        EXPECT_EQ(keys, first) << table << " does not hold the keys the Dutch table holds";
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "journeys/menu_journey.h"
+#include "platform/net/house_ad_sdk.h"
+#include "services/house_ad_tips.h"
 #include "support/layout_check.h"
 #include "toolkit/scroll_view.h"
 
@@ -116,6 +118,40 @@ TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {
         CheckWindow(l, "LeaderboardWindow", [&] {
             Object("Canvas/LeaderboardWindow/Panel/Viewport")->GetComponent<ScrollView>()->ScrollToEnd();
         }, open, ", 100 scores scrolled to the end");
+    }
+}
+
+}  // namespace
+}  // namespace pizzeria::test
+
+namespace pizzeria::test {
+namespace {
+
+// The house ads over the game, in six languages on both screens: their translated texts keep to their plates.
+TEST_P(MenuLayout, TheHouseAdsKeepTheirTextsOnTheirPlates) {
+    struct Listener : platform::net::IAdsShowListener {
+        void OnAdShowFailure(const std::string&, platform::net::AdsShowError, const std::string&) override {}
+        void OnAdShowStart(const std::string&) override {}
+        void OnAdShowClick(const std::string&) override {}
+        void OnAdShowComplete(const std::string&, platform::net::AdsShowCompletionState) override {}
+    } listener;
+    for (const Language& l : kLanguages) {
+        prefs().SetInt("Lang", l.code);
+        world().LoadSceneNow("GameScene");
+        check->LayOut(world());
+        for (const char* placement : {"Interstitial_Android", "Rewarded_Android"}) {
+            platform::net::HouseAdSdk ads(HouseAdTipSettings());
+            ads.Show(placement, &listener);
+            world().Advance(6, MenuScriptPlayer::kFrame);  // the countdown runs; the close button shows
+            ads.Poll();
+            check->LayOut(world());
+            LayoutCheck::Options only;
+            only.only = "HouseAd";
+            Expect(check->Check(world(), Where(l, placement), only));
+            ads.PressSkip();
+            ads.PressClose();
+            world().Frame(MenuScriptPlayer::kFrame);
+        }
     }
 }
 

@@ -82,7 +82,11 @@ void LayoutCheck::LayOut(World& world) {
 }
 
 bool LayoutCheck::Skipped(const GameObject& o, const Options& options) const {
-    if (!options.only.empty() && o.name() != options.only && !Under(o.name(), options.only)) return true;
+    if (!options.only.empty()) {
+        bool under = false;
+        for (const Transform* t = &o.transform(); t && !under; t = t->parent()) under = t->gameObject().name() == options.only;
+        if (!under) return true;
+    }
     if (!options.skip) return false;
     for (const Transform* t = &o.transform(); t; t = t->parent())
         if (options.skip(t->gameObject())) return true;

@@ -30,7 +30,7 @@ public:
     struct Options {
         // Pairs of object names (either order) that may overlap, e.g. a caption drawn over its picture.
         std::vector<std::pair<std::string, std::string>> mayOverlap;
-        // When set, only this object and what lies under it are checked (one open window, say).
+        // When set, only the object of this name and what lies under it are checked (one open window, say).
         std::string only;
         // Objects left out of the check entirely (and everything under them).
         std::function<bool(const platform::GameObject&)> skip;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/drawable.h"
+#include "platform/render/text_layout.h"
 #include "platform/render/ui_rect.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
@@ -37,11 +38,22 @@ GameObject* Element(World& w, const std::string& name, GameObject* parent, Vec2 
     return o;
 }
 
-Text* Label(GameObject* o, const std::string& text, float size, Color color) {
+// A label (on its lines as written, unless it may wrap), its size lowered until it fits the element: a longer
+// translation keeps to the card.
+Text* Label(GameObject* o, const std::string& text, float size, Color color, bool wrap = false) {
     auto* t = o->AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
     t->color = color;
+    o->AddComponent<render::TextLayoutOptions>()->wrap = wrap;
+    if (const auto* ui = o->GetComponent<render::UiRect>(); ui && !text.empty()) {
+        const render::Rect box = render::ResolveUiFrame(*ui).localRect;
+        for (int i = 0; i < 24; ++i) {
+            const Vec2 want = render::PreferredTextSize(text, t->fontSize, {box.w * 0.94f, box.h}, wrap);
+            if (want.x <= box.w * 0.94f && want.y <= box.h) break;
+            t->fontSize *= 0.94f;
+        }
+    }
     return t;
 }
 
@@ -93,6 +105,12 @@ void HouseAdSdk::Show(const std::string& placement, IAdsShowListener* l) {
 }
 
 
+std::string HouseAdSdk::Say(const std::string& key, const std::string& english, int seconds) const {
+    std::string text = settings_.text ? settings_.text(key, english) : english;
+    if (const size_t at = text.find("{n}"); at != std::string::npos) text.replace(at, 3, std::to_string(seconds));
+    return text;
+}
+
 void HouseAdSdk::BuildOverlay(bool rewarded) {
     World& w = *World::Current();
     GameObject* root = Element(w, "HouseAd", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -105,15 +123,15 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     GameObject* tag = Element(w, "Tag", card, {0, 1}, {0, 1}, {100, -60}, {120, 56});
     tag->AddComponent<Image>()->color = {0.3f, 0.2f, 0.15f, 0.85f};
     tag->AddComponent<render::ImageFillOptions>()->cornerRadius = 28;
-    Label(Element(w, "Label", tag, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "AD", 34, {1, 0.93f, 0.8f, 1});
+    Label(Element(w, "Label", tag, {0, 0}, {1, 1}, {0, 0}, {0, 0}), Say("ad_tag", "AD"), 34, {1, 0.93f, 0.8f, 1});
     const Color red{0.6f, 0.13f, 0.08f, 1}, brown{0.25f, 0.13f, 0.06f, 1};
     const HouseAdCard says = settings_.card ? settings_.card(rewarded, shownCount_++)
-                                            : HouseAdCard{"", rewarded ? "Watch to the end" : "", ""};
+                                            : HouseAdCard{"", rewarded ? Say("watch_to_the_end", "Watch to the end") : "", ""};
     Label(Element(w, "Title", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 450}, {780, 150}), says.title, 96, red);
     const bool headline = !says.headline.empty();
     if (headline) Label(Element(w, "Headline", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 320}, {780, 90}), says.headline, 56, brown);
     Label(Element(w, "Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, headline ? 170.0f : 230.0f}, {760, 230}), says.text,
-          44, brown);
+          44, brown, true);
     Pizza(w, card, {0, -170}, 320);
     countdown_ = Label(Element(w, "Countdown", card, {0.5f, 0}, {0.5f, 0}, {0, rewarded ? 90.0f : 150.0f}, {780, 80}), "", 48, brown);
     if (rewarded) {
@@ -131,7 +149,7 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     GameObject* close = Element(w, rewarded ? "Skip" : "Close", root, {1, 1}, {1, 1}, {-120, -120}, {rewarded ? 220.0f : 120.0f, 120});
     close->AddComponent<Image>()->color = {0.15f, 0.15f, 0.15f, 0.9f};
     close->AddComponent<render::ImageFillOptions>()->cornerRadius = 60;
-    Label(Element(w, "Label", close, {0, 0}, {1, 1}, {0, 0}, {0, 0}), rewarded ? "Skip" : "X", 56, Color::White());
+    Label(Element(w, "Label", close, {0, 0}, {1, 1}, {0, 0}, {0, 0}), rewarded ? Say("ad_skip", "Skip") : "X", 56, Color::White());
     close->AddComponent<HouseAdButton>()->onClick = [this, rewarded] { rewarded ? PressSkip() : PressClose(); };
     close->SetActive(rewarded);
     closeButton_ = close;
@@ -173,13 +191,13 @@ void HouseAdSdk::Poll() {
             if (left <= 0) {
                 Finish(AdsShowCompletionState::Completed);
             } else {
-                if (countdown_) countdown_->text = "Reward in " + std::to_string(int(std::ceil(left))) + " s";
+                if (countdown_) countdown_->text = Say("ad_reward_in", "Reward in {n} s", int(std::ceil(left)));
                 if (progress_) progress_->SetFillAmount(float(elapsed / settings_.rewardedLength));
             }
         } else {
             const double left = settings_.interstitialCloseAfter - elapsed;
             if (left <= 0 && closeButton_ && !closeButton_->activeSelf()) closeButton_->SetActive(true);
-            if (countdown_) countdown_->text = left > 0 ? "Close in " + std::to_string(int(std::ceil(left))) + " s" : "";
+            if (countdown_) countdown_->text = left > 0 ? Say("ad_close_in", "Close in {n} s", int(std::ceil(left))) : "";
         }
     }
     auto now = std::move(answers_);

@@ -26,6 +26,9 @@ struct HouseAdSettings {
     // The card of the n-th ad shown (counting from 0); the game supplies its own tips. Without it the card
     // only asks for the rewarded ad to be watched to the end.
     std::function<HouseAdCard(bool rewarded, int n)> card;
+    // The ad's own words (its tag, Skip, the countdowns) in the player's language: a key and the English;
+    // "{n}" stands for a number of seconds.
+    std::function<std::string(const std::string& key, const std::string& english)> text;
 };
 
 // The desktop advertising SDK: house ads drawn inside the game window as a full-screen overlay of interface
@@ -53,6 +56,7 @@ private:
     void Finish(AdsShowCompletionState state);
     void BuildOverlay(bool rewarded);
     void Queue(const void* listener, std::function<void()> call);
+    std::string Say(const std::string& key, const std::string& english, int seconds = 0) const;
 
     HouseAdSettings settings_;
     struct Answer {

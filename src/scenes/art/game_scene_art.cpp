@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "frame/game_seams.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
 #include "platform/render/box_collider_2d.h"
@@ -159,7 +160,7 @@ void DressFloor(World&, GameObject* floor) {
     AddArt<art::CoverArt>(cover, kCover);
     if (GameObject* price = Child(cover, "Price")) StyleText(price->GetComponent<Text>(), 34, art::ink::outline);
     GameObject* buy = Child(cover, "BuyButton");
-    if (auto* b = AddArt<WorldButtonArt>(buy, kCover + 1)) b->label = "BUY";
+    if (auto* b = AddArt<WorldButtonArt>(buy, kCover + 1)) b->label = GameSeams::Text("buy", "BUY");
     Collider(buy, {1.25f, 0.48f});
     CoverSprites(floor);
 }
