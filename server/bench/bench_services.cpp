@@ -34,6 +34,10 @@ constexpr std::size_t kPlayers = 100000;
 constexpr int kClients = 64;
 constexpr int kRequestsPerClient = 200;  // one round: 12,800 requests
 constexpr const char* kStatistic = "Money";
+constexpr int kFloodClients = 32;
+constexpr int kPairs = 5;
+// GetLeaderboard again while kFloodClients other clients log in with a password, each log-in a real hash.
+constexpr const char* kFloodedCall = "GetLeaderboard+flood";
 
 std::string CustomId(std::size_t i) {
     return "bench-device-" + std::to_string(i);
@@ -46,6 +50,7 @@ bool Ok(const httplib::Result& result) {
 struct Figures {
     double perSecond = 0;
     double p99Ms = 0;
+    double ratio = 1;  // to the static endpoint
     int failures = 0;
 };
 
@@ -102,7 +107,7 @@ struct Setup {
     std::vector<std::unique_ptr<ServicesServer>> servers;
     std::unique_ptr<LoadGenerator> load;
     std::string ticket;
-    Figures staticPing;
+    int port = 0;
     std::map<std::string, Figures> results;
 };
 
@@ -123,8 +128,9 @@ void StartServers(Setup& setup, const std::string& location, int count) {
     for (int i = 0; i < count; ++i) {
         ServicesConfig config;
         config.databasePath = location;
-        config.passwordCost = pizzeria_services::PasswordCost::Minimum;
-        config.maxConnectionsPerAddress = kClients;
+        config.passwordCost =
+            pizzeria_services::PasswordCost::Interactive;  // as deployed: the flood's hashes cost
+        config.maxConnectionsPerAddress = 2 * kClients;
         auto server = std::make_unique<ServicesServer>();
         if (!server->Start(config)) throw std::runtime_error(server->LastError());
         ports.push_back(server->Port());
@@ -136,7 +142,37 @@ void StartServers(Setup& setup, const std::string& location, int count) {
         client.Post("/Client/LoginWithCustomID", json{{"CustomId", CustomId(0)}}.dump(), "application/json");
     if (!Ok(login)) throw std::runtime_error("bench log-in failed");
     setup.ticket = json::parse(login->body)["data"]["SessionTicket"];
+    auto signup = client.Post(
+        "/Client/RegisterPlayFabUser",
+        json{{"Username", "Flooder"}, {"Email", "flood@example.com"}, {"Password", "margherita"}}.dump(),
+        "application/json");
+    if (!signup || (signup->status != 200 && signup->status != 400))
+        throw std::runtime_error("bench sign-up failed");
+    setup.port = ports[0];
 }
+
+// Clients that log in with a password (a real hash each) as fast as the server answers, while they exist.
+class LogInFlood {
+  public:
+    LogInFlood(int port, int clients) {
+        for (int c = 0; c < clients; ++c) {
+            threads_.emplace_back([this, port] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                std::string body = json{{"Username", "Flooder"}, {"Password", "margherita"}}.dump();
+                while (!stop_) client.Post("/Client/LoginWithPlayFab", body, "application/json");
+            });
+        }
+    }
+    ~LogInFlood() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+  private:
+    std::atomic<bool> stop_ = false;
+    std::vector<std::thread> threads_;
+};
 
 bool Ping(httplib::Client& client, int, int) {
     return Ok(client.Get("/static/ping"));
@@ -159,30 +195,66 @@ bool Login(httplib::Client& client, int c, int i) {
                           "application/json"));
 }
 
+// The median of each figure over several rounds.
+Figures Median(std::vector<Figures> rounds) {
+    auto middle = [&](auto field) {
+        std::vector<double> values;
+        for (const Figures& f : rounds) values.push_back(field(f));
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    Figures median;
+    median.perSecond = middle([](const Figures& f) { return f.perSecond; });
+    median.p99Ms = middle([](const Figures& f) { return f.p99Ms; });
+    median.ratio = middle([](const Figures& f) { return f.ratio; });
+    for (const Figures& f : rounds) median.failures += f.failures;
+    return median;
+}
+
+// Each round of a call follows a round of the static endpoint, and its ratio is taken against that one, so
+// that what else the machine does at the time weighs on both alike; the figures are the medians of kPairs.
 void Measure(benchmark::State& state, Setup* setup, const std::string& call) {
-    LoadGenerator::Request request = call == "StaticPing"       ? LoadGenerator::Request(Ping)
-                                     : call == "GetLeaderboard" ? Leaderboard(setup->ticket)
-                                                                : LoadGenerator::Request(Login);
-    if (call == "StaticPing") setup->load->Round(Ping);  // warm the connections and the caches
+    bool flooded = call == kFloodedCall;
+    bool ping = call == "StaticPing";
+    LoadGenerator::Request request = ping                                  ? LoadGenerator::Request(Ping)
+                                     : call == "GetLeaderboard" || flooded ? Leaderboard(setup->ticket)
+                                                                           : LoadGenerator::Request(Login);
+    if (ping) setup->load->Round(Ping);  // warm the connections and the caches
     Figures figures;
     for (auto _ : state) {
         auto start = Clock::now();
-        figures = setup->load->Round(request);
+        std::vector<Figures> rounds;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            Figures baseline = setup->load->Round(Ping);
+            if (ping) {
+                rounds.push_back(baseline);
+                continue;
+            }
+            std::unique_ptr<LogInFlood> flood;
+            if (flooded) {
+                flood = std::make_unique<LogInFlood>(setup->port, kFloodClients);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the flood fill the queue
+            }
+            Figures measured = setup->load->Round(request);
+            measured.ratio = measured.perSecond / baseline.perSecond;
+            rounds.push_back(measured);
+        }
+        figures = Median(rounds);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    if (call == "StaticPing") setup->staticPing = figures;
     setup->results[call] = figures;
     state.counters["req_per_s"] = figures.perSecond;
     state.counters["p99_ms"] = figures.p99Ms;
-    state.counters["ratio_to_static"] = figures.perSecond / setup->staticPing.perSecond;
+    state.counters["ratio_to_static"] = figures.ratio;
     state.counters["failures"] = figures.failures;
     if (figures.failures > 0) state.SkipWithError("some requests failed");
 }
 
-const char* const kCalls[] = {"StaticPing", "GetLeaderboard", "LoginWithCustomID"};
+const char* const kCalls[] = {"StaticPing", "GetLeaderboard", "LoginWithCustomID", kFloodedCall};
 
-void Register(Setup& setup) {
+void Register(Setup& setup, bool withFlood) {
     for (const char* call : kCalls) {
+        if (!withFlood && std::string(call) == kFloodedCall) continue;
         benchmark::RegisterBenchmark((setup.name + "/" + call).c_str(), Measure, &setup, std::string(call))
             ->Iterations(1)
             ->UseManualTime()
@@ -192,16 +264,21 @@ void Register(Setup& setup) {
 
 void Summary(const std::vector<Setup*>& setups) {
     std::printf(
-        "\n%d keep-alive clients; top 100 of %zu players; ratio = requests/s against the static endpoint\n",
-        kClients, kPlayers);
-    std::printf("%-26s %-18s %10s %9s %7s\n", "set-up", "call", "req/s", "p99 ms", "ratio");
+        "\n%d keep-alive clients; top 100 of %zu players; medians of %d rounds; ratio = requests/s against "
+        "the "
+        "static endpoint's round just before\n",
+        kClients, kPlayers, kPairs);
+    std::printf(
+        "GetLeaderboard+flood: the same while %d more clients log in with a password (a real hash each)\n",
+        kFloodClients);
+    std::printf("%-26s %-20s %10s %9s %7s\n", "set-up", "call", "req/s", "p99 ms", "ratio");
     for (Setup* setup : setups) {
         for (const char* call : kCalls) {
             auto found = setup->results.find(call);
             if (found == setup->results.end()) continue;
             const Figures& f = found->second;
-            std::printf("%-26s %-18s %10.0f %9.2f %7.2f\n", setup->name.c_str(), call, f.perSecond, f.p99Ms,
-                        f.perSecond / setup->staticPing.perSecond);
+            std::printf("%-26s %-20s %10.0f %9.2f %7.2f\n", setup->name.c_str(), call, f.perSecond, f.p99Ms,
+                        f.ratio);
         }
     }
 }
@@ -220,7 +297,7 @@ int main(int argc, char** argv) {
     std::string sqlitePath = (folder / "services.db").string();
     Seed(sqlitePath);
     StartServers(sqlite, sqlitePath, 1);
-    Register(sqlite);
+    Register(sqlite, true);
 
     pizzeria_services::testkit::PostgresCluster cluster;
     std::string error;
@@ -235,8 +312,8 @@ int main(int argc, char** argv) {
         Seed(url);
         StartServers(postgres, url, 1);
         StartServers(twoInstances, url, 2);
-        Register(postgres);
-        Register(twoInstances);
+        Register(postgres, true);
+        Register(twoInstances, false);
         setups.push_back(&postgres);
         setups.push_back(&twoInstances);
     } else {

@@ -183,9 +183,22 @@ std::string AccountStore::StartSession(std::int64_t accountId, std::int64_t life
     return ticket;
 }
 
-std::optional<std::int64_t> AccountStore::SessionAccount(const std::string& ticket) {
+std::optional<std::int64_t> AccountStore::SessionAccount(const std::string& ticket,
+                                                         const std::string* ranking,
+                                                         RankingVersions* versions) {
     SecretDigest digest = DigestSecret(ticket);
     Lease c = db_.Read();
+    if (ranking && versions && c.dialect() == Dialect::Postgres) {
+        Query q = c.Prepare(
+            "SELECT (SELECT account_id FROM sessions WHERE ticket_hash = ? AND expires_at > ?), "
+            "COALESCE((SELECT version FROM ranking_versions WHERE name = ?), 0), "
+            "COALESCE((SELECT version FROM ranking_versions WHERE name = ''), 0)");
+        q.BindBlob(digest.data(), digest.size()).Bind(UnixNow()).Bind(*ranking);
+        if (!q.Step() || q.IsNull(0)) return std::nullopt;
+        versions->statistic = q.Int(1);
+        versions->names = q.Int(2);
+        return q.Int(0);
+    }
     Query q = c.Prepare("SELECT account_id FROM sessions WHERE ticket_hash = ? AND expires_at > ?");
     q.BindBlob(digest.data(), digest.size()).Bind(UnixNow());
     if (!q.Step()) return std::nullopt;

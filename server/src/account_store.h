@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database.h"
+#include "leaderboard_store.h"
 
 namespace pizzeria_services {
 
@@ -57,7 +58,11 @@ class AccountStore {
 
     // Records a log-in and opens a session for it; returns the new ticket.
     std::string StartSession(std::int64_t accountId, std::int64_t lifetimeSeconds);
-    std::optional<std::int64_t> SessionAccount(const std::string& ticket);  // nullopt when unknown or expired
+    // nullopt when unknown or expired. With PostgreSQL and `ranking`, the same statement reads that ranking's
+    // versions into `versions`, so that a leaderboard read costs one round trip.
+    std::optional<std::int64_t> SessionAccount(const std::string& ticket,
+                                               const std::string* ranking = nullptr,
+                                               RankingVersions* versions = nullptr);
 
     void SetDisplayName(std::int64_t accountId, const std::string& displayName);
     void SetContactEmail(std::int64_t accountId, const std::string& email);

@@ -57,9 +57,10 @@ ClientApi::Answer ClientApi::Call(const std::string& name, const std::string& bo
     }
 }
 
-std::int64_t ClientApi::RequireSession(const Request& request) {
+std::int64_t ClientApi::RequireSession(const Request& request, const std::string* ranking,
+                                       RankingVersions* versions) {
     if (!request.ticket || request.ticket->empty()) throw errors::NotAuthenticated();
-    std::optional<std::int64_t> account = accounts_.SessionAccount(*request.ticket);
+    std::optional<std::int64_t> account = accounts_.SessionAccount(*request.ticket, ranking, versions);
     if (!account) throw errors::InvalidSessionTicket();
     return *account;
 }

@@ -58,7 +58,8 @@ class ClientApi {
     // Answers whole: the text of an unchanged ranking is sent again as it was.
     Answer GetLeaderboard(const Request& request);
 
-    std::int64_t RequireSession(const Request& request);
+    std::int64_t RequireSession(const Request& request, const std::string* ranking = nullptr,
+                                RankingVersions* versions = nullptr);
     void CheckTitle(RequestFields& fields);
     Json LoginResult(const Account& account, bool newlyCreated, const Json& body);
     Json AccountInfo(const Account& account);

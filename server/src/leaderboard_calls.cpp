@@ -60,7 +60,10 @@ Json ClientApi::UpdatePlayerStatistics(const Request& request) {
 }
 
 ClientApi::Answer ClientApi::GetLeaderboard(const Request& request) {
-    RequireSession(request);
+    auto named = request.body.find("StatisticName");
+    std::string ranking = named != request.body.end() && named->is_string() ? named->get<std::string>() : "";
+    RankingVersions versions{-1, -1};  // stays so with SQLite
+    RequireSession(request, &ranking, &versions);
     RequestFields fields(request.body);
     std::string name = fields.RequiredString("StatisticName");
     if (!name.empty()) CheckStatisticName(fields, "StatisticName", name);
@@ -74,7 +77,8 @@ ClientApi::Answer ClientApi::GetLeaderboard(const Request& request) {
 
     std::shared_ptr<const LeaderboardStore::Entries> source;
     LeaderboardStore::Entries entries =
-        leaderboard_.Top(name, *start, count.value_or(kDefaultResultsCount), &source);
+        leaderboard_.Top(name, *start, count.value_or(kDefaultResultsCount), &source,
+                         versions.statistic >= 0 ? &versions : nullptr);
     std::string key = name + '\n' + std::to_string(*start) + '\n' + std::to_string(count.value_or(-1));
     if (source) {
         std::lock_guard<std::mutex> lock(boardsMutex_);

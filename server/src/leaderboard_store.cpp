@@ -73,7 +73,8 @@ LeaderboardStore::Entries LeaderboardStore::Load(const std::string& statistic, s
 }
 
 LeaderboardStore::Entries LeaderboardStore::Top(const std::string& statistic, std::int64_t start,
-                                                std::int64_t count, std::shared_ptr<const Entries>* source) {
+                                                std::int64_t count, std::shared_ptr<const Entries>* source,
+                                                const RankingVersions* known) {
     if (source) source->reset();
     if (start + count > kCachedTop) return Load(statistic, start, count);
     std::shared_ptr<const Entries> top;
@@ -83,15 +84,17 @@ LeaderboardStore::Entries LeaderboardStore::Top(const std::string& statistic, st
     Cached current;
     current.generation = db_.RankingGeneration();
     current.loaded = now;
-    if (postgres) {
+    if (postgres && known) {
+        current.versions = *known;
+    } else if (postgres) {
         Lease c = db_.Read();
         Query q = c.Prepare(
             "SELECT COALESCE((SELECT version FROM ranking_versions WHERE name = ?), 0), "
             "COALESCE((SELECT version FROM ranking_versions WHERE name = ''), 0)");
         q.Bind(statistic);
         if (q.Step()) {
-            current.versions[0] = q.Int(0);
-            current.versions[1] = q.Int(1);
+            current.versions.statistic = q.Int(0);
+            current.versions.names = q.Int(1);
         }
     }
     {
@@ -99,9 +102,9 @@ LeaderboardStore::Entries LeaderboardStore::Top(const std::string& statistic, st
         auto found = cache_.find(statistic);
         if (found != cache_.end()) {
             const Cached& held = found->second;
-            bool fresh =
-                postgres ? held.versions[0] == current.versions[0] && held.versions[1] == current.versions[1]
-                         : held.generation == current.generation && now - held.loaded < kCacheAge;
+            bool fresh = postgres ? held.versions.statistic == current.versions.statistic &&
+                                        held.versions.names == current.versions.names
+                                  : held.generation == current.generation && now - held.loaded < kCacheAge;
             if (fresh) top = held.top;
         }
     }

@@ -19,6 +19,12 @@ struct LeaderboardEntry {
     std::int64_t position = 0;  // 0 is the top
 };
 
+// PostgreSQL: how often a ranking's values and the display names have changed, as the database counts them.
+struct RankingVersions {
+    std::int64_t statistic = 0;
+    std::int64_t names = 0;
+};
+
 struct StatisticUpdate {
     std::string name;
     std::int64_t value = 0;
@@ -45,14 +51,15 @@ class LeaderboardStore {
     using Entries = std::vector<LeaderboardEntry>;
     // Entries from `start` on, at most `count`. `source` is the held ranking they were cut from, or null when
     // they were read from the database: while the same ranking is held, an answer built from it stays right.
+    // With PostgreSQL, `known` saves reading the ranking's versions when the caller read them already.
     Entries Top(const std::string& statistic, std::int64_t start, std::int64_t count,
-                std::shared_ptr<const Entries>* source = nullptr);
+                std::shared_ptr<const Entries>* source = nullptr, const RankingVersions* known = nullptr);
     std::vector<StatisticUpdate> PlayerStatistics(std::int64_t accountId);
 
   private:
     struct Cached {
-        std::uint64_t generation = 0;       // SQLite
-        std::int64_t versions[2] = {0, 0};  // PostgreSQL: the statistic's and the display names
+        std::uint64_t generation = 0;  // SQLite
+        RankingVersions versions;      // PostgreSQL
         std::chrono::steady_clock::time_point loaded;
         std::shared_ptr<const Entries> top;
     };
