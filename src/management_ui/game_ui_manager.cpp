@@ -80,6 +80,7 @@ void HiringWindow::Open(const std::string& pRole, const std::string& pDescriptio
     SetText(roleText, pRole);
     SetText(descriptionText, pDescription);
     SetText(hiringPriceText, "$" + PriceText::GetStringPrice(hiringPrice));
+    offeredPrice = hiringPrice;
     tempAction = std::move(pOnClickAction);
     if (anim) anim->SetTrigger("Open");
 }

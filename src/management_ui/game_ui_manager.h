@@ -52,6 +52,7 @@ public:
     Text* hiringPriceText = nullptr;
     std::function<void()> tempAction;
     bool isOpen = false;
+    double offeredPrice = 0;  // the price on offer while open (the confirm button looks disabled above the money)
 
     void Awake() override;
     void OnDestroy() override;

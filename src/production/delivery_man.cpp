@@ -86,6 +86,7 @@ void DeliveryMan::MyUpdate() {
         goToTakePizza = false;
         goToClient = false;
         PlayerSave::AddMoney(totalValueTransported);
+        if (onSold) onSold(totalValueTransported);
         totalValueTransported = 0;
         GameSeams::PlaySellPizzaSFX();
         if (client) client->Delivered();

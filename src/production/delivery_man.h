@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "economy/records.h"
 #include "frame/engine.h"
@@ -39,6 +40,8 @@ public:
     int16_t dir = -1;
     uint8_t boostMul = 1;
     DeliveryStats currStats;
+    // Told the value of each sale, when it is paid at the client (the scene's rising "+$N").
+    std::function<void(double)> onSold;
 
     void InitMe(const DeliveryStats& pCurrStats);
     void Call();

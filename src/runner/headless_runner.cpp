@@ -1,6 +1,7 @@
 #include "runner/headless_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -222,7 +223,10 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
         Kitchen* floor = nullptr;
         if (!floorArg(floor)) return false;
         if (!floor->lockKitchen) return error = "floor " + what + " is owned", false;
-        floor->lockKitchen->UnlockButton();
+        // The cover's buy button, pressed as a finger presses it (with its burst and the view following).
+        GameObject* buy = FindSceneObject(*world_, floor->lockKitchen->gameObject().name() + "/BuyButton");
+        if (!buy) floor->lockKitchen->UnlockButton();
+        else tap(buy->GetComponent<Component>());
     } else if (cmd == "open") {
         Kitchen* floor = nullptr;
         if (!ui) return error = "no HUD", false;
@@ -278,6 +282,14 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
     } else if (cmd == "play") {
         world_->LoadScene("GameScene");
         Advance(options_.frameLength);
+    } else if (cmd == "press") {  // a press on any named object of the scene, as a finger's
+        std::string name = what, rest;
+        std::getline(in, rest);
+        name += rest;
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+        GameObject* target = FindSceneObject(*world_, name);
+        if (!target || !target->activeInHierarchy()) return error = "nothing to press named '" + name + "'", false;
+        return tap(target->GetComponent<Component>());
     } else if (cmd == "back") {  // the back key (Escape on the desktop): the pause card opens or resumes
         BackKey::Press();
         Advance(options_.frameLength);

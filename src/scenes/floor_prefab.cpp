@@ -18,8 +18,9 @@ Chef* BuildChef(World& world, GameObject* floor, const std::string& name, bool s
     chef->source = o->AddComponent<AudioSource>();
     chef->source->clip = "chef_prepare";
     chef->source->mixerGroup = "SFX";
-    chef->loadAction = MakeLoadBar(world, o, {0, 0.9f, 0});
+    chef->loadAction = MakeLoadBar(world, o, {0, 1.17f, 0});  // over the shelf's jars, under the ceiling
     chef->zZzObj = MakeSprite(world, o, "zZz", "zzz", {0.3f, 0.7f, 0});
+    MakeSprite(world, o, "Hint", "hand_pointer", {0, 1.0f, 0}, false);  // over its hat, on a brand-new game
     DressChef(o);
     return chef;
 }
@@ -56,7 +57,8 @@ Kitchen* BuildFloor(World& world, int pIndex) {
 
     GameObject* pile = MakeSprite(world, floor, "Pile", "pizza_pile", {GameSceneLayout::pileX, 0, 0}, false);
     kitchen->pizzaObj = pile;
-    kitchen->totalPriceText = MakeText(world, pile, "Text", {0, 0.5f, 0}, 22);
+    kitchen->totalPriceText =
+        MakeText(world, pile, "Text", {GameSceneLayout::pileLabelX, GameSceneLayout::pileLabelY, 0}, 22);
 
     kitchen->levelText = MakeText(world, floor, "Level", {-0.6f, 0.8f, 0}, 20);
     kitchen->arrowUpObj = MakeSprite(world, floor, "LevelUpHint", "arrow_up", {-0.6f, 1.3f, 0}, false);

@@ -48,7 +48,8 @@ ManagerParts MakeManagerParts(World& world, GameObject* figure, const std::strin
     m.boostButton = MakeSprite(world, m.boostCanvas, "BoostButton", "boost_button");
     m.boost->boostButtonObj = m.boostButton;
     m.boost->timeText = MakeText(world, m.boostCanvas, "TimeText", {}, 20, false);
-    m.boost->adButtonObj = MakeSprite(world, m.boostCanvas, "AdButton", "ad_button", {0.5f, 0, 0}, false);
+    // Beside the countdown, clear of its digits.
+    m.boost->adButtonObj = MakeSprite(world, m.boostCanvas, "AdButton", "ad_button", {0.62f, 0, 0}, false);
     BoostAction* boost = m.boost;
     // The recharge's ad button: a rewarded ad watched to the end makes the boost available again.
     auto* reward = m.boost->adButtonObj->AddComponent<RewardAd>();

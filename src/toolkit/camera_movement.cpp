@@ -70,7 +70,23 @@ void CameraMovement::Clamp() {
     transform().SetPosition(p);
 }
 
-void CameraMovement::Update() { Clamp(); }
+void CameraMovement::Reveal(float y, float below) {
+    const float wanted = std::min(y + below - HalfHeight(), MaxPosY());
+    if (transform().position().y < wanted) glideTo_ = wanted;
+}
+
+void CameraMovement::Update() {
+    if (glideTo_ && dragging_) glideTo_.reset();
+    if (glideTo_) {
+        Vec3 p = transform().position();
+        // Most of the way in a few tenths of a second, then exactly there.
+        const float step = std::max(0.02f, std::abs(*glideTo_ - p.y) * std::min(1.0f, Time::unscaledDeltaTime() * 8));
+        p.y = p.y < *glideTo_ ? std::min(*glideTo_, p.y + step) : std::max(*glideTo_, p.y - step);
+        if (p.y == *glideTo_) glideTo_.reset();
+        transform().SetPosition(p);
+    }
+    Clamp();
+}
 
 void CameraMovement::MyUpdate() {
     // A modal that opened since the press (even one already gone again) ends the drag.

@@ -32,6 +32,9 @@ public:
     void MyUpdate() override;
 
     bool dragging() const { return dragging_; }
+    // Glides up, if need be, until world height y lies `below` world units under the top of the view (what
+    // the interface's top band covers); a drag stops the glide.
+    void Reveal(float y, float below);
     // The lowest and highest camera heights the building allows now.
     float MinPosY() const;
     float MaxPosY() const;
@@ -45,6 +48,7 @@ private:
     bool atBottom_ = true;  // resting at the lowest height: stays there when the view's size changes
     float lastY_ = minPosY;
     uint64_t openingsAtPress_ = 0;
+    std::optional<float> glideTo_;
 };
 
 }  // namespace pizzeria

@@ -31,7 +31,8 @@ public:
         Execute("money 1e9");
         for (int floor = 1; floor <= 4; ++floor) Execute("buy-floor " + std::to_string(floor));
         Execute("money 0");
-        Execute("wait 45");  // past the start-up grace of interstitials
+        Execute("wait 45");     // past the start-up grace of interstitials
+        Execute("scroll -100");  // each purchase brought the view up to the next offer: back to the street
         ASSERT_NE(AdsManager::Instance.get(), nullptr);
     }
     void TearDown() override {

@@ -12,14 +12,20 @@
 #include "platform/render/drawable.h"
 #include "platform/render/sprite_library.h"
 #include "production/elevator_manager.h"
+#include "production/chef.h"
 #include "production/client.h"
+#include "production/delivery_man.h"
+#include "production/kitchen.h"
+#include "production/locked_kitcken.h"
 #include "production/delivery_manager.h"
+#include "scenes/art/feedback_art.h"
 #include "scenes/art/figure_art.h"
 #include "scenes/art/marker_art.h"
 #include "scenes/art/scenery_art.h"
 #include "scenes/art/ui_art.h"
 #include "scenes/game_scene.h"
 #include "scenes/tap_action.h"
+#include "toolkit/camera_movement.h"
 
 namespace pizzeria {
 namespace {
@@ -74,6 +80,21 @@ void StyleText(Text* t, float fontSize, Color color) {
 // Draw orders of the world: scenery at the back, figures, markers, labels (0) in front; the cabin above
 // its cable.
 enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure = -6, kMarker = -3, kCabin = 1 };
+// World units at the top of the view that the money plate and the top buttons cover.
+constexpr float kUnderTopBand = 1.9f;
+
+// The cover's buy button: the purchase as the cover makes it, with a burst where the floor opens and the view
+// brought up to the next floor's offer, which would otherwise wait under the money plate.
+void BuyFloor(LockedKitcken* lock) {
+    World& world = lock->world();
+    if (lock->price > PlayerSave::Money()) return art::SayNotEnoughMoney(world);
+    Kitchen* floor = lock->KitchenToBuy;
+    lock->UnlockButton();
+    const Vec3 at = floor->transform().position();
+    art::SpawnBurst(world, {at.x + 0.5f, at.y + 0.35f, 0});
+    if (auto* cam = world.FindObjectOfType<CameraMovement>())
+        cam->Reveal(at.y + GameSceneLayout::floorHeight + 0.5f, kUnderTopBand);
+}
 
 void DressManager(GameObject* figure) {
     AddArt<art::ManagerArt>(figure, kFigure);
@@ -133,6 +154,14 @@ void CameraFit::Update() {
 
 void DressChef(GameObject* chef) {
     AddArt<art::ChefArt>(chef, kFigure);
+    // The first chef of the ground floor points the way in a brand-new game.
+    if (chef->name() == "Floor 0/Chef")
+        if (GameObject* hand = Child(chef, "Hint")) {
+            AddArt<art::HandArt>(hand, kMarker);
+            auto* hint = chef->AddComponent<art::FirstTapHint>();
+            hint->chef = chef->GetComponent<Chef>();
+            hint->hand = hand;
+        }
     Collider(chef, {0.6f, 1.25f}, {0, 0.05f});
     AddArt<art::ZzzArt>(Child(chef, "zZz"), kMarker);
     AddArt<art::BarArt>(Child(chef, "LoadBar"), kMarker);
@@ -145,7 +174,7 @@ void DressFloor(World&, GameObject* floor) {
     fa->index = std::max(0, std::atoi(n.c_str() + n.find(' ') + 1));
     DressManager(Child(floor, "ChefBoss"));
     GameObject* pile = Child(floor, "Pile");
-    AddArt<art::PileArt>(pile, kPile);
+    AddArt<art::PileArt>(pile, kPile)->labelAt = {GameSceneLayout::pileLabelX, GameSceneLayout::pileLabelY};
     if (GameObject* t = Child(pile, "Text")) StyleText(t->GetComponent<Text>(), 26, art::ink::cheese);
     AddArt<art::ArrowArt>(Child(floor, "LevelUpHint"), kMarker);
     // The level label rides on its button, so both show once the floor is bought.
@@ -160,8 +189,13 @@ void DressFloor(World&, GameObject* floor) {
     AddArt<art::CoverArt>(cover, kCover);
     if (GameObject* price = Child(cover, "Price")) StyleText(price->GetComponent<Text>(), 34, art::ink::outline);
     GameObject* buy = Child(cover, "BuyButton");
-    if (auto* b = AddArt<WorldButtonArt>(buy, kCover + 1)) b->label = GameSeams::Text("buy", "BUY");
+    auto* lock = cover ? cover->GetComponent<LockedKitcken>() : nullptr;
+    if (auto* b = AddArt<WorldButtonArt>(buy, kCover + 1)) {
+        b->label = GameSeams::Text("buy", "BUY");
+        if (lock) b->interactable = [lock] { return lock->price <= PlayerSave::Money(); };
+    }
     Collider(buy, {1.25f, 0.48f});
+    if (auto* tap = buy ? buy->GetComponent<TapAction>() : nullptr; tap && lock) tap->onClick = [lock] { BuyFloor(lock); };
     CoverSprites(floor);
 }
 
@@ -205,7 +239,14 @@ void DressGameScene(World& world) {
     }
 
     GameObject* man = FindSceneObject(world, "DeliveryMan");
-    AddArt<art::CourierArt>(Child(man, "Character"), kFigure);
+    AddArt<art::CourierArt>(Child(man, "Character"), kFigure + 1);  // the scooter rides in front of its manager
+    // Each sale rises as "+$N" over the scooter, kept inside the view on a narrow screen.
+    if (auto* seller = man ? man->GetComponent<DeliveryMan>() : nullptr)
+        seller->onSold = [seller](double amount) {
+            Vec3 at = seller->transform().position();
+            if (auto* view = Camera::main()) at.x = std::min(at.x, view->view().VisibleWorld().x + view->view().VisibleWorld().w - 0.8f);
+            art::SpawnMoneyPop(seller->world(), {at.x, at.y + 1.2f, 0}, amount);
+        };
     Collider(man, {1.2f, 1.0f}, {0, 0.15f});
     AddArt<art::ZzzArt>(Child(man, "zZz"), kMarker);
     AddArt<art::HandArt>(Child(man, "Hint"), kMarker);
@@ -221,7 +262,9 @@ void DressGameScene(World& world) {
     DressManager(FindSceneObject(world, "ElevatorBoss"));
     DressManager(FindSceneObject(world, "DeliveryBoss"));
     // The delivery's level button stands left of its manager; the countdown keeps clear of its hint arrow.
-    if (GameObject* time = FindSceneObject(world, "DeliveryBoss/BoostCanvas/TimeText")) time->transform().localPosition.x += 0.45f;
+    // Its ad button moves with it, so the digits never sit under the ad's icon.
+    for (const char* part : {"DeliveryBoss/BoostCanvas/TimeText", "DeliveryBoss/BoostCanvas/AdButton"})
+        if (GameObject* o = FindSceneObject(world, part)) o->transform().localPosition.x += 0.45f;
 
     // The elevator's and the delivery's level badges open their level-up windows.
     DressLevelButton(FindSceneObject(world, "ElevatorManager/Level"), [] {

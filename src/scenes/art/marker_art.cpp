@@ -38,7 +38,7 @@ void PileArt::Draw(Canvas& c) {
     PizzaBox(c, Box(0, base + 0.08f, 0.42f, 0.15f), 0.02f);
     PizzaBox(c, Box(0.02f, base + 0.23f, 0.4f, 0.15f), 0.02f);
     PizzaBox(c, Box(-0.01f, base + 0.38f, 0.38f, 0.15f), 0.02f);
-    OutlinedRect(c, Box(0, 0.5f, 0.85f, 0.28f), 0.12f, Color{0.17f, 0.11f, 0.08f, 0.88f}, 0.0f);
+    OutlinedRect(c, Box(labelAt.x, labelAt.y, 0.85f, 0.28f), 0.12f, Color{0.17f, 0.11f, 0.08f, 0.88f}, 0.0f);
 }
 
 void BadgeArt::Draw(Canvas& c) {
@@ -100,6 +100,7 @@ void WorldButtonArt::Draw(Canvas& c) {
     if (kind == Kind::Level) fill = ink::blue, edge = ink::blueDark;
     if (kind == Kind::Boost) fill = ink::gold, edge = ink::goldDark;
     if (kind == Kind::Ad) fill = Hex(0x9b59d0), edge = Hex(0x6d3a99);
+    if (interactable && !interactable()) fill = Hex(0x9a948c), edge = Hex(0x6f6a64);  // disabled-looking
     const float radius = std::min(r.w, r.h) / 2;
     c.FillRoundedRect({r.x - 0.03f, r.y - 0.07f, r.w + 0.06f, r.h + 0.09f}, radius + 0.03f, ink::outline);
     c.FillRoundedRect({r.x, r.y - 0.04f, r.w, r.h}, radius, edge);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "scenes/art/art_kit.h"
@@ -8,6 +9,7 @@ namespace pizzeria::art {
 // Pizza boxes waiting by the shaft, with a plate for the pile's value above them.
 class PileArt : public platform::render::Drawable {
 public:
+    Vec2 labelAt{0, 0.5f};  // where the value's plate sits, about the pile
     void Draw(Canvas& c) override;
 };
 
@@ -56,6 +58,7 @@ public:
     Kind kind = Kind::Buy;
     Vec2 size{1.2f, 0.42f};
     std::string label;  // drawn on the button; the level buttons carry a label object instead
+    std::function<bool()> interactable;  // greyed out while it answers false (the money does not cover it)
     void Draw(Canvas& c) override;
 };
 
