@@ -1,6 +1,7 @@
 #include "economy/player_save.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
@@ -58,6 +59,19 @@ void LoadRecord(const char* key, const std::function<void(Record, bool)>& onLoad
         return onLoad(Record{}, false);
     }
     onLoad(r, true);
+}
+
+// Amounts past the largest double (prices of the highest floors and levels) are stored as the largest
+// double: still out of reach, and still a number the loader reads back.
+double Storable(double v) { return std::isnan(v) ? 0 : std::clamp(v, -DBL_MAX, DBL_MAX); }
+void MakeStorable(KitchenStats& s) {
+    s.LevelUpPrice = Storable(s.LevelUpPrice);
+    s.ChefPizzaPrice = Storable(s.ChefPizzaPrice);
+}
+void MakeStorable(WorkerStats& s) {
+    s.BaseLevelUpPrice = Storable(s.BaseLevelUpPrice);
+    s.LoadTime = Storable(s.LoadTime);
+    s.MaxTakeable = Storable(s.MaxTakeable);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -274,6 +288,7 @@ const KitchenMap& PlayerSave::ReadKitchenMap() {
 
 void PlayerSave::SaveKitcken(int pKitchenIndex, KitchenStats& pStatsToSave) {
     pStatsToSave.SaveData = DateTime::Now();
+    MakeStorable(pStatsToSave);
     KitchenMap map = ReadKitchenMap();
     FloorCache& cache = Floors();
     auto at = cache.at.find(pKitchenIndex);
@@ -300,6 +315,7 @@ void PlayerSave::LoadKitcken(int pIndex, const std::function<void(KitchenStats, 
 
 void PlayerSave::SaveElevatorManagerStats(ElevatorManagerStats& pStatsToSave) {
     pStatsToSave.SaveData = DateTime::Now();
+    MakeStorable(pStatsToSave);
     PlayerPrefs::SetString(ELEVATOR_MANAGER_STATS_KEY, ToJson(pStatsToSave));
     PlayerPrefs::Save();
 }
@@ -310,6 +326,7 @@ void PlayerSave::LoadElevatorManagerStats(const std::function<void(ElevatorManag
 
 void PlayerSave::SaveDeliveryStats(DeliveryStats& pStatsToSave) {
     pStatsToSave.SaveData = DateTime::Now();
+    MakeStorable(pStatsToSave);
     PlayerPrefs::SetString(DELIVERY_STATS_KEY, ToJson(pStatsToSave));
     PlayerPrefs::Save();
 }
