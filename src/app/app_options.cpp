@@ -33,6 +33,17 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
   --quit-after SECONDS  close the window after this many seconds (for measurements)
   --frame-report        print a line when the window shows its first frame, and the
                         number of frames shown when it closes (for measurements)
+  --export-save FILE    write the whole save to FILE as a JSON document (stored keys in
+                        their stored forms, with a format version), then exit
+  --import-save FILE    replace the save by an exported FILE, after checking every value
+                        as the game's loaders do; the save it replaces is kept as a backup
+  --list-backups        list the automatic backups of the save (one before every golden
+                        pizza, one a day of play, one before an import or a restore)
+  --restore-backup NAME replace the save by the backup NAME (from --list-backups), keeping
+                        the save it replaces as a backup
+  --wait-for-save SECONDS
+                        headless on a --data-dir that another copy of the game is using:
+                        wait this long for it to end, then fail (default 10)
   --version             print the game's version
   --help                show this text
 )";
@@ -72,6 +83,19 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--version") {
             std::puts("pizzeria " PIZZERIA_VERSION);
             return 0;
+        } else if (a == "--export-save") {
+            if (!value(s)) return 2;
+            o.exportSave = s;
+        } else if (a == "--import-save") {
+            if (!value(s)) return 2;
+            o.importSave = s;
+        } else if (a == "--list-backups") {
+            o.listBackups = true;
+        } else if (a == "--restore-backup") {
+            if (!value(s)) return 2;
+            o.restoreBackup = s;
+        } else if (a == "--wait-for-save") {
+            if (!number(o.waitForSave) || o.waitForSave < 0) return 2;
         } else if (a == "--data-dir") {
             if (!value(s)) return 2;
             o.dataDir = s;

@@ -23,6 +23,11 @@ struct AppOptions {
     bool offline = false;           // --offline
     double quitAfter = 0;           // --quit-after SECONDS
     bool frameReport = false;       // --frame-report
+    std::string exportSave;         // --export-save FILE
+    std::string importSave;         // --import-save FILE
+    bool listBackups = false;       // --list-backups
+    std::string restoreBackup;      // --restore-backup NAME
+    double waitForSave = 10;        // --wait-for-save SECONDS (headless: another copy's end)
 };
 
 // Parses argv; on --help or an error prints to stdout/stderr and returns the exit code to end with.

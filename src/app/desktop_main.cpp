@@ -4,7 +4,9 @@
 #include "app/app_main.h"
 #include "app/app_scenes.h"
 #include "app/screenshot.h"
+#include "app/save_commands.h"
 #include "platform/http.h"
+#include "platform/instance_lock.h"
 #include "platform/preference_store.h"
 #include "platform/sdl/desktop_loop.h"
 #include "platform/world.h"
@@ -18,11 +20,18 @@ namespace pizzeria {
 int RunDesktop(const AppOptions& options) {
     if (!options.screenshot.empty()) return TakeScreenshot(options);
 
+    // One copy of the game per save: a second one says so and leaves the save alone.
+    const auto dataDir = platform::DataDirectory(options.dataDir);
+    platform::InstanceLock lock;
+    if (!lock.Acquire(dataDir, 0)) {
+        std::fprintf(stderr, "pizzeria: %s\n", lock.error().c_str());
+        return 1;
+    }
     platform::World::Options wo;
     wo.systemEntropyForUuids = true;
     wo.wallClock = std::make_unique<platform::SystemWallClock>();
-    wo.preferences = std::make_unique<platform::PreferenceStore>(platform::DataDirectory(options.dataDir) /
-                                                                 "preferences.sqlite3");
+    wo.preferences = std::make_unique<platform::PreferenceStore>(dataDir / "preferences.sqlite3");
+    if (auto code = CheckOpenedSave(*wo.preferences, dataDir)) return *code;
     platform::World world(std::move(wo));
     world.AddPoller([] { platform::HttpClient::Current().Poll(); });
     auto services = InstallAppServices(world, options);  // ends before the world does

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "app/app_main.h"
+#include "app/save_commands.h"
+#include "platform/instance_lock.h"
 #include "platform/preference_store.h"
 #include "runner/balance_bot.h"
 #include "runner/headless_runner.h"
@@ -15,8 +17,19 @@ int RunHeadless(const AppOptions& options) {
     ro.frameLength = float(options.frame);
     ro.seed = options.seed;
     ro.echo = options.echo;
-    if (!options.dataDir.empty()) ro.saveFile = (platform::DataDirectory(options.dataDir) / "preferences.sqlite3").string();
+    platform::InstanceLock lock;
+    const auto dataDir = platform::DataDirectory(options.dataDir);
+    if (!options.dataDir.empty()) {
+        // Another copy on the same save: wait a while for it to end, then give up without touching the save.
+        if (!lock.Acquire(dataDir, options.waitForSave)) {
+            std::fprintf(stderr, "pizzeria: %s (waited %g s for it to end)\n", lock.error().c_str(), options.waitForSave);
+            return 1;
+        }
+        ro.saveFile = (dataDir / "preferences.sqlite3").string();
+    }
     HeadlessRunner runner(ro);
+    if (!options.dataDir.empty())
+        if (auto code = CheckOpenedSave(runner.world().preferences(), dataDir)) return *code;
     if (options.bot) {
         BalanceBot bot(runner);
         BalanceBot::Options bo;

@@ -1,0 +1,105 @@
+#include "app/save_commands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "economy/records.h"
+#include "economy/save_backups.h"
+#include "economy/save_checks.h"
+#include "economy/save_transfer.h"
+#include "frame/price_text.h"
+#include "platform/instance_lock.h"
+#include "platform/preference_store.h"
+
+namespace pizzeria {
+namespace {
+using platform::PreferenceStore;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "pizzeria: %s\n", message.c_str());
+    return 1;
+}
+
+// "$12.3K, 4 floors": what a backup holds, for the list.
+std::string Summary(const PreferenceStore::Values& values) {
+    std::string money = "$0";
+    if (auto it = values.find("Money"); it != values.end())
+        if (const auto* text = std::get_if<std::string>(&it->second)) {
+            double amount = 0;
+            if (!SaveChecks::MoneyText(*text, amount)) money = "$" + PriceText::GetStringPrice(amount);
+        }
+    int floors = 0;
+    if (auto it = values.find("KitchensSave"); it != values.end())
+        if (const auto* text = std::get_if<std::string>(&it->second)) {
+            try {
+                std::vector<std::string> rejected;
+                floors = int(KitchenMapFromJson(*text, rejected).size());
+            } catch (const std::exception&) {
+            }
+        }
+    int golden = 0;
+    if (auto it = values.find("GoldenPizza"); it != values.end())
+        if (const auto* g = std::get_if<int>(&it->second)) golden = *g;
+    return money + ", " + std::to_string(floors) + (floors == 1 ? " floor" : " floors") +
+           (golden ? ", " + std::to_string(golden) + " golden" : "");
+}
+}  // namespace
+
+std::optional<int> CheckOpenedSave(const PreferenceStore& store, const std::filesystem::path& dataDir) {
+    using Status = PreferenceStore::OpenStatus;
+    if (store.status() == Status::Busy)
+        return Fail("the save in " + dataDir.string() + " is in use by another program; the game did not start, " +
+                    "so that the save stays as it is");
+    if (!store.keepsProgress())
+        std::fprintf(stderr, "pizzeria: the save in %s cannot be written: you can play, but progress will not be kept\n",
+                     dataDir.string().c_str());
+    return std::nullopt;
+}
+
+std::optional<int> RunSaveCommand(const AppOptions& o) {
+    const int asked = int(!o.exportSave.empty()) + int(!o.importSave.empty()) + int(o.listBackups) +
+                      int(!o.restoreBackup.empty());
+    if (asked == 0) return std::nullopt;
+    if (asked > 1) return Fail("give one of --export-save, --import-save, --list-backups, --restore-backup at a time");
+    const auto dir = platform::DataDirectory(o.dataDir);
+    platform::InstanceLock lock;
+    if (!lock.Acquire(dir, 0)) return Fail(lock.error() + "; close it first");
+    PreferenceStore store(dir / "preferences.sqlite3");
+    using Status = PreferenceStore::OpenStatus;
+    if (store.status() == Status::Busy || store.status() == Status::Failed)
+        return Fail("the save in " + dir.string() + " cannot be opened");
+    std::string error;
+    if (!o.exportSave.empty()) {
+        if (!SaveTransfer::Export(store, o.exportSave, error)) return Fail(error);
+        std::printf("exported the save (%s) to %s\n", Summary(store.values()).c_str(), o.exportSave.c_str());
+        return 0;
+    }
+    if (!o.importSave.empty()) {
+        if (!SaveTransfer::Import(store, o.importSave, error)) return Fail(error);
+        std::printf("imported %s (%s); the save it replaced is kept among the backups\n", o.importSave.c_str(),
+                    Summary(store.values()).c_str());
+        return 0;
+    }
+    if (!o.restoreBackup.empty()) {
+        if (!SaveTransfer::RestoreBackup(store, o.restoreBackup, error)) return Fail(error);
+        std::printf("restored %s (%s); the save it replaced is kept among the backups\n", o.restoreBackup.c_str(),
+                    Summary(store.values()).c_str());
+        return 0;
+    }
+    const auto folder = SaveBackups::Folder(store);
+    const auto entries = SaveBackups::List(folder);
+    if (entries.empty()) {
+        std::printf("no backups yet in %s\n", folder.string().c_str());
+        return 0;
+    }
+    std::printf("backups in %s, oldest first (restore one with --restore-backup NAME):\n", folder.string().c_str());
+    for (const auto& e : entries) {
+        std::string why;
+        auto values = PreferenceStore::ReadFile(e.file, why);
+        std::printf("  %-50s %s  %-14s %s\n", e.name.c_str(), e.when.c_str(), SaveBackups::ReasonName(e.reason),
+                    values ? Summary(*values).c_str() : ("unreadable: " + why).c_str());
+    }
+    return 0;
+}
+
+}  // namespace pizzeria

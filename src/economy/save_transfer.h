@@ -1,0 +1,32 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/preference_store.h"
+
+namespace pizzeria {
+
+// The whole save as a readable JSON document, for players who move it between machines or keep it:
+//   {"format": "pizzeria-save", "version": 1, "keys": {"Money": {"type": "string", "value": "12345"}, ...}}
+// Every stored key in its stored form (records stay the JSON texts the game stores) and type.
+class SaveTransfer {
+public:
+    static constexpr const char* FORMAT = "pizzeria-save";
+    static constexpr int VERSION = 1;
+
+    static std::string ToJson(const platform::PreferenceStore::Values& values);
+    // The keys of a document, checked as the loaders check them; nothing and a reason when the document
+    // cannot be read or holds a value the game would refuse.
+    static std::optional<platform::PreferenceStore::Values> FromJson(const std::string& text, std::string& error);
+
+    // Writes the store's committed and pending values to `file` (through a temporary name).
+    static bool Export(const platform::PreferenceStore& store, const std::filesystem::path& file, std::string& error);
+    // Reads and checks `file`, keeps a backup of the current save, then replaces every key in one commit.
+    static bool Import(platform::PreferenceStore& store, const std::filesystem::path& file, std::string& error);
+    // Replaces the save by the backup named `name` (a file name from the backups folder), after a backup of
+    // the current save; the backup's values are checked like an import.
+    static bool RestoreBackup(platform::PreferenceStore& store, const std::string& name, std::string& error);
+};
+
+}  // namespace pizzeria

@@ -1,0 +1,240 @@
+// The save from the command line and from a second copy of the game: export and import, backups listed and
+// restored, a second running copy, a busy and a read-only save.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_main.h"
+#include "app/save_commands.h"
+#include "economy/save_backups.h"
+#include "economy/save_transfer.h"
+#include "platform/instance_lock.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "runner/headless_runner.h"
+
+using namespace pizzeria;
+namespace fs = std::filesystem;
+using platform::PreferenceStore;
+
+namespace {
+class SaveCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("pizzeria-savecmd-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        dir = root / "data";
+    }
+    void TearDown() override {
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root);
+    }
+    fs::path File() const { return dir / "preferences.sqlite3"; }
+    // A game played on the save in `dir`: floors, managers, levels.
+    void Play(const std::string& script) {
+        HeadlessRunner::Options o;
+        o.saveFile = File().string();
+        HeadlessRunner runner(o);
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::string error;
+        ASSERT_TRUE(runner.Run(in, out, error)) << error;
+    }
+    PreferenceStore::Values Stored() {
+        std::string error;
+        auto v = PreferenceStore::ReadFile(File(), error);
+        EXPECT_TRUE(v) << error;
+        return v ? *v : PreferenceStore::Values{};
+    }
+    int Command(AppOptions o) {
+        o.dataDir = dir.string();
+        return RunSaveCommand(o).value_or(-1);
+    }
+    fs::path root, dir;
+};
+
+const char* kSession = "money 5000\nbuy-floor 1\nmanager chef 0\nhire\nopen floor 0\nlevels 10\nbuy\nclose\n";
+}  // namespace
+
+TEST_F(SaveCommandsTest, AnExportImportedElsewhereIsTheSameSaveKeyByKey) {
+    Play(kSession);
+    const auto before = Stored();
+    AppOptions exp;
+    exp.exportSave = (root / "save.json").string();
+    ASSERT_EQ(Command(exp), 0);
+    std::ifstream json(root / "save.json");
+    std::stringstream text;
+    text << json.rdbuf();
+    EXPECT_NE(text.str().find("\"format\": \"pizzeria-save\""), std::string::npos);
+    EXPECT_NE(text.str().find("\"version\": 1"), std::string::npos);
+
+    dir = root / "other";
+    Play("money 1\n");  // another machine's save, replaced by the import
+    AppOptions imp;
+    imp.importSave = (root / "save.json").string();
+    ASSERT_EQ(Command(imp), 0);
+    const auto after = Stored();
+    for (const auto& [key, value] : before) {
+        EXPECT_TRUE(after.count(key) && after.at(key) == value) << key;
+    }
+    for (const auto& [key, value] : after) EXPECT_TRUE(before.count(key)) << key;
+    int kept = 0;
+    for (const auto& b : SaveBackups::List(dir / "backups")) {
+        if (b.reason != SaveBackups::Reason::BeforeImport) continue;
+        ++kept;
+        std::string error;
+        auto old = PreferenceStore::ReadFile(b.file, error);
+        ASSERT_TRUE(old) << error;
+        EXPECT_EQ(old->at("Money"), PreferenceStore::Value(std::string("1"))) << "the replaced save";
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(SaveCommandsTest, AnImportThatCannotBeReadOrHoldsBadValuesChangesNothing) {
+    Play(kSession);
+    const auto before = Stored();
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"not JSON", "{oops", "not a JSON document"},
+        {"another document", R"({"name":"x"})", "not an exported Pizzeria save"},
+        {"a newer format", R"({"format":"pizzeria-save","version":7,"keys":{}})", "format version 7"},
+        {"a value of the wrong type", R"({"format":"pizzeria-save","version":1,"keys":{"Money":{"type":"int","value":5}}})",
+         "Money: stored as an int"},
+        {"money the game would refuse",
+         R"({"format":"pizzeria-save","version":1,"keys":{"Money":{"type":"string","value":"nan"}}})", "Money"},
+        {"a level past the game",
+         R"({"format":"pizzeria-save","version":1,"keys":{"ElevatorManagerStats":{"type":"string","value":"{\"CurrLevel\":-3}"}}})",
+         "ElevatorManagerStats"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(root / "bad.json") << c.text;
+        std::string error;
+        PreferenceStore store(File());
+        EXPECT_FALSE(SaveTransfer::Import(store, root / "bad.json", error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(SaveCommandsTest, TheBackupBeforeAGoldenPizzaRestoresTheFortune) {
+    Play(std::string(kSession) + "money 60000000000\n");
+    const auto fortune = Stored();
+    Play("money 60000000000\ngolden\nplay\n");
+    EXPECT_EQ(Stored().at("GoldenPizza"), PreferenceStore::Value(1));
+    const auto backups = SaveBackups::List(dir / "backups");
+    const SaveBackups::Entry* golden = nullptr;
+    for (const auto& b : backups)
+        if (b.reason == SaveBackups::Reason::GoldenPizza) golden = &b;
+    ASSERT_NE(golden, nullptr);
+    AppOptions list;
+    list.listBackups = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Command(list), 0);
+    const std::string listed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(listed.find(golden->name), std::string::npos) << listed;
+    EXPECT_NE(listed.find("$60B"), std::string::npos) << listed;
+
+    AppOptions restore;
+    restore.restoreBackup = golden->name;
+    ASSERT_EQ(Command(restore), 0);
+    auto restored = Stored();
+    EXPECT_EQ(restored.at("Money"), fortune.at("Money"));
+    EXPECT_EQ(restored.at("KitchensSave"), fortune.at("KitchensSave"));
+    EXPECT_EQ(restored.count("GoldenPizza"), fortune.count("GoldenPizza"));
+    restore.restoreBackup = "no-such-backup.sqlite3";
+    EXPECT_EQ(Command(restore), 1);
+}
+
+TEST_F(SaveCommandsTest, ASecondCopyOnTheSameSaveSaysSoAndLeavesTheSaveAlone) {
+    Play(kSession);
+    const auto before = Stored();
+    platform::InstanceLock running;
+    ASSERT_TRUE(running.Acquire(dir));
+    AppOptions headless;
+    headless.headless = true;
+    headless.dataDir = dir.string();
+    headless.script = "/dev/null";
+    headless.waitForSave = 0.2;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunHeadless(headless), 1);
+    AppOptions window;
+    window.dataDir = dir.string();
+    EXPECT_EQ(RunDesktop(window), 1);  // before any window opens
+    AppOptions exp;
+    exp.exportSave = (root / "x.json").string();
+    EXPECT_EQ(Command(exp), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("already running"), std::string::npos) << said;
+    EXPECT_EQ(Stored(), before);
+    for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find("unreadable"), std::string::npos);
+}
+
+TEST_F(SaveCommandsTest, ASaveHeldByAnotherProgramIsNeverMovedAside) {
+    Play(kSession);
+    const auto before = Stored();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        PreferenceStore store(File());
+        EXPECT_EQ(store.status(), PreferenceStore::OpenStatus::Busy);
+        EXPECT_TRUE(store.movedAside().empty());
+        EXPECT_FALSE(store.keepsProgress());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CheckOpenedSave(store, dir), std::optional<int>(1));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("in use by another program"), std::string::npos);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Stored(), before);
+    for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find("unreadable"), std::string::npos);
+}
+
+TEST_F(SaveCommandsTest, AReadOnlySaveIsPlayedFromAndSaidToKeepNothing) {
+    Play(kSession);
+    const auto before = Stored();
+    // Permissions bind only an ordinary user: the check runs as one in a child process.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        std::string logged;
+        platform::Log::SetSink([&](platform::LogLevel, std::string_view m) { logged += std::string(m) + "\n"; });
+        PreferenceStore store(File());
+        if (store.status() != PreferenceStore::OpenStatus::ReadOnly) _exit(11);
+        if (store.values() != before) _exit(12);
+        if (logged.find("read-only") == std::string::npos || logged.find("will not be kept") == std::string::npos ||
+            logged.find("unreadable") != std::string::npos)
+            _exit(13);
+        store.SetString("Money", "1");
+        if (store.Flush()) _exit(14);
+        if (!store.movedAside().empty()) _exit(15);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(File(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(Stored(), before);
+}
