@@ -341,7 +341,7 @@ bool HeadlessRunner::Execute(const std::string& rawLine, std::ostream& out, std:
     } else if (cmd == "print") {
         std::string rest;
         std::getline(in, rest);
-        out << what << rest << "\n";
+        out << what << rest << std::endl;  // at once: a watcher reads it while the game runs
     } else if (cmd == "quit") {
         quit_ = true;
     } else {
