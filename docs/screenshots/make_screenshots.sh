@@ -1,7 +1,10 @@
 #!/bin/sh
-# Makes every picture in this folder with the game itself: ./make_screenshots.sh path/to/pizzeria
+# Makes every picture in this folder with the game itself:
+#   ./make_screenshots.sh path/to/pizzeria [path/to/pizzeria-services]
+# (the services program, for the leaderboard's other players, defaults to the one built beside the game)
 set -e
-game=${1:?usage: make_screenshots.sh path/to/pizzeria}
+game=${1:?usage: make_screenshots.sh path/to/pizzeria [path/to/pizzeria-services]}
+services=${2:-$(dirname "$game")/../../server/pizzeria-services}
 here=$(cd "$(dirname "$0")" && pwd)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LANG=en_US.UTF-8 LC_ALL=
 shot() {  # name scene [script]
@@ -15,10 +18,42 @@ shot() {  # name scene [script]
         else "$game" --screenshot "$out" --scene "$2" $flag; fi
     done
 }
+# journey NAME PLAYERS SCRIPT...: the menu after the scripts (one after the other), on a data folder of its
+# own holding a game played for a while, with PLAYERS other players on the embedded server's leaderboard.
+journey() {
+    name=$1 players=$2
+    shift 2
+    for shape in portrait landscape; do
+        out="$here/$name.png" flag=""
+        [ $shape = landscape ] && out="$here/${name}_landscape.png" flag=--landscape
+        dir=$(mktemp -d)
+        "$game" --headless --data-dir "$dir" --script "$here/scripts/played_game.txt" >/dev/null 2>&1
+        [ "$players" -gt 0 ] && "$services" --db "$dir/services.db" seed-players "$players" --statistic BuildingLevel >/dev/null
+        script="$dir/script.txt"
+        for part in "$@"; do cat "$here/scripts/$part"; done >"$script"
+        "$game" --screenshot "$out" --scene MainMenuScene --data-dir "$dir" --script "$script" $flag
+        rm -rf "$dir"
+    done
+}
 shot menu MainMenuScene menu.txt
 shot menu_news MainMenuScene menu_news.txt
 shot menu_french MainMenuScene menu_french.txt
+shot menu_spanish MainMenuScene menu_spanish.txt
 shot menu_account MainMenuScene menu_account.txt
+journey menu_account_chip 0 sign_up.txt menu_account_chip.txt
+journey leaderboard_empty 0 sign_up.txt leaderboard.txt
+journey leaderboard_three 2 sign_up.txt leaderboard.txt
+journey leaderboard_hundred 99 sign_up.txt leaderboard_end.txt
+# A first start on a French device with a message from the developers published on the server.
+for shape in portrait landscape; do
+    out="$here/menu_dev_message_french.png" flag=""
+    [ $shape = landscape ] && out="$here/menu_dev_message_french_landscape.png" flag=--landscape
+    dir=$(mktemp -d)
+    "$services" --db "$dir/services.db" set-message --file "$here/scripts/message.json" >/dev/null
+    LANG=fr_FR.UTF-8 "$game" --screenshot "$out" --scene MainMenuScene --data-dir "$dir" \
+        --script "$here/scripts/dev_message.txt" $flag
+    rm -rf "$dir"
+done
 shot new_game GameScene
 shot five_floors GameScene five_floors.txt
 shot managers_boost GameScene managers_boost.txt

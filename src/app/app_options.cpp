@@ -17,7 +17,9 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
                         actions (see docs/headless-runner.md); reads standard input
                         unless --script is given
   --script FILE         the script to play (headless runner, or before a screenshot;
-                        with --scene MainMenuScene: lines of "tap NAME" and "wait SECONDS")
+                        with --scene MainMenuScene: lines of "tap NAME", "type TEXT",
+                        "drag NAME PIXELS", "wheel NAME CLICKS" and "wait SECONDS", run
+                        with the online services (see docs/menu-scripts.md))
   --bot                 headless: let the balance bot play and print its milestone table
   --bot-hours H         headless bot: give up after H hours of game time (default 48)
   --seed N              seed of the game's random numbers (default 1)

@@ -74,14 +74,17 @@ struct ServicesFolder {
     }
 };
 
-// The menu on a fresh install, with the game's scenes and the online services as the game runs them (the
-// embedded server unless --services or --offline says otherwise), after the steps of the script.
+// The menu of a fresh install (or of the game saved in --data-dir), with the game's scenes and the online
+// services as the game runs them (the embedded server unless --services or --offline says otherwise), after
+// the steps of the script.
 int MenuScreenshot(const AppOptions& options, int width, int height) {
     RealFontMetrics font;
     ServicesFolder folder(options.dataDir);
     platform::World::Options wo;
     wo.seed = options.seed;
-    wo.preferences = std::make_unique<platform::PreferenceStore>();
+    // A fresh install, or the saved game of --data-dir (so a picture can show a game played before).
+    wo.preferences = options.dataDir.empty() ? std::make_unique<platform::PreferenceStore>()
+                                             : std::make_unique<platform::PreferenceStore>(folder.path / "preferences.sqlite3");
     platform::World world(std::move(wo));
     AppOptions so = options;
     so.dataDir = folder.path.string();

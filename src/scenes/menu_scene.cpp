@@ -14,6 +14,7 @@
 #include "toolkit/magic_button.h"
 #include "toolkit/magic_input_manager.h"
 #include "toolkit/set_content_size_by_text.h"
+#include "toolkit/shrink_to_fit.h"
 #include "toolkit/text_resizer.h"
 
 namespace pizzeria {
@@ -73,6 +74,10 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
     // In the same place once logged in: the player's name, which opens the log-out pop-up.
     parts.account.accountChip = ui.Button(canvas, "AccountChip", {-360, 840}, {300, 110}, "", "");
     parts.account.accountChipText = ui.PlainText(&parts.account.accountChip->gameObject(), "Name", {}, {260, 80}, 40);
+    if (auto* fit = parts.account.accountChipText->gameObject().GetComponent<ShrinkToFit>()) {
+        fit->oneLine = true;
+        fit->wrapBelow = 0;  // a name stays on one line
+    }
     parts.account.accountChip->gameObject().SetActive(false);
     parts.leaderboard.openButton = ui.Button(canvas, "LeaderboardButton", {0, -200}, {480, 120}, "Leaderboard",
                                              "leaderboard");

@@ -60,7 +60,7 @@ MagicButton* MenuWidgets::Button(GameObject* parent, const std::string& name, Ve
     // A label keeps to one line inside the button's rounded ends.
     if (!english.empty()) {
         Text* label = Label(o, "Label", english, key, {}, {size.x - std::min(60.0f, size.x * 0.16f), size.y * 0.8f}, size.y * 0.4f);
-        label->gameObject().AddComponent<platform::render::TextLayoutOptions>()->wrap = false;
+        label->gameObject().GetComponent<ShrinkToFit>()->oneLine = true;
     }
     return button;
 }
@@ -104,6 +104,7 @@ WindowView MenuWidgets::Window(GameObject* parent, const std::string& name, Vec2
     // Title and close button keep to the top edge when the panel is resized.
     if (!title.empty()) {
         Text* t = Label(v.panel, "Title", title, titleKey, {0, -90}, {size.x - 300, 100}, 56);  // clear of the close button
+        t->gameObject().GetComponent<ShrinkToFit>()->oneLine = true;  // on the ribbon
         t->gameObject().GetComponent<UiRect>()->anchorMin = t->gameObject().GetComponent<UiRect>()->anchorMax = {0.5f, 1};
     }
     v.closeButton = Button(v.panel, "CloseButton", {-70, -70}, {100, 100}, "", "", Trigger(v.anim, "Close"), {1, 1});

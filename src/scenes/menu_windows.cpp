@@ -36,7 +36,7 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
     ui.Label(login, "Title", "Log in", "log_in", {0, 200}, {800, 80}, 44);
     v.loginUsernameInput = ui.Input(login, "UserName", {0, 90}, "User name or email", "user_or_email");
     v.loginPasswordInput = ui.Input(login, "Password", {0, -40}, "Password", "password", Type::Password);
-    v.loginButton = ui.Button(login, "LogInButton", {-200, -170}, {340, 110}, "Log in", "log_in");
+    v.loginButton = ui.Button(login, "LogInButton", {-220, -170}, {400, 110}, "Log in", "log_in");
 
     GameObject* signup = ui.Object(v.panel, "SignUp", {0, -190}, {900, 700});
     ui.Label(signup, "Title", "Create an account", "create_account", {0, 310}, {800, 80}, 44);
@@ -51,8 +51,8 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
     GameObject* recover = ui.Object(v.panel, "Recover", {0, -190}, {900, 700}, false);
     ui.Label(recover, "Title", "Forgot your password?", "forgot_password", {0, 150}, {800, 80}, 44);
     v.resetPasswordEmailInput = ui.Input(recover, "Email", {0, 30}, "Email", "email", Type::Email);
-    v.recoverButton = ui.Button(recover, "SendButton", {0, -110}, {520, 110}, "Send recovery email", "send_recovery");
-    ui.Button(login, "ForgotButton", {200, -170}, {340, 110}, "Forgot password?", "forgot_password",
+    v.recoverButton = ui.Button(recover, "SendButton", {0, -110}, {720, 110}, "Send recovery email", "send_recovery");
+    ui.Button(login, "ForgotButton", {220, -170}, {400, 110}, "Forgot password?", "forgot_password",
               WhileAlive(recover, [signup](GameObject& r) {
                   r.SetActive(!r.activeSelf());
                   SetShown(signup, !r.activeSelf());

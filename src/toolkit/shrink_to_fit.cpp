@@ -9,12 +9,21 @@
 namespace pizzeria {
 using namespace platform::render;
 
-bool ShrinkToFit::Fits(float fontSize, float scale, float width, float height) const {
+bool ShrinkToFit::Fits(float fontSize, float scale, float width, float height, bool wrap) const {
     TextStyle style;
     style.fontSize = fontSize;
-    if (auto* o = gameObject().GetComponent<TextLayoutOptions>()) style.wrap = o->wrap;
+    style.wrap = wrap;
     const TextBlock block = LayOutText(text->text, style, width * scale, TextMetrics::Active(), scale);
     return block.size.x <= width * scale && block.size.y <= height * scale;
+}
+
+float ShrinkToFit::Largest(float scale, float width, float height, bool wrap) const {
+    if (Fits(maxFontSize_, scale, width, height, wrap)) return maxFontSize_;
+    // Fonts are drawn at whole pixel sizes: try each from the authored one down.
+    const int top = int(std::floor(maxFontSize_ * scale)), bottom = std::max(1, int(std::ceil(minFontSize * scale)));
+    for (int px = top; px >= bottom; --px)
+        if (Fits(float(px) / scale, scale, width, height, wrap)) return float(px) / scale;
+    return float(bottom) / scale;
 }
 
 void ShrinkToFit::Update() {
@@ -42,17 +51,15 @@ void ShrinkToFit::Fit() {
     lastText_ = text->text;
     lastWidth_ = f.localRect.w, lastHeight_ = f.localRect.h, lastScale_ = scale;
     lastMetrics_ = &TextMetrics::Active();
-    // Fonts are drawn at whole pixel sizes: try each from the authored one down.
-    float size = maxFontSize_;
-    if (!Fits(size, scale, f.localRect.w, f.localRect.h)) {
-        const int top = int(std::floor(maxFontSize_ * scale)), bottom = std::max(1, int(std::ceil(minFontSize * scale)));
-        size = float(bottom) / scale;
-        for (int px = top; px >= bottom; --px)
-            if (Fits(float(px) / scale, scale, f.localRect.w, f.localRect.h)) {
-                size = float(px) / scale;
-                break;
-            }
+    auto* layout = gameObject().GetComponent<TextLayoutOptions>();
+    bool wrap = layout ? layout->wrap : true;
+    if (oneLine) {
+        wrap = false;
+        if (wrapBelow > 0 && Largest(scale, f.localRect.w, f.localRect.h, false) < wrapBelow * maxFontSize_) wrap = true;
+        if (!layout) layout = gameObject().AddComponent<TextLayoutOptions>();
+        layout->wrap = wrap;
     }
+    const float size = Largest(scale, f.localRect.w, f.localRect.h, wrap);
     text->fontSize = size;
     lastAuthored_ = size;
 }

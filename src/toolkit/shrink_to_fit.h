@@ -13,6 +13,10 @@ class ShrinkToFit : public Component {
 public:
     Ref<Text> text;
     float minFontSize = 14;  // interface units: smaller than this stays unreadable; the layout check says so
+    // A label kept to one line (a button's, a title's) while it keeps at least wrapBelow of its authored size;
+    // smaller than that it wraps onto more lines instead (0: always one line). Sets the label's layout options.
+    bool oneLine = false;
+    float wrapBelow = 0.7f;
 
     ShrinkToFit() { ReceiveUpdates(); }
     void Update() override;
@@ -20,7 +24,8 @@ public:
     float authoredSize() const { return maxFontSize_; }
 
 private:
-    bool Fits(float fontSize, float scale, float width, float height) const;
+    bool Fits(float fontSize, float scale, float width, float height, bool wrap) const;
+    float Largest(float scale, float width, float height, bool wrap) const;  // the largest size that fits
 
     float maxFontSize_ = 0;  // taken from the label when first fitted
     std::string lastText_;

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "journeys/menu_journey.h"
 
 namespace pizzeria::test {
@@ -70,6 +72,44 @@ TEST_F(AccountJourney, TheDeviceLogInShowsTheName) {
     EXPECT_TRUE(AuthenticationManager::IsLoggedIn());
     EXPECT_TRUE(Shown("Canvas/AccountChip"));
     EXPECT_EQ(TextOf("Canvas/AccountChip/Name"), "Peppe");
+}
+
+}  // namespace
+}  // namespace pizzeria::test
+
+namespace pizzeria::test {
+namespace {
+
+// The menu script mode says which line went wrong, and why, instead of playing on.
+TEST_F(MenuJourney, AScriptStopsAtItsFirstBadLineAndSaysWhy) {
+    world().LoadSceneNow("MainMenuScene");
+    Wait(0.5);
+    struct Case {
+        const char* line;
+        const char* error;  // empty: the line is fine
+    };
+    const Case cases[] = {
+        {"# a comment", ""},
+        {"", ""},
+        {"wait 0.2", ""},
+        {"tap Canvas/PlayButton", "Canvas/PlayButton is covered or hidden (under Canvas/NewsWindow/Panel)"},
+        {"tap Canvas/Nothing", "nothing to tap named Canvas/Nothing"},
+        {"type chef", "no entry has the focus to type into"},
+        {"wait soon", "wait needs a number of seconds"},
+        {"wheel Canvas/NewsWindow/Panel", "wheel needs an object's name and a number"},
+        {"jump Canvas/PlayButton", "unknown command jump"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(player->RunLine(c.line, error), *c.error == 0) << c.line;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
+    }
+    std::istringstream script("tap Canvas/NewsWindow/Panel/OkButton\nwait 0.5\ntap Canvas/LogInButton\nwait 0.5\n"
+                              "tap Canvas/AccountWindow/Panel/LogIn/UserName\ntype Luigi Verdi\r\ntap Canvas/Gone\n");
+    std::string error;
+    EXPECT_FALSE(player->Run(script, error));
+    EXPECT_EQ(error, "line 7: nothing to tap named Canvas/Gone");
+    EXPECT_EQ(Object("Canvas/AccountWindow/Panel/LogIn/UserName")->GetComponent<InputField>()->text, "Luigi Verdi");
 }
 
 }  // namespace

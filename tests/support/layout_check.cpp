@@ -118,6 +118,7 @@ LayoutCheck::Placed LayoutCheck::Measure(const GameObject& o, const std::string&
     for (const render::PlacedRun& run : block.runs) {
         if (render::StripRichText(run.text).find_first_not_of(' ') == std::string::npos) continue;
         p.ink = Union(p.ink, {origin.x + run.topLeft.x, origin.y + run.topLeft.y, run.width, fonts_->LineHeight(run.size)});
+        p.pixelSize = p.pixelSize > 0 ? std::min(p.pixelSize, run.size) : run.size;
     }
     // A block taller than its plate overflows it even where its first lines are placed inside.
     if (block.size.y > p.plate.h + kSlack) p.ink.h = std::max(p.ink.h, block.size.y);
@@ -201,6 +202,9 @@ std::vector<std::string> LayoutCheck::Problems(const std::vector<Placed>& texts,
         if (!Inside(t.ink, t.plate))
             say("\"" + t.text + "\" (" + t.name + ") is drawn " + Px(t.ink) + ", past its plate of " + Px(t.plate));
         if (!Inside(t.ink, screenRect)) say("\"" + t.text + "\" (" + t.name + ") reaches off the screen: " + Px(t.ink));
+        if (t.pixelSize > 0 && t.pixelSize < options.smallestPixels)
+            say("\"" + t.text + "\" (" + t.name + ") is drawn " + std::to_string(int(std::lround(t.pixelSize))) +
+                " px high, too small to read");
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j)

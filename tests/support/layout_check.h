@@ -12,9 +12,21 @@
 
 namespace pizzeria::test {
 
+// What one check looks at and lets pass.
+struct LayoutCheckOptions {
+    // Pairs of object names (either order) that may overlap, e.g. a caption drawn over its picture.
+    std::vector<std::pair<std::string, std::string>> mayOverlap;
+    // When set, only the object of this name and what lies under it are checked (one open window, say).
+    std::string only;
+    // Texts drawn smaller than this many pixels cannot be read (a label shrunk too far to fit).
+    float smallestPixels = 8;
+    // Objects left out of the check entirely (and everything under them).
+    std::function<bool(const platform::GameObject&)> skip;
+};
+
 // The layout check: what one frame of a world draws on a screen of a given size, measured as it is drawn, with
 // the game's real font at the screen's scale. It finds texts wider or taller than their plates, texts that
-// overlap, buttons on top of each other and anything reaching outside the screen.
+// overlap, texts too small to read, buttons on top of each other and anything reaching outside the screen.
 //
 // A test opens each window of its scene in turn (in every language and both orientations) and calls Check;
 // texts that a scene draws itself (a Drawable's own label) join through Measure.
@@ -26,15 +38,9 @@ public:
         std::string name, text;
         platform::render::Rect plate, ink;
         bool isText = false;
+        float pixelSize = 0;  // the smallest font size it is drawn at, in pixels
     };
-    struct Options {
-        // Pairs of object names (either order) that may overlap, e.g. a caption drawn over its picture.
-        std::vector<std::pair<std::string, std::string>> mayOverlap;
-        // When set, only the object of this name and what lies under it are checked (one open window, say).
-        std::string only;
-        // Objects left out of the check entirely (and everything under them).
-        std::function<bool(const platform::GameObject&)> skip;
-    };
+    using Options = LayoutCheckOptions;
 
     explicit LayoutCheck(platform::Vec2 screenPixels);
     ~LayoutCheck();

@@ -4,7 +4,9 @@
 #include "support/test_world.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/loading_text.h"
+#include "platform/render/drawable.h"
 #include "toolkit/set_content_size_by_text.h"
+#include "toolkit/shrink_to_fit.h"
 #include "toolkit/text_resizer.h"
 
 using namespace pizzeria;
@@ -170,4 +172,68 @@ TEST(LoadingTextTest, CyclesOneTwoThreeDotsEveryHalfSecond) {
     ASSERT_GE(shown.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 5),
               (std::vector<std::string>{"Loading.", "Loading..", "Loading...", "Loading.", "Loading.."}));
+}
+
+// Measured with the stand-in metrics: every glyph 0.55 of the size wide, lines 1.2 of the size high.
+TEST(ShrinkToFitTest, LowersTheFontUntilTheTextFitsItsPlate) {
+    struct Case {
+        const char* text;
+        Vec2 plate;
+        float authored;
+        bool oneLine;
+        float fitted;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"Play", {300, 100}, 40, true, 40, false},                             // fits: untouched
+        {"Se connecter", {252, 88}, 44, true, 38, false},                      // 12 glyphs: 252 / 6.6 = 38.2
+        {"Wiederherstellungs E-Mail senden", {340, 88}, 44, true, 34, true},    // one line would need 19: two lines
+        {"Managers now keep your kitchens busy", {400, 90}, 40, false, 37, true},  // two lines, lowered to fit
+    };
+    const float pixelsPerUnit = UiRect::pixelsPerUnit;
+    UiRect::pixelsPerUnit = 1;
+    for (const Case& c : cases) {
+        test::TestWorld env;
+        GameObject* o = env.world.CreateGameObject("Label");
+        o->AddComponent<UiRect>()->sizeDelta = c.plate;
+        auto* text = o->AddComponent<Text>();
+        text->text = c.text;
+        text->fontSize = c.authored;
+        auto* fit = o->AddComponent<ShrinkToFit>();
+        fit->text = text;
+        fit->oneLine = c.oneLine;
+        env.world.Frame(kFrame);
+        EXPECT_FLOAT_EQ(text->fontSize, c.fitted) << c.text;
+        auto* layout = o->GetComponent<platform::render::TextLayoutOptions>();
+        EXPECT_EQ(!layout || layout->wrap, c.wraps) << c.text;
+    }
+    UiRect::pixelsPerUnit = pixelsPerUnit;
+}
+
+TEST(ShrinkToFitTest, FollowsTheTextAndGrowsBackToTheAuthoredSizeButNeverBelowTheFloor) {
+    const float pixelsPerUnit = UiRect::pixelsPerUnit;
+    UiRect::pixelsPerUnit = 1;
+    test::TestWorld env;
+    GameObject* o = env.world.CreateGameObject("Canvas/AccountChip/Name");
+    o->AddComponent<UiRect>()->sizeDelta = {260, 80};
+    auto* text = o->AddComponent<Text>();
+    text->text = "Marco";
+    text->fontSize = 40;
+    auto* fit = o->AddComponent<ShrinkToFit>();
+    fit->text = text;
+    fit->oneLine = true;
+    fit->wrapBelow = 0;
+    env.world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(text->fontSize, 40);
+    text->text = "Bartolomeo1234567890";  // 20 glyphs: 260 / 11 = 23.6
+    env.world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(text->fontSize, 23);
+    EXPECT_FALSE(o->GetComponent<platform::render::TextLayoutOptions>()->wrap);
+    text->text = "Luigi";
+    env.world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(text->fontSize, 40);
+    text->text = std::string(60, 'W');  // cannot fit: the floor, which the layout check reports
+    env.world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(text->fontSize, fit->minFontSize);
+    UiRect::pixelsPerUnit = pixelsPerUnit;
 }

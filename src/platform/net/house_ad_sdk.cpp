@@ -120,10 +120,13 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     GameObject* card = Element(w, "Card", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kCard);
     card->AddComponent<Image>()->color = {0.99f, 0.9f, 0.66f, 1};
     card->AddComponent<render::ImageFillOptions>()->cornerRadius = 48;
-    GameObject* tag = Element(w, "Tag", card, {0, 1}, {0, 1}, {100, -60}, {120, 56});
+    // The tag grows with its word (a longer one in some languages), from the card's left edge.
+    const std::string tagText = Say("ad_tag", "AD");
+    const float tagWidth = std::max(120.0f, render::PreferredTextSize(tagText, 34, {1e6f, 56}, false).x + 48);
+    GameObject* tag = Element(w, "Tag", card, {0, 1}, {0, 1}, {40 + tagWidth / 2, -60}, {tagWidth, 56});
     tag->AddComponent<Image>()->color = {0.3f, 0.2f, 0.15f, 0.85f};
     tag->AddComponent<render::ImageFillOptions>()->cornerRadius = 28;
-    Label(Element(w, "Label", tag, {0, 0}, {1, 1}, {0, 0}, {0, 0}), Say("ad_tag", "AD"), 34, {1, 0.93f, 0.8f, 1});
+    Label(Element(w, "Label", tag, {0, 0}, {1, 1}, {0, 0}, {0, 0}), tagText, 34, {1, 0.93f, 0.8f, 1});
     const Color red{0.6f, 0.13f, 0.08f, 1}, brown{0.25f, 0.13f, 0.06f, 1};
     const HouseAdCard says = settings_.card ? settings_.card(rewarded, shownCount_++)
                                             : HouseAdCard{"", rewarded ? Say("watch_to_the_end", "Watch to the end") : "", ""};

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/drawable.h"
+#include "platform/render/ui_rect.h"
+#include "support/layout_check.h"
+#include "support/test_world.h"
+#include "toolkit/magic_button.h"
+
+namespace pizzeria::test {
+namespace {
+using platform::render::UiRect;
+
+// The check itself, on a handful of labels with one fault each (and one clipped list that has none).
+class LayoutCheckTest : public ::testing::Test {
+protected:
+    GameObject* Element(const std::string& name, GameObject* parent, Vec2 position, Vec2 size) {
+        GameObject* o = env.world.CreateGameObject(name, parent);
+        auto* r = o->AddComponent<UiRect>();
+        r->anchoredPosition = position;
+        r->sizeDelta = size;
+        return o;
+    }
+    Text* Label(const std::string& name, GameObject* parent, Vec2 position, Vec2 size, const std::string& text,
+                float fontSize = 40) {
+        Text* t = Element(name, parent, position, size)->AddComponent<Text>();
+        t->text = text;
+        t->fontSize = fontSize;
+        return t;
+    }
+    std::string All(const std::vector<std::string>& problems) {
+        std::string s;
+        for (const auto& p : problems) s += p + "\n";
+        return s;
+    }
+
+    TestWorld env;
+    LayoutCheck check{{540, 960}};
+};
+
+TEST_F(LayoutCheckTest, FindsEachKindOfFaultAndPassesWhatFits) {
+    ASSERT_TRUE(check.hasFont());
+    Label("Fits", nullptr, {0, 700}, {800, 100}, "Play");
+    Label("TooWide", nullptr, {0, 500}, {200, 60}, "Se connecter au compte")
+        ->gameObject()
+        .AddComponent<platform::render::TextLayoutOptions>()
+        ->wrap = false;
+    Label("Left", nullptr, {-100, 300}, {400, 80}, "Music");
+    Label("Right", nullptr, {-20, 300}, {400, 80}, "Effects");
+    Label("Tiny", nullptr, {0, 100}, {400, 80}, "small print", 10);
+    GameObject* off = Element("OffScreen", nullptr, {600, -900}, {300, 200});
+    off->AddComponent<Image>();
+    off->AddComponent<MagicButton>();
+    // A list longer than its viewport: the rows out of it are clipped, which is no fault.
+    GameObject* viewport = Element("Viewport", nullptr, {0, -300}, {600, 200});
+    viewport->AddComponent<platform::render::RectMask>();
+    for (int i = 0; i < 6; ++i) Label("Row" + std::to_string(i), viewport, {0, 60 - 80.0f * float(i)}, {560, 70}, "Chef");
+
+    check.LayOut(env.world);
+    const std::vector<std::string> problems = check.Check(env.world, "here");
+    const std::string all = All(problems);
+    EXPECT_EQ(problems.size(), 4u) << all;
+    EXPECT_NE(all.find("here: \"Se connecter au compte\" (TooWide) is drawn"), std::string::npos) << all;
+    EXPECT_NE(all.find("(Left) and \"Effects\" (Right) are drawn over each other"), std::string::npos) << all;
+    EXPECT_NE(all.find("(Tiny) is drawn 5 px high, too small to read"), std::string::npos) << all;
+    EXPECT_NE(all.find("OffScreen reaches off the screen"), std::string::npos) << all;
+
+    LayoutCheck::Options options;
+    options.mayOverlap = {{"Right", "Left"}};
+    options.skip = [](const GameObject& o) { return o.name() != "Left" && o.name() != "Right" && o.name() != "Fits"; };
+    EXPECT_TRUE(check.Check(env.world, "here", options).empty()) << All(check.Check(env.world, "here", options));
+}
+
+}  // namespace
+}  // namespace pizzeria::test
