@@ -11,8 +11,8 @@ public:
     static constexpr double kScrollDelay = 1.5;  // game seconds after opening
     static constexpr float kScrollSpeed = 30;    // interface units per second
 
-    Animator* anim = nullptr;
-    platform::render::UiRect* contentRT = nullptr;
+    Ref<Animator> anim;
+    Ref<platform::render::UiRect> contentRT;
     Vec2 startPos{};
 
     void Start() override;

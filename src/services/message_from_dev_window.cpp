@@ -48,9 +48,9 @@ Sequence MessageFromDevWindow::GetMessage(int pLang) {
     auto text = record->message.find(LanguageName(pLang));
     if (text == record->message.end()) text = record->message.find("English");
     if (text == record->message.end()) co_return;
-    pizzeria::SetText(messText, text->second);
+    pizzeria::SetText(messText.get(), text->second);
     if (!text->second.empty()) {
-        Animator* a = anim ? anim : gameObject().GetComponent<Animator>();
+        Animator* a = anim ? anim.get() : gameObject().GetComponent<Animator>();
         if (a) a->SetTrigger("Open");
     }
 }

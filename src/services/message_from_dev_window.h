@@ -19,8 +19,8 @@ struct MessageFromDev {
 // The menu window with the developer's message, opened once per message version.
 class MessageFromDevWindow : public Component, public IMessageFromDev {
 public:
-    Text* messText = nullptr;
-    Animator* anim = nullptr;  // the window's own animator
+    Ref<Text> messText;  // weak: the answer may come after the menu was left
+    Ref<Animator> anim;  // the window's own animator
 
     void InitMe(int pLang) override;  // the player's language code
     // The language name of a language code ("English" for 10).
