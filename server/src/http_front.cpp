@@ -167,8 +167,7 @@ struct HttpFront::Connection {
     int port = 0;
     bool limited = true;  // counted against the per-address cap
     std::string buffer;
-    // Written by the worker that holds the connection, read by the event thread's expiry pass.
-    std::atomic<Phase> phase = Phase::Idle;
+    Phase phase = Phase::Idle;
     Clock::time_point phaseStart = Clock::now();
     bool continueSent = false;
     bool closeAfter = false;
@@ -329,7 +328,7 @@ void HttpFront::Watch(Connection& c) {
 }
 
 void HttpFront::Receive(Connection& c) {
-    if (c.phase.load(std::memory_order_acquire) == Connection::Phase::Draining) {
+    if (c.phase == Connection::Phase::Draining) {
         char sink[kReadChunk];
         for (;;) {
             ssize_t got = recv(c.fd, sink, sizeof sink, 0);
@@ -412,15 +411,6 @@ void HttpFront::Work(Connection* c, std::size_t length, bool closeAfter) {
     // A request whose body the handler left unread was refused: the connection ends with it.
     c->closeAfter = closeAfter || closed || !answered || !sent || !stream.ReadAll() || stream.AnswerCloses();
     c->buffer.erase(0, length);
-    if (!c->closeAfter && c->buffer.find_first_not_of("\r\n") == std::string::npos) {
-        // Nothing more has arrived: wait for the next request without a detour through the event thread. The
-        // connection is the event thread's again from the moment it is watched, so that comes last.
-        c->buffer.clear();
-        c->phaseStart = Clock::now();
-        c->phase.store(Connection::Phase::Idle, std::memory_order_release);
-        Watch(*c);
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(returnedMutex_);
         returned_.push_back(c);
