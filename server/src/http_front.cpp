@@ -280,6 +280,13 @@ void HttpFront::Loop() {
         }
         auto now = Clock::now();
         if (now >= nextExpiry) {
+            if (acceptPaused_) {
+                epoll_event ev{};
+                ev.events = EPOLLIN;
+                ev.data.fd = listenFd_;
+                epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
+                acceptPaused_ = false;
+            }
             Expire(now);
             nextExpiry = now + kTick;
         }
@@ -293,7 +300,14 @@ void HttpFront::Accept() {
         int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // EAGAIN, or out of descriptors: the rest wait in the backlog
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The listening socket stays readable: stop watching it until the next tick, or the loop
+                // spins.
+                epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
+                acceptPaused_ = true;
+                if (log_) log_("- - out of descriptors: new connections wait");
+            }
+            return;  // EAGAIN, or the rest wait in the backlog
         }
         auto c = std::make_unique<Connection>();
         c->fd = fd;

@@ -81,6 +81,7 @@ class HttpFront {
     int epollFd_ = -1;
     int wakeFd_ = -1;
     std::atomic<bool> stopping_ = false;
+    bool acceptPaused_ = false;  // out of descriptors: new connections wait in the backlog for a while
     std::thread loop_;
     std::unique_ptr<httplib::ThreadPool> workers_;
     std::unique_ptr<httplib::ThreadPool> slowWorkers_;

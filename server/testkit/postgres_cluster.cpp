@@ -67,8 +67,10 @@ bool PostgresCluster::Start(std::string& error) {
         return false;
     }
     std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("pizzeria-pg-" + std::to_string(getpid()) + "-" + std::to_string(random() % 100000));
+    // Run as root, the server's user must reach the folder: /tmp is open to all, a root TMPDIR may not be.
+    std::filesystem::path base =
+        geteuid() == 0 ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+    folder_ = base / ("pizzeria-pg-" + std::to_string(getpid()) + "-" + std::to_string(random() % 100000));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     if (geteuid() == 0) {
