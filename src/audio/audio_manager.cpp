@@ -1,17 +1,20 @@
 #include "audio/audio_manager.h"
 
 #include "audio/background_music.h"
+#include "economy/settings_save.h"
 
 namespace pizzeria {
 namespace {
 constexpr float kOff = AudioSO::kOff;
-}
+// The player's level of a channel, as checked when read from the save.
+float StoredLevel(const char* key) { return SettingsSave::SoundLevel(key); }
+}  // namespace
 
 void AudioManager::MyAwake() {
     Instance = this;
     GameSeams::sound = this;
-    const float music = PlayerPrefs::GetFloat("Music", 0);
-    const float sfx = PlayerPrefs::GetFloat("SFX", 0);
+    const float music = StoredLevel("Music");
+    const float sfx = StoredLevel("SFX");
     std::string musicSpr, sfxSpr;
     Settings().SetMusic(music, musicSpr);
     Settings().SetSFX(sfx, sfxSpr);
@@ -38,7 +41,7 @@ void AudioManager::ShowIcons(const std::string& sfx, const std::string& music) {
 }
 
 void AudioManager::SetOnOffMusic() {
-    const float level = PlayerPrefs::GetFloat("Music", 0) == kOff ? 0 : kOff;
+    const float level = StoredLevel("Music") == kOff ? 0 : kOff;
     preMuteMusic = level;
     std::string spr;
     Settings().SetMusic(level, spr);
@@ -46,7 +49,7 @@ void AudioManager::SetOnOffMusic() {
 }
 
 void AudioManager::SetOnOffSFX() {
-    const float level = PlayerPrefs::GetFloat("SFX", 0) == kOff ? 0 : kOff;
+    const float level = StoredLevel("SFX") == kOff ? 0 : kOff;
     preMuteSFX = level;
     std::string spr;
     Settings().SetSFX(level, spr);
@@ -54,8 +57,8 @@ void AudioManager::SetOnOffSFX() {
 }
 
 void AudioManager::Mute() {
-    preMuteSFX = PlayerPrefs::GetFloat("SFX", 0);
-    preMuteMusic = PlayerPrefs::GetFloat("Music", 0);
+    preMuteSFX = StoredLevel("SFX");
+    preMuteMusic = StoredLevel("Music");
     std::string sfx, music;
     Settings().MuteAll(sfx, music);
     ShowIcons(sfx, music);

@@ -72,6 +72,17 @@ Why SaveChecks::GoldenPizzaCount(int count) {
     return std::nullopt;
 }
 
+Why SaveChecks::SoundLevel(float level) {
+    if (!(level >= MIN_SOUND_LEVEL && level <= MAX_SOUND_LEVEL))
+        return "sound level " + Text(double(level)) + " dB is out of range";
+    return std::nullopt;
+}
+
+Why SaveChecks::LanguageCode(int code) {
+    if (code < -1 || code > MAX_LANGUAGE_CODE) return "language code " + std::to_string(code) + " is out of range";
+    return std::nullopt;
+}
+
 std::vector<std::string> SaveChecks::Values(const platform::PreferenceStore::Values& values) {
     using Value = platform::PreferenceStore::Value;
     std::vector<std::string> refused;
@@ -108,6 +119,11 @@ std::vector<std::string> SaveChecks::Values(const platform::PreferenceStore::Val
         if (auto w = FloorCount(*c)) refuse("KitckensManagerIndex", *w);
     if (const int* g = number("GoldenPizza"))
         if (auto w = GoldenPizzaCount(*g)) refuse("GoldenPizza", *w);
+    for (const char* key : {"Music", "SFX"})
+        if (auto it = values.find(key); it != values.end())
+            if (auto w = SoundLevel(std::get<float>(it->second))) refuse(key, *w);
+    if (const int* lang = number("Lang"))
+        if (auto w = LanguageCode(*lang)) refuse("Lang", *w);
     if (const std::string* k = text("KitchensSave"); k && !k->empty()) {
         try {
             std::vector<std::string> rejected;

@@ -18,6 +18,10 @@ struct SaveChecks {
     // A wallet never holds more; larger sums are kept at this (still readable back from its stored text).
     static constexpr double MAX_MONEY = 1e308;
     static constexpr int MAX_GOLDEN_PIZZAS = 1000000;
+    // Sound levels in decibels: the switches store 0 (on) and -80 (off); nothing louder than on is played.
+    static constexpr float MIN_SOUND_LEVEL = -80, MAX_SOUND_LEVEL = 0;
+    // Language codes: the platform's system languages, 0 to 43 (Unknown); -1 means none chosen yet.
+    static constexpr int MAX_LANGUAGE_CODE = 43;
 
     // Parses the stored text of the money: a finite amount of at least 0, in the stored number form.
     static std::optional<std::string> MoneyText(const std::string& text, double& amount);
@@ -25,6 +29,8 @@ struct SaveChecks {
     static std::optional<std::string> Worker(const WorkerStats& s);
     static std::optional<std::string> FloorCount(int count);
     static std::optional<std::string> GoldenPizzaCount(int count);
+    static std::optional<std::string> SoundLevel(float level);
+    static std::optional<std::string> LanguageCode(int code);
 
     // Every progress key of a whole save (an import): its type and value as the loaders check them. Keys
     // the game does not know are left alone. One line per refused key.

@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "audio/audio_so.h"
+#include "economy/settings_save.h"
 #include "frame/game_seams.h"
 #include "frame/update_manager.h"
 #include "game/game_manager.h"
@@ -50,7 +51,7 @@ void PauseCard::TitleButton() {
     SceneManager::LoadScene("MainMenuScene");
 }
 
-bool PauseCard::MusicOn() { return PlayerPrefs::GetFloat("Music", 0) != AudioSO::kOff; }
-bool PauseCard::EffectsOn() { return PlayerPrefs::GetFloat("SFX", 0) != AudioSO::kOff; }
+bool PauseCard::MusicOn() { return SettingsSave::SoundLevel("Music") != AudioSO::kOff; }
+bool PauseCard::EffectsOn() { return SettingsSave::SoundLevel("SFX") != AudioSO::kOff; }
 
 }  // namespace pizzeria

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "economy/settings_save.h"
 #include "frame/game_seams.h"
 #include "toolkit/text_resizer.h"
 
@@ -28,7 +29,7 @@ std::string LanguageTables::TableName(int code) {
 }
 
 int LanguageTables::ChosenLanguage() {
-    const int stored = PlayerPrefs::GetInt(LANG_KEY, -1);
+    const int stored = SettingsSave::Language();  // checked: a code past the list is kept aside
     return stored == -1 ? GameSeams::SystemLanguage() : stored;
 }
 

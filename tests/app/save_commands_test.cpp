@@ -118,6 +118,10 @@ TEST_F(SaveCommandsTest, AnImportThatCannotBeReadOrHoldsBadValuesChangesNothing)
         {"a level past the game",
          R"({"format":"pizzeria-save","version":1,"keys":{"ElevatorManagerStats":{"type":"string","value":"{\"CurrLevel\":-3}"}}})",
          "ElevatorManagerStats"},
+        {"music louder than the switch's on",
+         R"({"format":"pizzeria-save","version":1,"keys":{"Music":{"type":"float","value":40.0}}})", "Music: sound level"},
+        {"a language past the list", R"({"format":"pizzeria-save","version":1,"keys":{"Lang":{"type":"int","value":512}}})",
+         "Lang: language code 512"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

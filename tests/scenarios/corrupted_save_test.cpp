@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "economy/records.h"
+#include "game/pause_card.h"
+#include "menu/text_translations.h"
 #include "management_ui/game_ui_manager.h"
 #include "production/elevator_boss.h"
 #include "production/elevator_manager.h"
@@ -46,6 +48,9 @@ TEST_F(GameSceneTest, EveryCorruptedValueIsKeptAsideAndReplacedByItsDefault) {
         {"KitchensSave", Floors(Floor1("5"))},
         {"ElevatorManagerStats", kElevator},
         {"GoldenPizza", 2},
+        {"Music", -80.0f},
+        {"SFX", 0.0f},
+        {"Lang", 15},
     };
     struct Case {
         const char* what;
@@ -89,6 +94,20 @@ TEST_F(GameSceneTest, EveryCorruptedValueIsKeptAsideAndReplacedByItsDefault) {
          std::string(R"({"0":)") + Floor1("2") + R"(,"-1":)" + Floor1("2") + "}"},
         {"floor index past the last floor", "KitchensSave",
          std::string(R"({"0":)") + Floor1("2") + R"(,"1000000000":)" + Floor1("2") + "}"},
+        {"music level nan", "Music", std::nanf("")},
+        {"music louder than on", "Music", 1e30f},
+        {"music level stored as text", "Music", std::string("-80")},
+        {"effects level past off", "SFX", -1000.0f},
+        {"effects level infinite", "SFX", -INFINITY},
+        {"language past the list", "Lang", 99999},
+        {"language negative", "Lang", -7},
+        {"language stored as a float", "Lang", 15.0f},
+    };
+    // NaN is kept aside as NaN, which compares unequal to itself.
+    auto sameStored = [](const Value& a, const Value& b) {
+        const float* x = std::get_if<float>(&a);
+        const float* y = std::get_if<float>(&b);
+        return a == b || (x && y && std::isnan(*x) && std::isnan(*y));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +122,7 @@ TEST_F(GameSceneTest, EveryCorruptedValueIsKeptAsideAndReplacedByItsDefault) {
         platform::Log::SetSink({});
         const std::string aside = std::string(c.key) + ".unreadable";
         ASSERT_TRUE(prefs().HasKey(aside));
-        EXPECT_EQ(prefs().values().at(aside), c.bad) << "kept aside in its stored form";
+        EXPECT_TRUE(sameStored(prefs().values().at(aside), c.bad)) << "kept aside in its stored form";
         EXPECT_FALSE(logged.empty());
         const std::string key = c.key;
         const double money = PlayerSave::Money();
@@ -122,6 +141,12 @@ TEST_F(GameSceneTest, EveryCorruptedValueIsKeptAsideAndReplacedByItsDefault) {
         if (key == "GoldenPizza") {
             EXPECT_EQ(GoldenPizza::GetPizzaCount(), 0);
         }
+        // A damaged sound level is on again (the level the switch stores for on); the other keeps its own.
+        EXPECT_EQ(prefs().GetFloat("Music", 1), key == "Music" ? 0.0f : -80.0f);
+        EXPECT_EQ(PauseCard::MusicOn(), key == "Music");
+        EXPECT_EQ(prefs().GetFloat("SFX", 1), 0.0f);
+        EXPECT_TRUE(PauseCard::EffectsOn());
+        EXPECT_EQ(LanguageTables::ChosenLanguage(), key == "Lang" ? GameSeams::SystemLanguage() : 15);
         // The building is whole: floor 0 is owned and a floor is for sale above the owned ones.
         ASSERT_NE(Floor(0), nullptr);
         Kitchen* top = nullptr;
