@@ -17,7 +17,7 @@ struct GameSceneLayout {
     static constexpr float pileX = -1.7f;
     // The pile's value label: right of the shaft (clear of the cabin and its value badge) and under the
     // floor's level button.
-    static constexpr float pileLabelX = 0.45f, pileLabelY = 0.15f;  // about the pile
+    static constexpr float pileLabelX = 0.55f, pileLabelY = 0.15f;  // about the pile
     static constexpr float deliveryLineY = 0.244f;
     static constexpr float stockX = -0.7f;
     static constexpr float deliveryRestX = 1.0f;

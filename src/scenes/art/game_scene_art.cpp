@@ -80,8 +80,39 @@ void StyleText(Text* t, float fontSize, Color color) {
 // Draw orders of the world: scenery at the back, figures, markers, labels (0) in front; the cabin above
 // its cable.
 enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure = -6, kMarker = -3, kCabin = 1 };
-// World units at the top of the view that the money plate and the top buttons cover.
-constexpr float kUnderTopBand = 1.9f;
+// World units at the top of the view that the interface covers: the money plate and the sign-up button, and
+// below them the golden pizza offer once it is shown on a tall screen (a wide one keeps it beside the tower).
+float TopBandDepth(World& world) {
+    float units = 175;  // interface units from the screen's top edge
+    if (auto* hud = GameUIManager::Instance.get(); hud && IsShown(hud->goldenPizzaObj) && !art::WindowMotion::WideScreen())
+        units = 330;
+    auto* cam = world.FindObjectOfType<Camera>();
+    const float screen = UiRect::screenUnits.y;
+    if (!cam || screen <= 0) return 1.9f;
+    return units * 2 * cam->orthographicSize / screen + 0.4f;  // and a strip of air
+}
+
+// At the start of a game, the floor on sale that the view cuts at its top edge comes out from under the
+// interface (a short tower would otherwise start with its offer behind the money plate). Once, in the first
+// frame in which the floors stand.
+class OfferInView : public Component {
+public:
+    OfferInView() { ReceiveUpdates(); }
+    void Update() override {
+        auto* cam = world().FindObjectOfType<CameraMovement>();
+        auto* view = cam ? cam->gameObject().GetComponent<Camera>() : nullptr;
+        if (!cam || !view) return;
+        const Kitchen* offer = nullptr;
+        for (const auto& o : world().objects())
+            if (auto* k = o->GetComponent<Kitchen>(); k && k->lockKitchen && k->kitchenIndex > 0) offer = k;
+        if (!offer) return;  // the floors are not up yet
+        const float top = cam->transform().position().y + view->orthographicSize;
+        const float coverTop = offer->transform().position().y + 0.5f, floorBottom = offer->transform().position().y - 0.85f;
+        const float depth = TopBandDepth(world());
+        if (floorBottom < top && coverTop > top - depth) cam->Reveal(coverTop, depth);
+        Destroy(this);
+    }
+};
 
 // The cover's buy button: the purchase as the cover makes it, with a burst where the floor opens and the view
 // brought up to the next floor's offer, which would otherwise wait under the money plate.
@@ -93,7 +124,7 @@ void BuyFloor(LockedKitcken* lock) {
     const Vec3 at = floor->transform().position();
     art::SpawnBurst(world, {at.x + 0.5f, at.y + 0.35f, 0});
     if (auto* cam = world.FindObjectOfType<CameraMovement>())
-        cam->Reveal(at.y + GameSceneLayout::floorHeight + 0.5f, kUnderTopBand);
+        cam->Reveal(at.y + GameSceneLayout::floorHeight + 0.5f, TopBandDepth(world));
 }
 
 void DressManager(GameObject* figure) {
@@ -110,7 +141,7 @@ void DressManager(GameObject* figure) {
     if (GameObject* label = Child(button, "Label")) {
         label->transform().localPosition = {0, -0.36f, 0};
         StyleText(label->GetComponent<Text>(), 17, Color::White());
-        AddArt<art::BadgeArt>(label, kMarker)->size = {0.86f, 0.22f};  // room for the longest translation
+        AddArt<art::BadgeArt>(label, kMarker)->size = {0.9f, 0.27f};  // room for the longest translation
     }
     GameObject* ad = Child(canvas, "AdButton");
     if (auto* a = AddArt<WorldButtonArt>(ad, kMarker)) a->kind = WorldButtonArt::Kind::Ad, a->size = {0.4f, 0.32f};
@@ -210,6 +241,7 @@ void DressGameScene(World& world) {
     if (!cam) cam = camObj->AddComponent<Camera>();
     cam->backgroundColor = art::ink::skyTop;
     camObj->AddComponent<CameraFit>()->Update();
+    camObj->AddComponent<OfferInView>();
 
     GameObject* backdrop = world.CreateGameObject("Backdrop");
     auto* back = AddArt<art::BackdropArt>(backdrop, kBackdrop);

@@ -16,6 +16,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/tap_action.h"
 #include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/shrink_to_fit.h"
 
 namespace pizzeria {
 namespace {
@@ -73,6 +74,15 @@ GameObject* Named(GameObject* parent, const std::string& name) {
     return nullptr;
 }
 
+// A label that a translation or a large amount may lengthen keeps to its plate on one line.
+void FitToPlate(GameObject* label) {
+    if (!label) return;
+    auto* t = label->GetComponent<Text>();
+    if (!t) return;
+    if (auto* layout = label->GetComponent<TextLayoutOptions>()) layout->wrap = false;
+    if (!label->GetComponent<ShrinkToFit>()) label->AddComponent<ShrinkToFit>()->text = t;
+}
+
 // A translated label the toolkit added (the title, a row's name, a button's word) takes the place of the
 // art's own English text; false when there is none.
 bool PlaceLabel(GameObject* parent, const std::string& name, GameObject* into, Vec2 pos, Vec2 size, float fontSize,
@@ -81,6 +91,7 @@ bool PlaceLabel(GameObject* parent, const std::string& name, GameObject* into, V
     if (!o) return false;
     if (into) o->transform().SetParent(&into->transform(), false);
     Label(o, {0.5f, 0.5f}, pos, size, fontSize, color, align);
+    FitToPlate(o);  // a longer translation shrinks instead of running past its plate
     return true;
 }
 
@@ -305,7 +316,8 @@ void DressHud(GameUIManager* hud) {
             if (auto* gm = GameManager::Instance.get()) gm->ReturnToMenuAndSignUp();
         }));
         b->fontSize = 38;
-        if (PlaceLabel(signUp, "Label", nullptr, {0, 0}, {200, 70}, 34, Color::White())) b->label.clear();
+        if (PlaceLabel(signUp, "Label", nullptr, {0, 0}, {190, 70}, 34, Color::White())) b->label.clear();
+        FitToPlate(Named(signUp, "Label"));
     }
     if (GameObject* golden = hud->goldenPizzaObj) {
         Ui(golden, {0.5f, 1}, {0, -250}, {480, 120});
@@ -333,6 +345,8 @@ void DressOfflineBox(OfflineEarningsManager* m) {
     b->fill = Hex(0x5b4a8a), b->edge = Hex(0x3f3266), b->icon = ButtonArt::Icon::Moon;
     LabelOf(m->offEarnigsPerSecond, {35, -14}, {270, 50}, 32, Color::White());
     PlaceLabel(box, "Label", nullptr, {35, 22}, {270, 36}, 24, ink::cheese);
+    FitToPlate(Named(box, "Label"));
+    if (m->offEarnigsPerSecond) FitToPlate(&m->offEarnigsPerSecond->gameObject());
 }
 
 // Whatever an interface subtree holds without a rect of its own keeps its place by its transform.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/game_object.h"
+#include "platform/render/text_layout.h"
 #include "platform/widgets.h"
 
 namespace pizzeria::art {
@@ -38,7 +39,7 @@ void PileArt::Draw(Canvas& c) {
     PizzaBox(c, Box(0, base + 0.08f, 0.42f, 0.15f), 0.02f);
     PizzaBox(c, Box(0.02f, base + 0.23f, 0.4f, 0.15f), 0.02f);
     PizzaBox(c, Box(-0.01f, base + 0.38f, 0.38f, 0.15f), 0.02f);
-    OutlinedRect(c, Box(labelAt.x, labelAt.y, 0.85f, 0.28f), 0.12f, Color{0.17f, 0.11f, 0.08f, 0.88f}, 0.0f);
+    OutlinedRect(c, Box(labelAt.x, labelAt.y, labelSize.x, labelSize.y), 0.12f, Color{0.17f, 0.11f, 0.08f, 0.88f}, 0.0f);
 }
 
 void BadgeArt::Draw(Canvas& c) {
@@ -94,6 +95,14 @@ void BarArt::Draw(Canvas& c) {
     c.FillRect({r.x + 0.06f, r.y + r.h - 0.05f, (r.w - 0.12f) * fill, 0.02f}, Color{1, 1, 1, 0.35f});
 }
 
+float WorldButtonArt::LabelSize() const {
+    const float tall = size.y * 0.55f;
+    // Measured at a large size, where the font's widths are exact, and scaled down.
+    const float width = platform::render::TextMetrics::Active().Advance(label, 100) * tall / 100;
+    const float room = size.x * 0.84f;
+    return width > room ? tall * room / width : tall;
+}
+
 void WorldButtonArt::Draw(Canvas& c) {
     const Rect r = Box(0, 0, size.x, size.y);
     Color fill = ink::green, edge = ink::greenDark;
@@ -111,8 +120,9 @@ void WorldButtonArt::Draw(Canvas& c) {
         c.FillTriangle({-0.07f, -0.1f}, {-0.07f, 0.1f}, {0.1f, 0}, ink::white);
     }
     if (!label.empty()) {
-        Label(c, {0.01f, -0.03f}, label, r.h * 0.55f, Color{0, 0, 0, 0.3f});
-        Label(c, {0, 0}, label, r.h * 0.55f, ink::white);
+        const float s = LabelSize();
+        Label(c, {0.01f, -0.03f}, label, s, Color{0, 0, 0, 0.3f});
+        Label(c, {0, 0}, label, s, ink::white);
     }
 }
 

@@ -10,6 +10,7 @@ namespace pizzeria::art {
 class PileArt : public platform::render::Drawable {
 public:
     Vec2 labelAt{0, 0.5f};  // where the value's plate sits, about the pile
+    Vec2 labelSize{1.0f, 0.3f};
     void Draw(Canvas& c) override;
 };
 
@@ -60,6 +61,8 @@ public:
     std::string label;  // drawn on the button; the level buttons carry a label object instead
     std::function<bool()> interactable;  // greyed out while it answers false (the money does not cover it)
     void Draw(Canvas& c) override;
+    // The label's size in world units: its height's share, smaller for a word too long for the button.
+    float LabelSize() const;
 };
 
 }  // namespace pizzeria::art

@@ -119,7 +119,7 @@ void BackdropArt::DrawShopFront(Canvas& c) {
     c.FillRect({door.x + 0.15f, door.y + 0.95f, door.w - 0.3f, 0.75f}, Hex(0xffe6a8));
     c.FillCircle({door.x + door.w - 0.15f, door.y + 0.85f}, 0.05f, ink::gold);
     // Sign across the front.
-    const Rect sign{-1.45f, 3.55f, 5.2f, 0.8f};
+    const Rect sign = shopSign;
     OutlinedRect(c, sign, 0.12f, ink::cream, kLine);
     Label(c, {sign.x + sign.w / 2 + 0.25f, sign.y + sign.h / 2}, "PIZZERIA", 0.55f, ink::tomato);
     Pizza(c, {sign.x + 0.5f, sign.y + sign.h / 2}, 0.28f, 0.025f);

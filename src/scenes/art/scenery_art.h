@@ -24,6 +24,7 @@ public:
     platform::Transform* roofT = nullptr;
     float groundStoreyTop = 4.65f;  // world y of the first storey's slab
     void Draw(Canvas& c) override;
+    static constexpr Rect shopSign{-1.45f, 3.55f, 5.2f, 0.8f};  // the "PIZZERIA" sign, in world units
 
 private:
     void DrawSky(Canvas& c, Rect view);

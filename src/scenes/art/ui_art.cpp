@@ -99,7 +99,7 @@ void HudArt::Draw(Canvas& c) {
     const Rect r = localRect();
     const float top = r.y + r.h;
     c.FillGradient({r.x, top - 200, r.w, 200}, Color{0.2f, 0.1f, 0.05f, 0}, Color{0.2f, 0.1f, 0.05f, 0.55f});
-    const Rect money = Box(WindowMotion::WideScreen() ? r.x + 270 : r.x + r.w / 2, top - 95, 500, 108);
+    const Rect money = MoneyPlate(r);
     c.FillRoundedRect({money.x - 5, money.y - 12, money.w + 10, money.h + 17}, 60, ink::outline);
     c.FillRoundedRect(money, 56, Hex(0x2f6f3a));
     c.FillRoundedRect({money.x + 18, money.y + 60, money.w - 36, 34}, 17, Color{1, 1, 1, 0.15f});
@@ -108,6 +108,10 @@ void HudArt::Draw(Canvas& c) {
     c.FillCircle(coin, 40, ink::outline);
     c.FillCircle(coin, 35, ink::gold);
     Label(c, coin, "$", 46, ink::goldDark);
+}
+
+Rect HudArt::MoneyPlate(Rect r) {
+    return Box(WindowMotion::WideScreen() ? r.x + 270 : r.x + r.w / 2, r.y + r.h - 95, 500, 108);
 }
 
 void WindowMotion::Apply() {

@@ -42,6 +42,8 @@ class HudArt : public platform::render::Drawable {
 public:
     HudArt() { layer = platform::render::DrawLayer::Screen; }
     void Draw(Canvas& c) override;
+    // The money plate within the HUD's rect (interface units).
+    static Rect MoneyPlate(Rect hud);
 };
 
 // Opens and closes a window with its Animator: a pop in scale and a fade on "Open", a shrink and fade on

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "frame/game_seams.h"
+#include "runner/headless_runner.h"
+#include "production/kitchen.h"
+#include "scenes/game_scene.h"
+#include "support/game_layout_check.h"
+#include "toolkit/camera_movement.h"
+
+namespace pizzeria::test {
+namespace {
+
+struct Language {
+    const char* name;
+    int code;
+};
+const Language kLanguages[] = {{"English", LanguageCode::English}, {"Dutch", LanguageCode::Dutch},
+                               {"French", LanguageCode::French},   {"German", LanguageCode::German},
+                               {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
+
+// The layout check over the game scene as the app builds it, played by the runner: every state a floor goes
+// through (for sale, bought, busy with piles, managed, boosting, recharging), the elevator and the delivery on
+// their rounds, the view at the street and at every floor, after a purchase and at the top of the tower, and
+// every window in six languages, on a portrait and a landscape screen.
+class GameLayout : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        GameSeams::Reset();
+        const bool landscape = GetParam();
+        check = std::make_unique<LayoutCheck>(landscape ? platform::Vec2{960, 540} : platform::Vec2{540, 960});
+        ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
+        game = std::make_unique<GameLayoutCheck>(*check);
+        runner = std::make_unique<HeadlessRunner>(HeadlessRunner::Options{});
+        check->LayOut(world());
+    }
+    void TearDown() override {
+        runner.reset();
+        game.reset();
+        check.reset();
+        GameSeams::Reset();
+        for (const std::string& f : log.faults()) ADD_FAILURE() << f;
+    }
+    platform::World& world() { return runner->world(); }
+    void Do(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::string error;
+        ASSERT_TRUE(runner->Run(in, out, error)) << error;
+    }
+    CameraMovement& Camera() { return *world().FindObjectOfType<CameraMovement>(); }
+    std::string Where(const std::string& what) const { return std::string(GetParam() ? "landscape, " : "portrait, ") + what; }
+
+    // The view now, and with the camera at each floor of the tower in turn (then back where it was).
+    void CheckViews(const std::string& what) {
+        check->LayOut(world());
+        log.Add(game->Check(world(), Where(what + ", at the street")));
+        const float y = Camera().transform().position().y;
+        for (Kitchen* floor : runner->Floors()) {
+            auto p = Camera().transform().position();
+            Camera().transform().SetPosition({p.x, floor->transform().position().y, p.z});
+            Camera().Clamp();
+            check->renderer().Render(world());
+            LayoutCheck::Options all;
+            log.Add(game->Check(world(), Where(what + ", at floor " + std::to_string(floor->kitchenIndex)), all, false));
+        }
+        auto p = Camera().transform().position();
+        Camera().transform().SetPosition({p.x, y, p.z});
+        Camera().Clamp();
+    }
+    // Plays on, checking the view every `step` game seconds.
+    void CheckWhilePlaying(const std::string& what, double seconds, double step) {
+        for (double t = 0; t < seconds; t += step) {
+            runner->Advance(step);
+            CheckViews(what);
+        }
+    }
+    void CheckWindow(const std::string& window, const std::string& what) {
+        runner->Advance(0.5);
+        check->LayOut(world());
+        LayoutCheck::Options only;
+        only.only = window;
+        log.Add(game->Check(world(), Where(what + ", " + window), only));
+    }
+
+    std::unique_ptr<LayoutCheck> check;
+    std::unique_ptr<GameLayoutCheck> game;
+    std::unique_ptr<HeadlessRunner> runner;
+    FaultLog log;
+};
+
+TEST_P(GameLayout, EveryFloorStateAtEveryHeightOfTheView) {
+    CheckViews("a new game");
+    Do("tap chef 0\n");
+    CheckWhilePlaying("the first pizza", 16, 0.5);
+    Do("tap elevator\n");
+    CheckWhilePlaying("the elevator's round", 8, 0.25);
+    Do("tap delivery\n");
+    CheckWhilePlaying("the delivery's round", 9, 0.25);
+
+    // Two busy floors with managers and big piles, the elevator and the delivery loaded.
+    Do("money 1e6\nbuy-floor 1\nmanager chef 0\nhire\nmanager chef 1\nhire\nopen floor 0\nlevels 50\nbuy\nclose\n");
+    CheckWhilePlaying("floors bought and managed", 20, 0.25);
+    Do("money 1e6\nmanager elevator\nhire\nmanager delivery\nhire\nboost elevator\nboost delivery\nboost chef 0\n");
+    CheckWhilePlaying("every manager boosting", 10, 0.5);
+    Do("wait 25\n");
+    CheckWhilePlaying("the boosts recharging", 6, 1);
+
+    // A purchase: the next offer comes into view.
+    Do("money 1e12\nbuy-floor 2\nwait 1\n");
+    CheckViews("floor 2 just bought");
+    Do("buy-floor 3\nbuy-floor 4\nbuy-floor 5\nwait 1\nscroll 100\n");
+    CheckViews("six floors, at the top");
+}
+
+TEST_P(GameLayout, EveryWindowInEveryLanguage) {
+    Do("money 1e6\nmanager chef 0\nhire\nmanager elevator\nhire\nmanager delivery\nhire\nbuy-floor 1\nwait 2\n");
+    for (const Language& l : kLanguages) {
+        world().preferences().SetInt("Lang", l.code);
+        // A new run in the language; the welcome-back window of the restart is claimed first.
+        Do("restart\nwait 1\nclaim\nwait 1\nmoney 2e6\n");
+        const std::string in = l.name;
+        CheckViews(in + ", the game");
+        Do("open floor 0\n");
+        CheckWindow("KitckenWindow", in);
+        Do("max\n");
+        CheckWindow("KitckenWindow", in + ", the maximum chosen");
+        Do("close\nopen elevator\n");
+        CheckWindow("ElevatorWindow", in);
+        Do("close elevator\nopen delivery\n");
+        CheckWindow("DeliveryWindow", in);
+        Do("close delivery\nwait 1\nmanager chef 1\n");
+        CheckWindow("HiringWindow", in);
+        Do("cancel\nwait 1\nblur\naway 95000\nfocus\n");
+        CheckWindow("OfflineEarnings/Window", in);
+        Do("claim\nwait 1\nback\n");
+        CheckWindow("PauseCard", in);
+        Do("back\nwait 1\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, GameLayout, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& shape) { return shape.param ? "Landscape" : "Portrait"; });
+
+}  // namespace
+}  // namespace pizzeria::test
