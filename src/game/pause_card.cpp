@@ -1,11 +1,15 @@
 #include "game/pause_card.h"
 
+#include <algorithm>
+
 #include "audio/audio_manager.h"
 #include "audio/audio_so.h"
 #include "economy/settings_save.h"
 #include "frame/game_seams.h"
 #include "frame/update_manager.h"
+#include "economy/save_transfer.h"
 #include "game/game_manager.h"
+#include "platform/date_time.h"
 #include "toolkit/back_key.h"
 
 namespace pizzeria {
@@ -25,6 +29,7 @@ void PauseCard::OnBack() { isOpen ? ResumeButton() : Open(); }
 void PauseCard::Open() {
     if (isOpen) return;
     isOpen = true;
+    SetText(exportText, "");
     GameSeams::ClickSFX();
     if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(false);
     if (anim) anim->SetTrigger("Open");
@@ -44,6 +49,27 @@ void PauseCard::MusicButton() {
 
 void PauseCard::EffectsButton() {
     if (AudioManager::Instance) AudioManager::Instance->SetOnOffSFX();
+}
+
+void PauseCard::ExportButton() {
+    PreferenceStore& store = world().preferences();
+    const std::filesystem::path folder =
+        !exportFolder.empty() ? exportFolder : store.file().empty() ? std::filesystem::path{} : store.file().parent_path() / "exports";
+    std::string error = "this game keeps no save file";
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        std::string stamp = DateTime::Now().ToIso().substr(0, 19);
+        std::replace(stamp.begin(), stamp.end(), ':', '-');
+        const std::filesystem::path file = folder / ("pizzeria-save-" + stamp + ".json");
+        if (SaveTransfer::Export(store, file, error)) {
+            lastExport = file;
+            SetText(exportText, GameSeams::Text("save_exported", "Save exported:") + " " + file.string());
+            return;
+        }
+    }
+    Log::Warning("the save was not exported: " + error);
+    SetText(exportText, GameSeams::Text("save_not_exported", "The save could not be exported"));
 }
 
 void PauseCard::TitleButton() {

@@ -1,15 +1,22 @@
 #pragma once
+#include <filesystem>
+
 #include "frame/engine.h"
 
 namespace pizzeria {
 
 // The card the back key (Escape on the desktop) opens over the game: resume, the music and effects switches,
-// and back to the title screen. The game stands still while it is up; the back key again resumes.
+// an export of the save, and back to the title screen. The game stands still while it is up; the back key
+// again resumes.
 class PauseCard : public Component {
 public:
     static inline Ref<PauseCard> Instance;
     Animator* anim = nullptr;  // "Open" and "Close"
+    Text* exportText = nullptr;  // where the last export went, or why it failed
     bool isOpen = false;
+    // Where exports are written; empty: an "exports" folder beside the save file.
+    static inline std::filesystem::path exportFolder;
+    std::filesystem::path lastExport;
 
     void Awake() override;
     void OnDestroy() override;
@@ -19,6 +26,8 @@ public:
     void ResumeButton();
     void MusicButton();
     void EffectsButton();
+    // Writes the whole save as a JSON document (the format of --export-save) and says where.
+    void ExportButton();
     // Leaves for the title screen; leaving counts as losing focus first, so the time away is stamped.
     void TitleButton();
 

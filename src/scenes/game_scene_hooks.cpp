@@ -54,6 +54,7 @@ constexpr FixedLabel kLabels[] = {
     {"PauseCard", "ResumeLabel", "Resume", "resume", {0, 1.9f, 0}, 40},
     {"PauseCard", "MusicLabel", "Music", "music", {0, 0.3f, 0}, 36},
     {"PauseCard", "EffectsLabel", "Effects", "effects", {0, -1.1f, 0}, 36},
+    {"PauseCard", "ExportLabel", "Export save", "export_save", {0, -1.9f, 0}, 36},
     {"PauseCard", "TitleLabel", "Title screen", "title_screen", {0, -2.7f, 0}, 36},
     {"ElevatorBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},
     {"DeliveryBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},

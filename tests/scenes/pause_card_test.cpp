@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "economy/player_save.h"
+#include "economy/save_transfer.h"
 #include "frame/update_manager.h"
 #include "game/pause_card.h"
 #include "production/chef.h"
@@ -83,6 +89,35 @@ TEST_F(PauseCardTest, LeavingForTheTitleScreenStampsTheTimeAwayLikeALostFocus) {
     ASSERT_NE(offline, nullptr);
     EXPECT_TRUE(offline->isOpen);  // the ten minutes on the title screen are paid as time away
     EXPECT_EQ(offline->offlineTimeText->text, "0 <SIZE=28>HR</size> 10 <SIZE=28>MIN</size> 0 <SIZE=28>SEC</size>");
+}
+
+TEST_F(PauseCardTest, ExportSaveWritesTheWholeSaveAndSaysWhere) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("pizzeria-pause-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(folder);
+    PauseCard::exportFolder = folder;
+    Execute("money 1234");
+    Execute("back");
+    Click("PauseCard/Export");
+    ASSERT_FALSE(Card().lastExport.empty());
+    EXPECT_TRUE(std::filesystem::exists(Card().lastExport));
+    EXPECT_NE(Card().exportText->text.find(Card().lastExport.string()), std::string::npos);
+    std::ifstream in(Card().lastExport);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto values = SaveTransfer::FromJson(text, error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_TRUE(values->count(PlayerSave::MONEY_KEY));
+    EXPECT_TRUE(Card().isOpen);  // the card stays up, the game paused
+
+    // Nowhere to write: the card says so instead of pretending.
+    PauseCard::exportFolder = "/proc/no-such-place/exports";
+    Card().lastExport.clear();
+    Click("PauseCard/Export");
+    EXPECT_TRUE(Card().lastExport.empty());
+    EXPECT_EQ(Card().exportText->text, "The save could not be exported");
+    PauseCard::exportFolder.clear();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -256,26 +256,33 @@ void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
 void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     if (!card) return;
     GameObject* o = &card->gameObject();
-    MakeWindow(o, overlay, {820, 940}, "Paused", {});
-    if (PlaceLabel(o, "Title", nullptr, {0, 460}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
+    MakeWindow(o, overlay, {820, 1180}, "Paused", {});
+    if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     auto words = [&](ButtonArt* b, const char* name, float size, Color color) {
         if (PlaceLabel(o, name, &b->gameObject(), {0, 0}, {b->gameObject().GetComponent<UiRect>()->sizeDelta.x - 40, 70},
                        size, color))
             b->label.clear();
         return b;
     };
-    ButtonArt* resume = Button(world, o, "Resume", {0, 230}, {560, 160}, "Resume", [card] { card->ResumeButton(); });
+    ButtonArt* resume = Button(world, o, "Resume", {0, 370}, {560, 160}, "Resume", [card] { card->ResumeButton(); });
     resume->fontSize = 52;
     words(resume, "ResumeLabel", 48, Color::White());
-    ButtonArt* music = Blue(Button(world, o, "Music", {0, 40}, {560, 130}, "Music", [card] { card->MusicButton(); }));
+    ButtonArt* music = Blue(Button(world, o, "Music", {0, 180}, {560, 130}, "Music", [card] { card->MusicButton(); }));
     music->switchedOn = [] { return PauseCard::MusicOn(); };
     words(music, "MusicLabel", 42, Color::White());
-    ButtonArt* effects = Blue(Button(world, o, "Effects", {0, -130}, {560, 130}, "Effects", [card] { card->EffectsButton(); }));
+    ButtonArt* effects = Blue(Button(world, o, "Effects", {0, 10}, {560, 130}, "Effects", [card] { card->EffectsButton(); }));
     effects->switchedOn = [] { return PauseCard::EffectsOn(); };
     words(effects, "EffectsLabel", 42, Color::White());
-    ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -320}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
+    ButtonArt* save = Gold(Button(world, o, "Export", {0, -160}, {560, 130}, "Export save", [card] { card->ExportButton(); }));
+    words(save, "ExportLabel", 42, ink::outline);
+    ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -330}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
     words(title, "TitleLabel", 42, Color::White());
-    Red(Button(world, o, "Close", {350, 420}, {110, 110}, "", [card] { card->ResumeButton(); }))->icon = ButtonArt::Icon::Close;
+    Red(Button(world, o, "Close", {350, 540}, {110, 110}, "", [card] { card->ResumeButton(); }))->icon = ButtonArt::Icon::Close;
+    // Where the export went: a path may be long, so it wraps on up to three small lines.
+    GameObject* result = world.CreateGameObject(o->name() + "/ExportResult", o);
+    result->AddComponent<Text>();
+    card->exportText = Label(result, {0.5f, 0.5f}, {0, -480}, {700, 110}, 26, Hex(0x6b4a35));
+    if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
 }
 
 // The brief line a tap on a button the money does not cover brings up, over everything.
