@@ -17,10 +17,8 @@ namespace pizzeria {
 void RegisterAppScenes(platform::World& world) {
     InstallDeviceLanguage();
     // Every build of the menu is dressed, then gets its accounts, leaderboard, feedback and developer message.
-    // Set afresh here, so a second world assembled in the same process is built the same way.
-    ClearMenuSceneHooks();
-    AddMenuSceneHook(DressMenuScene);
-    AddMenuSceneHook(WireMenuServices);
+    InstallMenuArt();
+    InstallServiceSceneHooks();
     RegisterMenuScene(world);
     RegisterGameScene(world);
 }

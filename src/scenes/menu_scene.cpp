@@ -21,8 +21,12 @@ namespace pizzeria {
 namespace {
 using platform::render::UiRect;
 
-std::vector<MenuSceneHook>& Hooks() {
-    static std::vector<MenuSceneHook> hooks;
+struct NamedHook {
+    std::string name;
+    MenuSceneHook hook;
+};
+std::vector<NamedHook>& Hooks() {
+    static std::vector<NamedHook> hooks;
     return hooks;
 }
 
@@ -167,14 +171,23 @@ void BuildMenuScene(World& world) {
 
     parts.awake = {updateObj, inputObj, audioObj, menuObj, uiObj};
     parts.ui->textToTranslate = ui.labels;  // a hook may add its own labels
-    for (auto& hook : Hooks()) hook(world, parts);
+    const auto hooks = Hooks();  // a hook may add another
+    for (const auto& h : hooks) h.hook(world, parts);
     world.CreateGameObject("AwakeManager")->AddComponent<AwakeManager>()->objs = parts.awake;
 }
 }  // namespace
 
 void RegisterMenuScene(World& world) { world.RegisterScene("MainMenuScene", 0, BuildMenuScene); }
 
-void AddMenuSceneHook(MenuSceneHook hook) { Hooks().push_back(std::move(hook)); }
+void AddMenuSceneHook(MenuSceneHook hook, const std::string& name) {
+    if (!name.empty())
+        for (auto& h : Hooks())
+            if (h.name == name) {
+                h.hook = std::move(hook);
+                return;
+            }
+    Hooks().push_back({name, std::move(hook)});
+}
 
 void ClearMenuSceneHooks() { Hooks().clear(); }
 

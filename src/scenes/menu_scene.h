@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frame/engine.h"
@@ -32,8 +33,9 @@ using MenuSceneHook = std::function<void(World&, MenuSceneParts&)>;
 // effects switches, six language flags, the news and credits windows and the views of the account,
 // leaderboard, feedback and developer-message windows. Interface objects are named "Canvas/...".
 void RegisterMenuScene(World& world);
-// Runs at the end of every build of the menu scene, before its bring-up.
-void AddMenuSceneHook(MenuSceneHook hook);
+// Runs at the end of every build of the menu scene, before its bring-up, in the order added. A hook added
+// under a name takes the place of the one added before under that name.
+void AddMenuSceneHook(MenuSceneHook hook, const std::string& name = "");
 void ClearMenuSceneHooks();
 
 }  // namespace pizzeria

@@ -139,11 +139,6 @@ void WireMenuServices(World& world, MenuSceneParts& parts) {
     AddPersistentServices(world);
 }
 
-void InstallServiceSceneHooks() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    AddMenuSceneHook(WireMenuServices);
-}
+void InstallServiceSceneHooks() { AddMenuSceneHook(WireMenuServices, "services"); }
 
 }  // namespace pizzeria

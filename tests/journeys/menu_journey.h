@@ -18,6 +18,7 @@
 #include "platform/net/backend_client.h"
 #include "platform/net/url_opener.h"
 #include "frame/game_seams.h"
+#include "scenes/menu_scene.h"
 #include "services/authentication_manager.h"
 #include "services/services_setup.h"
 #include "support/test_world.h"
@@ -55,6 +56,7 @@ public:
         server.Stop();
         AuthenticationManager::ResetForTesting();
         GameSeams::Reset();
+        ClearMenuSceneHooks();  // the app's assembly leaves no hooks behind for the next test
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

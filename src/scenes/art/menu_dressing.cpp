@@ -195,11 +195,6 @@ void DressMenuScene(World& world, MenuSceneParts& parts) {
     AddLayout(world, canvas);
 }
 
-void InstallMenuArt() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    AddMenuSceneHook([](World& world, MenuSceneParts& parts) { DressMenuScene(world, parts); });
-}
+void InstallMenuArt() { AddMenuSceneHook(DressMenuScene, "dressing"); }
 
 }  // namespace pizzeria

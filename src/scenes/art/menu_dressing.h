@@ -12,7 +12,7 @@ struct MenuSceneParts;
 // switches, the windows with their motions, the text entries with their focus and caret, and a layout for
 // landscape screens. Dressing a scene twice does nothing the second time.
 void DressMenuScene(World& world, MenuSceneParts& parts);
-// Dresses every later build of the menu scene (once per process, however often it is called).
+// Dresses every later build of the menu scene (once, however often it is called).
 void InstallMenuArt();
 
 // Moves the menu's elements between the authored portrait layout and a landscape one when the screen turns.
