@@ -58,3 +58,10 @@ shot new_game GameScene
 shot five_floors GameScene five_floors.txt
 shot managers_boost GameScene managers_boost.txt
 shot level_up_window GameScene level_up.txt
+shot offline_window GameScene offline_window.txt
+shot floor_bought GameScene floor_bought.txt
+shot not_enough_money GameScene not_enough_money.txt
+shot sale GameScene sale.txt
+shot pause_card GameScene pause_card.txt
+shot house_ad_interstitial GameScene house_ad_interstitial.txt
+shot house_ad_rewarded GameScene house_ad_rewarded.txt
