@@ -8,6 +8,8 @@
 #include "platform/net/house_ad_sdk.h"
 #include "platform/render/sprite_library.h"
 #include "platform/widgets.h"
+#include "platform/render/camera.h"
+#include "scenes/art/game_scene_art.h"
 #include "scenes/dressed_game_scene.h"
 #include "services/house_ad_tips.h"
 
@@ -70,6 +72,30 @@ TEST_F(GameSceneDrawn, EverySpriteOfTheSceneIsKnownWhateverLookTheClientsTake) {
             }
     }
     EXPECT_GE(looks.size(), 2u);  // the clients did change their looks
+}
+
+TEST_F(GameSceneDrawn, AWideScreenKeepsTheTallScreensWorldScaleAndShowsMoreBeside) {
+    auto* cam = render::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto* fit = cam->gameObject().GetComponent<CameraFit>();
+    struct Shape {
+        float w, h;
+    };
+    float portraitScale = 0, portraitWidth = 0;
+    for (const Shape s : {Shape{540, 960}, Shape{960, 540}, Shape{1280, 720}, Shape{600, 1000}}) {
+        cam->pixelWidth = s.w;
+        cam->pixelHeight = s.h;
+        fit->Update();
+        const render::OrthoView view = cam->view();
+        // Pixels per world unit against the shorter side: the tower and its badges are drawn as large on every
+        // shape of the same shorter side.
+        const float perShortSide = view.pixelsPerUnit() / std::min(s.w, s.h);
+        if (portraitScale == 0) portraitScale = perShortSide, portraitWidth = view.VisibleWorld().w;
+        EXPECT_NEAR(perShortSide, portraitScale, 1e-6f) << s.w << "x" << s.h;
+        if (s.w > s.h) {
+            EXPECT_GT(view.VisibleWorld().w, portraitWidth * 1.5f);  // more street and sky sideways
+        }
+    }
 }
 
 class HouseAdTips : public GameSceneDrawn {
