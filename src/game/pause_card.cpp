@@ -19,6 +19,12 @@ void PauseCard::Awake() {
     BackKey::Listen(this, [this] { OnBack(); });
 }
 
+void PauseCard::Update() {
+    if (isOpen && UpdateManager::Instance && UpdateManager::Instance->enabled()) UpdateManager::Instance->SetEnabled(false);
+}
+
+void PauseCard::OnApplicationFocus(bool) { Update(); }
+
 void PauseCard::OnDestroy() {
     BackKey::Stop(this);
     if (Instance.get() == this) Instance = nullptr;

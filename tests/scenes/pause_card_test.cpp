@@ -39,6 +39,13 @@ TEST_F(PauseCardTest, TheBackKeyPausesTheGameAndResumesIt) {
     // The tower behind the card takes no tap.
     EXPECT_EQ(pointer.Pick(world(), PixelOf(Obj("Elevator"))), Obj("PauseCard"));
 
+    // Away and back with the card up: the focus return does not set the game going behind it.
+    Execute("blur");
+    Execute("focus");
+    runner->Advance(1);
+    EXPECT_EQ(ChefX(), x);
+    EXPECT_TRUE(Card().isOpen);
+
     Click("PauseCard/Resume");
     runner->Advance(0.5);
     EXPECT_FALSE(CardShown());
