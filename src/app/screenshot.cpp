@@ -21,6 +21,7 @@
 #include "runner/headless_runner.h"
 #include "platform/render/ui_rect.h"
 #include "scenes/art/game_scene_art.h"
+#include "scenes/art/screen_shape_layout.h"
 #include "scenes/art/ui_art.h"
 #include "services/house_ad_tips.h"
 #include "toolkit/camera_movement.h"
@@ -44,8 +45,10 @@ void FitWindows(platform::World& world, int width, int height) {
     const platform::render::RenderSettings settings;
     const float k = platform::render::UiScaleFor({float(width), float(height)}, settings.uiReference, settings.uiMatch);
     platform::render::UiRect::screenUnits = {float(width) / k, float(height) / k};
-    for (const auto& o : world.objects())
+    for (const auto& o : world.objects()) {
         if (auto* motion = o->GetComponent<art::WindowMotion>()) motion->Apply();
+        if (auto* layout = o->GetComponent<art::ScreenShapeLayout>()) layout->Update();  // a tall or a wide place
+    }
 }
 
 // Texts are measured with the real font from the first frame on, as in the game's window, so labels that
@@ -120,6 +123,7 @@ int TakeScreenshot(const AppOptions& options) {
         std::fprintf(stderr, "pizzeria: no scene named %s\n", options.scene.c_str());
         return 2;
     }
+    RealFontMetrics font;  // labels that fit themselves measure as in the window
     // House ads only, so that the script's ad commands show in the picture; nothing else reaches the network.
     struct HouseAds {
         std::shared_ptr<platform::net::HouseAdSdk> sdk = std::make_shared<platform::net::HouseAdSdk>(HouseAdTipSettings());
@@ -128,6 +132,7 @@ int TakeScreenshot(const AppOptions& options) {
     } houseAds;
     HeadlessRunner::Options ro;
     ro.seed = options.seed;
+    if (!options.dataDir.empty()) ro.saveFile = (std::filesystem::path(options.dataDir) / "preferences.sqlite3").string();
     HeadlessRunner runner(ro);
     FitCamera(width, height);  // the script plays in the picture's shape (its scrolls, the camera's range)
     if (!options.script.empty()) {

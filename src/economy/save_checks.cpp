@@ -78,7 +78,7 @@ Why SaveChecks::SoundLevel(float level) {
     return std::nullopt;
 }
 
-Why SaveChecks::LanguageCode(int code) {
+Why SaveChecks::Language(int code) {
     if (code < -1 || code > MAX_LANGUAGE_CODE) return "language code " + std::to_string(code) + " is out of range";
     return std::nullopt;
 }
@@ -123,7 +123,7 @@ std::vector<std::string> SaveChecks::Values(const platform::PreferenceStore::Val
         if (auto it = values.find(key); it != values.end())
             if (auto w = SoundLevel(std::get<float>(it->second))) refuse(key, *w);
     if (const int* lang = number("Lang"))
-        if (auto w = LanguageCode(*lang)) refuse("Lang", *w);
+        if (auto w = Language(*lang)) refuse("Lang", *w);
     if (const std::string* k = text("KitchensSave"); k && !k->empty()) {
         try {
             std::vector<std::string> rejected;

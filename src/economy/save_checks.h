@@ -30,7 +30,7 @@ struct SaveChecks {
     static std::optional<std::string> FloorCount(int count);
     static std::optional<std::string> GoldenPizzaCount(int count);
     static std::optional<std::string> SoundLevel(float level);
-    static std::optional<std::string> LanguageCode(int code);
+    static std::optional<std::string> Language(int code);
 
     // Every progress key of a whole save (an import): its type and value as the loaders check them. Keys
     // the game does not know are left alone. One line per refused key.

@@ -30,6 +30,6 @@ T Checked(const char* key, T def, const char* typeWord, Check check) {
 
 float SettingsSave::SoundLevel(const char* key) { return Checked<float>(key, 0.0f, "a float", SaveChecks::SoundLevel); }
 
-int SettingsSave::Language() { return Checked<int>(LANG_KEY, -1, "an int", SaveChecks::LanguageCode); }
+int SettingsSave::Language() { return Checked<int>(LANG_KEY, -1, "an int", SaveChecks::Language); }
 
 }  // namespace pizzeria

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/date_time.h"
@@ -110,6 +111,30 @@ bool WriteSaveFile(const fs::path& to, const PreferenceStore::Values& values, st
     return ok;
 }
 
+// Commits still in the write-ahead journal beside a save, which a reader of the file alone would miss.
+bool PendingWal(const fs::path& file) {
+    std::error_code ec;
+    const fs::path wal = file.string() + "-wal";
+    const auto size = fs::file_size(wal, ec);
+    return !ec && size > 0;
+}
+
+// "file:" URI of a path, for the URI parameters SQLite takes.
+std::string FileUri(const fs::path& file, const char* parameters) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + parameters;
+}
+
 std::function<void(const PreferenceStore&)>& CommitHook() {
     static std::function<void(const PreferenceStore&)> hook;
     return hook;
@@ -149,6 +174,14 @@ PreferenceStore::PreferenceStore(const fs::path& file) : file_(file) {
     if (existed && IsReadOnly(rc)) {
         int ro = Open(true);
         if (ro == SQLITE_OK) ro = Load();
+        if (ro != SQLITE_OK && !PendingWal(file_)) {
+            // A saved game in WAL mode cannot be read where its shared-memory file cannot be made (a read-only
+            // folder); with nothing left in its journal the file alone is the whole save.
+            Close();
+            values_.clear();
+            ro = OpenImmutable();
+            if (ro == SQLITE_OK) ro = Load();
+        }
         if (ro == SQLITE_OK) {
             Close();  // read once; nothing is ever written to it
             status_ = OpenStatus::ReadOnly;
@@ -214,6 +247,12 @@ int PreferenceStore::Open(bool readOnly) {
     if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return sqlite3_extended_errcode(db_);
     if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return sqlite3_extended_errcode(db_);
     return SQLITE_OK;
+}
+
+int PreferenceStore::OpenImmutable() {
+    int rc = sqlite3_open_v2(FileUri(file_, "immutable=1").c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) sqlite3_extended_result_codes(db_, 1);
+    return rc;
 }
 
 void PreferenceStore::Close() {

@@ -96,6 +96,7 @@ public:
 
 private:
     int Open(bool readOnly);
+    int OpenImmutable();  // read-only, without locks or a shared-memory file
     void Close();
     int Load();
     void Touch();

@@ -1,6 +1,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/game_scene_hooks.h"
 #include "scenes/hud_prefab.h"
+#include "scenes/save_notice.h"
 #include "scenes/services_wiring.h"
 
 #include "frame/awake_manager.h"
@@ -169,6 +170,10 @@ void BuildGameScene(World& world) {
     HudParts hud = BuildHud(world);
     AddPersistentServices(world);  // ads, play-time reports and the rating live for the whole run
     const std::vector<GameObject*> toolkit = AddGameSceneToolkit(world, hud.hud->GetComponent<GameUIManager>());
+    // Under every window, while the save keeps nothing of this run: over the street on a tall screen, between
+    // the money and the sign-up button on a wide one.
+    if (TextTranslations* notice = AddSaveNotice(world, nullptr, {{{0.5f, 0}, {0, 200}}, {{0.5f, 1}, {0, -95}}}))
+        hud.hud->GetComponent<GameUIManager>()->textToTranslate.push_back(notice);
 
     // Bring-up order: the dispatcher first, then offline earnings, which the managers report to while they
     // load; the game manager and the HUD before the building, whose floors re-check the hints.

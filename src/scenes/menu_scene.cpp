@@ -11,6 +11,7 @@
 #include "scenes/game_scene_hooks.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/menu_windows.h"
+#include "scenes/save_notice.h"
 #include "toolkit/magic_button.h"
 #include "toolkit/magic_input_manager.h"
 #include "toolkit/set_content_size_by_text.h"
@@ -122,6 +123,9 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
         flag->gameObject().GetComponent<Image>()->sprite = std::string("flag_") + languages[i].name;
         ui.PlainText(&flag->gameObject(), "Code", {}, {140, 100}, 40)->text = languages[i].code;
     }
+    // Under the buttons, while the save keeps nothing of this run.
+    if (TextTranslations* notice = AddSaveNotice(ui.world(), canvas, {{{0.5f, 0.5f}, {0, -482}}, {{0.5f, 0.5f}, {-470, -232}}}))
+        ui.labels.push_back(notice);
 }
 
 void BuildMenuScene(World& world) {

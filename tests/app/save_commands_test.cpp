@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "runner/headless_runner.h"
+#include "support/ordinary_user.h"
 
 using namespace pizzeria;
 namespace fs = std::filesystem;
@@ -212,33 +213,29 @@ TEST_F(SaveCommandsTest, ASaveHeldByAnotherProgramIsNeverMovedAside) {
 
 TEST_F(SaveCommandsTest, AReadOnlySaveIsPlayedFromAndSaidToKeepNothing) {
     Play(kSession);
-    const auto before = Stored();
-    // Permissions bind only an ordinary user: the check runs as one in a child process.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-        std::string logged;
-        platform::Log::SetSink([&](platform::LogLevel, std::string_view m) { logged += std::string(m) + "\n"; });
-        PreferenceStore store(File());
-        if (store.status() != PreferenceStore::OpenStatus::ReadOnly) _exit(11);
-        if (store.values() != before) _exit(12);
-        if (logged.find("read-only") == std::string::npos || logged.find("will not be kept") == std::string::npos ||
-            logged.find("unreadable") != std::string::npos)
-            _exit(13);
-        store.SetString("Money", "1");
-        if (store.Flush()) _exit(14);
-        if (!store.movedAside().empty()) _exit(15);
-        _exit(0);
+    const auto before = Stored();  // a reader leaves the journal's side files beside the save
+    for (const bool sideFiles : {true, false}) {
+        SCOPED_TRACE(sideFiles ? "with the journal's side files a reader left" : "the file alone");
+        if (!sideFiles)
+            for (const char* side : {"-wal", "-shm"}) fs::remove(File().string() + side);
+        test::MakeReadOnly(File());
+        const auto faults = test::RunAsOrdinaryUser([&] {
+            std::vector<std::string> f;
+            std::string logged;
+            platform::Log::SetSink([&](platform::LogLevel, std::string_view m) { logged += std::string(m) + "\n"; });
+            PreferenceStore store(File());
+            if (store.status() != PreferenceStore::OpenStatus::ReadOnly) f.push_back("not opened as read-only: " + logged);
+            if (store.values() != before) f.push_back("the save was not read");
+            if (logged.find("read-only") == std::string::npos || logged.find("will not be kept") == std::string::npos ||
+                logged.find("unreadable") != std::string::npos)
+                f.push_back("logged: " + logged);
+            store.SetString("Money", "1");
+            if (store.Flush()) f.push_back("a flush said it was kept");
+            if (!store.movedAside().empty()) f.push_back("moved aside");
+            return f;
+        });
+        for (const std::string& f : faults) ADD_FAILURE() << f;
+        test::MakeWritable(File());
+        EXPECT_EQ(Stored(), before);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::permissions(File(), fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(Stored(), before);
 }
