@@ -72,6 +72,18 @@ void BuildAutomatedTower(HeadlessRunner& runner, int floors) {
 
 // ---- Offscreen frames -------------------------------------------------------------------------------------
 
+// One frame: the game's step, then drawing and presenting it. The measured frames go through their own copy,
+// so `valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'` counts only those.
+void Frame(HeadlessRunner& runner, platform::render::SceneRenderer& renderer, platform::sdl::OffscreenTarget& target) {
+    runner.world().Frame(kFrame);
+    renderer.Render(runner.world());
+    target.device().Present();
+}
+[[gnu::noinline]] void MeasuredFrame(HeadlessRunner& runner, platform::render::SceneRenderer& renderer,
+                                     platform::sdl::OffscreenTarget& target) {
+    Frame(runner, renderer, target);
+}
+
 void BM_DrawnFrame(benchmark::State& state) {
     const int floors = int(state.range(0));
     HeadlessRunner runner({});
@@ -79,17 +91,15 @@ void BM_DrawnFrame(benchmark::State& state) {
     platform::sdl::OffscreenTarget target(kWidth, kHeight);
     platform::render::TextMetrics::SetActive(&target.device().metrics());
     platform::render::SceneRenderer renderer(target.device());
-    for (int i = 0; i < 30; ++i) {  // warm the caches
-        runner.world().Frame(kFrame);
-        renderer.Render(runner.world());
-        target.device().EndFrame();
-    }
+    for (int i = 0; i < 600; ++i) Frame(runner, renderer, target);  // ten seconds of play warm the caches
     const auto start = Clock::now();
+    long redrawn = 0;
     for (auto _ : state) {
-        runner.world().Frame(kFrame);
-        renderer.Render(runner.world());
-        target.device().EndFrame();
+        MeasuredFrame(runner, renderer, target);
+        redrawn += target.device().lastRedrawnPixels();
     }
+    state.counters["redrawn_px"] = double(redrawn) / double(state.iterations());
+    state.counters["commands"] = double(renderer.lastFrame().size());
     figures["frame " + std::to_string(floors)] = Seconds(Clock::now() - start) / double(state.iterations());
     platform::render::TextMetrics::SetActive(nullptr);
 }

@@ -52,6 +52,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    world_.NoteStructureChange();
     if (c->wantsUpdate_) world_.updaters_.push_back(c);
     if (world_.buildDepth_ > 0) {
         world_.created_.push_back(c);

@@ -1,5 +1,8 @@
 #include "platform/transform.h"
 
+#include "platform/game_object.h"
+#include "platform/world.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -26,6 +29,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.world().NoteStructureChange();
     if (worldPositionStays) {
         SetPosition(world);
         SetEulerZ(worldRot);

@@ -34,6 +34,7 @@ World::~World() {
 
 GameObject* World::CreateGameObject(const std::string& name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, name));
+    NoteStructureChange();
     GameObject* o = objects_.back().get();
     if (parent) o->transform().SetParent(&parent->transform(), false);
     return o;
@@ -364,6 +365,7 @@ void World::DestroyComponentNow(Component* c) {
     std::erase(updaters_, nullptr);
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == c; });
     if (it != o.components_.end()) {
+        NoteStructureChange();
         std::unique_ptr<Component> owned = std::move(*it);
         o.components_.erase(it);
         owned->EndLife();
@@ -388,6 +390,7 @@ void World::DestroyNow(GameObject* root) {
     root->EndLife();
     auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == root; });
     if (it != objects_.end()) {
+        NoteStructureChange();
         std::unique_ptr<GameObject> owned = std::move(*it);
         objects_.erase(it);
     }

@@ -59,6 +59,10 @@ public:
         return nullptr;
     }
     size_t objectCount() const { return objects_.size(); }
+    // Changes whenever an object or a component is created or removed, or an object changes parent: what a
+    // cache of the hierarchy (the renderer's) checks before it trusts itself.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void NoteStructureChange() { structureVersion_ = ++structureClock_; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     // Scenes.
@@ -143,6 +147,8 @@ private:
     bool systemEntropyForUuids_ = false;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    static inline uint64_t structureClock_ = 0;  // versions never repeat, not even across worlds
+    uint64_t structureVersion_ = ++structureClock_;
     int buildDepth_ = 0;
     std::vector<Component*> created_;  // made inside a build, waiting for the creation pass
     std::vector<Ref<Component>> toStart_;

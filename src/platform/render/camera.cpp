@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include <vector>
+
 #include "platform/game_object.h"
 #include "platform/world.h"
 
@@ -40,9 +42,17 @@ Vec2 Camera::WorldToScreenPoint(Vec3 world) const { return view().WorldToScreen(
 Camera* Camera::main() {
     World* w = World::Current();
     if (!w) return nullptr;
-    for (auto& o : w->objects())
-        if (o->activeInHierarchy())
-            if (auto* c = o->GetComponent<Camera>(); c && c->enabled() && !c->IsDestroyed()) return c;
+    // The cameras in the world's order, found again only when objects or components come or go.
+    static uint64_t version = 0;
+    static std::vector<Ref<Camera>> cameras;
+    if (version != w->structureVersion()) {
+        version = w->structureVersion();
+        cameras.clear();
+        for (auto& o : w->objects())
+            if (auto* c = o->GetComponent<Camera>()) cameras.emplace_back(c);
+    }
+    for (const Ref<Camera>& r : cameras)
+        if (Camera* c = r.get(); c && c->gameObject().activeInHierarchy() && c->enabled() && !c->IsDestroyed()) return c;
     return nullptr;
 }
 

@@ -61,101 +61,172 @@ int Canvas::SegmentsFor(float radiusLocal) const {
     return std::clamp(int(std::ceil(px * 0.6f)) + 8, 12, 96);
 }
 
+void Canvas::Emit(const Vec2* points, int n, const Color* colors, bool oneColor, const int* indices, int m,
+                  const PixelImage* texture, const Vec2* uvs) {
+    if (n <= 0 || m <= 0) return;
+    vertices_.resize(size_t(n));
+    const Color one = oneColor ? WithAlpha(colors[0], alpha_) : Color{};
+    for (int i = 0; i < n; ++i)
+        vertices_[size_t(i)] = {map_.Apply(points[i]), oneColor ? one : WithAlpha(colors[i], alpha_), uvs ? uvs[i] : Vec2{}};
+    device_.DrawTriangles(vertices_.data(), n, indices, m, texture);
+}
+
 void Canvas::Triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors,
                        const std::vector<int>& indices, const PixelImage* texture, const std::vector<Vec2>* uvs) {
-    if (points.empty() || indices.empty()) return;
-    vertices_.clear();
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Color c = colors.size() == 1 ? colors[0] : colors[i];
-        vertices_.push_back({map_.Apply(points[i]), WithAlpha(c, alpha_), uvs ? (*uvs)[i] : Vec2{}});
-    }
-    device_.DrawTriangles(vertices_, indices, texture);
+    if (points.empty() || indices.empty() || colors.empty()) return;
+    Emit(points.data(), int(points.size()), colors.data(), colors.size() == 1, indices.data(), int(indices.size()), texture,
+         uvs ? uvs->data() : nullptr);
 }
 
 void Canvas::FillConvex(const std::vector<Vec2>& outline, Color c) {
     if (outline.size() < 3) return;
     indices_.clear();
     for (int i = 1; i + 1 < int(outline.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
-    Triangles(outline, {c}, indices_);
+    Emit(outline.data(), int(outline.size()), &c, true, indices_.data(), int(indices_.size()));
 }
 
 void Canvas::Ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c) {
     const int n = int(outer.size());
-    std::vector<Vec2> pts(outer);
-    pts.insert(pts.end(), inner.begin(), inner.end());
+    points_.assign(outer.begin(), outer.end());
+    points_.insert(points_.end(), inner.begin(), inner.end());
     indices_.clear();
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
         indices_.insert(indices_.end(), {i, j, n + i, j, n + j, n + i});
     }
-    Triangles(pts, {c}, indices_);
+    Emit(points_.data(), int(points_.size()), &c, true, indices_.data(), int(indices_.size()));
 }
 
+namespace {
+constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+
+// cos and sin of the angles the outlines step through, worked out once for each segment count, exactly as
+// they were worked out per call before.
+struct Turn {
+    float c, s;
+};
+const std::vector<Turn>& FullTurn(int segments) {
+    static std::vector<std::vector<Turn>> tables(97);
+    if (segments < 0 || segments >= int(tables.size())) {
+        static thread_local std::vector<Turn> odd;
+        odd.clear();
+        for (int i = 0; i < segments; ++i) {
+            const float a = 2 * kPi * float(i) / float(segments);
+            odd.push_back({std::cos(a), std::sin(a)});
+        }
+        return odd;
+    }
+    auto& t = tables[size_t(segments)];
+    if (t.empty())
+        for (int i = 0; i < segments; ++i) {
+            const float a = 2 * kPi * float(i) / float(segments);
+            t.push_back({std::cos(a), std::sin(a)});
+        }
+    return t;
+}
+const std::vector<Turn>& Corners(int seg) {
+    static std::vector<std::vector<Turn>> tables(33);
+    auto make = [](std::vector<Turn>& t, int sg) {
+        for (int k = 0; k < 4; ++k) {
+            const float start = -kPi / 2 + float(k) * kPi / 2;
+            for (int i = 0; i <= sg; ++i) {
+                const float a = start + (kPi / 2) * float(i) / float(sg);
+                t.push_back({std::cos(a), std::sin(a)});
+            }
+        }
+    };
+    if (seg < 0 || seg >= int(tables.size())) {
+        static thread_local std::vector<Turn> odd;
+        odd.clear();
+        make(odd, seg);
+        return odd;
+    }
+    auto& t = tables[size_t(seg)];
+    if (t.empty()) make(t, seg);
+    return t;
+}
+}  // namespace
+
 void Canvas::FillRect(Rect r, Color c) {
-    Triangles({{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}, {c}, {0, 1, 2, 0, 2, 3});
+    const Vec2 p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    Emit(p, 4, &c, true, kQuad, 6);
 }
 
 void Canvas::StrokeRect(Rect r, float width, Color c) { StrokeRoundedRect(r, 0, width, c); }
 
-std::vector<Vec2> Canvas::RoundedRectOutline(Rect r, float radius, int seg) {
+void Canvas::RoundedRectOutlineInto(std::vector<Vec2>& out, Rect r, float radius, int seg) {
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
     const Vec2 centers[4] = {{r.x + r.w - radius, r.y + radius},
                              {r.x + r.w - radius, r.y + r.h - radius},
                              {r.x + radius, r.y + r.h - radius},
                              {r.x + radius, r.y + radius}};
+    const std::vector<Turn>& t = Corners(seg);
+    out.clear();
+    size_t n = 0;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= seg; ++i, ++n) out.push_back({centers[k].x + radius * t[n].c, centers[k].y + radius * t[n].s});
+}
+
+std::vector<Vec2> Canvas::RoundedRectOutline(Rect r, float radius, int seg) {
     std::vector<Vec2> out;
-    for (int k = 0; k < 4; ++k) {
-        const float start = -kPi / 2 + float(k) * kPi / 2;
-        for (int i = 0; i <= seg; ++i) {
-            const float a = start + (kPi / 2) * float(i) / float(seg);
-            out.push_back({centers[k].x + radius * std::cos(a), centers[k].y + radius * std::sin(a)});
-        }
-    }
+    RoundedRectOutlineInto(out, r, radius, seg);
     return out;
+}
+
+void Canvas::EllipseOutlineInto(std::vector<Vec2>& out, Vec2 c, Vec2 radii, int segments) {
+    const std::vector<Turn>& t = FullTurn(segments);
+    out.clear();
+    for (int i = 0; i < segments; ++i) out.push_back({c.x + radii.x * t[size_t(i)].c, c.y + radii.y * t[size_t(i)].s});
 }
 
 std::vector<Vec2> Canvas::EllipseOutline(Vec2 c, Vec2 radii, int segments) {
     std::vector<Vec2> out;
-    for (int i = 0; i < segments; ++i) {
-        const float a = 2 * kPi * float(i) / float(segments);
-        out.push_back({c.x + radii.x * std::cos(a), c.y + radii.y * std::sin(a)});
-    }
+    EllipseOutlineInto(out, c, radii, segments);
     return out;
 }
 
 void Canvas::FillRoundedRect(Rect r, float radius, Color c) {
     if (radius <= 0) return FillRect(r, c);
-    FillConvex(RoundedRectOutline(r, radius, std::max(2, SegmentsFor(radius) / 4)), c);
+    RoundedRectOutlineInto(outline_, r, radius, std::max(2, SegmentsFor(radius) / 4));
+    FillConvex(outline_, c);
 }
 
 void Canvas::StrokeRoundedRect(Rect r, float radius, float width, Color c) {
     const int seg = radius > 0 ? std::max(2, SegmentsFor(radius + width) / 4) : 1;
     const float inner = std::max(0.0f, radius - width / 2);
-    Ring(RoundedRectOutline(Inflate(r, width / 2), radius + width / 2, seg),
-         RoundedRectOutline(Inflate(r, -width / 2), inner, seg), c);
+    RoundedRectOutlineInto(outline_, Inflate(r, width / 2), radius + width / 2, seg);
+    RoundedRectOutlineInto(inner_, Inflate(r, -width / 2), inner, seg);
+    Ring(outline_, inner_, c);
 }
 
 void Canvas::FillEllipse(Vec2 center, Vec2 radii, Color c) {
-    FillConvex(EllipseOutline(center, radii, SegmentsFor(std::max(radii.x, radii.y))), c);
+    EllipseOutlineInto(outline_, center, radii, SegmentsFor(std::max(radii.x, radii.y)));
+    FillConvex(outline_, c);
 }
 
 void Canvas::StrokeEllipse(Vec2 center, Vec2 radii, float width, Color c) {
     const int n = SegmentsFor(std::max(radii.x, radii.y) + width);
-    Ring(EllipseOutline(center, {radii.x + width / 2, radii.y + width / 2}, n),
-         EllipseOutline(center, {std::max(0.0f, radii.x - width / 2), std::max(0.0f, radii.y - width / 2)}, n), c);
+    EllipseOutlineInto(outline_, center, {radii.x + width / 2, radii.y + width / 2}, n);
+    EllipseOutlineInto(inner_, center, {std::max(0.0f, radii.x - width / 2), std::max(0.0f, radii.y - width / 2)}, n);
+    Ring(outline_, inner_, c);
 }
 
 void Canvas::FillPie(Vec2 center, float radius, float startDegrees, float sweepDegrees, Color c) {
     const int n = std::max(2, int(float(SegmentsFor(radius)) * std::abs(sweepDegrees) / 360.0f) + 1);
-    std::vector<Vec2> pts{center};
+    outline_.clear();
+    outline_.push_back(center);
     for (int i = 0; i <= n; ++i) {
         const float a = (startDegrees + sweepDegrees * float(i) / float(n)) * kPi / 180;
-        pts.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
+        outline_.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
     }
-    FillConvex(pts, c);
+    FillConvex(outline_, c);
 }
 
-void Canvas::FillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) { Triangles({a, b, c}, {color}, {0, 1, 2}); }
+void Canvas::FillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
+    const Vec2 p[3] = {a, b, c};
+    static constexpr int kOne[3] = {0, 1, 2};
+    Emit(p, 3, &color, true, kOne, 3);
+}
 
 void Canvas::FillPolygon(const std::vector<Vec2>& points, Color c) {
     if (points.size() < 3) return;
@@ -168,7 +239,8 @@ void Canvas::Line(Vec2 a, Vec2 b, float width, Color c) {
     const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
     if (len == 0) return;
     const Vec2 n{-dy / len * width / 2, dx / len * width / 2};
-    Triangles({a + n, b + n, b - n, a - n}, {c}, {0, 1, 2, 0, 2, 3});
+    const Vec2 p[4] = {a + n, b + n, b - n, a - n};
+    Emit(p, 4, &c, true, kQuad, 6);
 }
 
 void Canvas::Polyline(const std::vector<Vec2>& points, float width, Color c, bool closed) {
@@ -179,8 +251,9 @@ void Canvas::Polyline(const std::vector<Vec2>& points, float width, Color c, boo
 }
 
 void Canvas::FillGradient(Rect r, Color from, Color to, bool vertical) {
-    const std::vector<Color> colors = vertical ? std::vector<Color>{from, from, to, to} : std::vector<Color>{from, to, to, from};
-    Triangles({{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}, colors, {0, 1, 2, 0, 2, 3});
+    const Color vertically[4] = {from, from, to, to}, across[4] = {from, to, to, from};
+    const Vec2 p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    Emit(p, 4, vertical ? vertically : across, false, kQuad, 6);
 }
 
 void Canvas::DrawImage(Rect r, const PixelImage* image, Color tint, const ImageFill& fill) {
@@ -188,14 +261,17 @@ void Canvas::DrawImage(Rect r, const PixelImage* image, Color tint, const ImageF
     if (amount <= 0 || r.w == 0 || r.h == 0) return;
     // Texture coordinates follow the rect: u left to right, v top to bottom.
     auto uvOf = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h}; };
-    std::vector<Vec2> pts;
-    std::vector<int> idx;
+    std::vector<Vec2>& pts = points_;
+    std::vector<int>& idx = indices_;
+    pts.clear();
+    idx.clear();
     if (fill.method == FillMethod::Radial360 && amount < 1) {
         const Vec2 c = r.center();
         const float startAngles[4] = {-90, 0, 90, 180};
         const float start = startAngles[std::clamp(fill.origin, 0, 3)];
         const float sweep = 360 * amount * (fill.clockwise ? -1.0f : 1.0f);
-        std::vector<float> angles;
+        std::vector<float>& angles = angles_;
+        angles.clear();
         const int steps = 8 + int(56 * amount);
         for (int i = 0; i <= steps; ++i) angles.push_back(start + sweep * float(i) / float(steps));
         // The rect's corners, so the edge does not cut them.
@@ -220,18 +296,23 @@ void Canvas::DrawImage(Rect r, const PixelImage* image, Color tint, const ImageF
             f.h = r.h * amount;
             if (fill.origin == 1) f.y = r.y + r.h - f.h;
         }
-        pts = {{f.x, f.y}, {f.x + f.w, f.y}, {f.x + f.w, f.y + f.h}, {f.x, f.y + f.h}};
-        idx = {0, 1, 2, 0, 2, 3};
+        pts.insert(pts.end(), {{f.x, f.y}, {f.x + f.w, f.y}, {f.x + f.w, f.y + f.h}, {f.x, f.y + f.h}});
+        idx.insert(idx.end(), kQuad, kQuad + 6);
     }
-    std::vector<Vec2> uvs;
-    for (Vec2 p : pts) uvs.push_back(uvOf(p));
-    Triangles(pts, {tint}, idx, image, &uvs);
+    uvs_.clear();
+    for (Vec2 p : pts) uvs_.push_back(uvOf(p));
+    Emit(pts.data(), int(pts.size()), &tint, true, idx.data(), int(idx.size()), image, uvs_.data());
 }
 
 void Canvas::DrawText(Rect box, std::string_view richText, const TextStyle& style) {
     const float scale = map_.Scale();
     if (scale <= 0 || richText.empty()) return;
-    const TextBlock block = LayOutText(richText, style, box.w * scale, device_.metrics(), scale);
+    DrawLaidOutText(box, LayOutText(richText, style, box.w * scale, device_.metrics(), scale), style);
+}
+
+void Canvas::DrawLaidOutText(Rect box, const TextBlock& block, const TextStyle& style) {
+    const float scale = map_.Scale();
+    if (scale <= 0) return;
     // Block top in local units, y up.
     float top = box.y + box.h;
     if (style.vAlign == VAlign::Middle) top = box.y + box.h / 2 + block.size.y / scale / 2;

@@ -47,6 +47,8 @@ public:
     void FillGradient(Rect r, Color from, Color to, bool vertical = true);
     void DrawImage(Rect r, const PixelImage* image, Color tint, const ImageFill& fill = {});
     void DrawText(Rect box, std::string_view richText, const TextStyle& style);
+    // A block laid out already (by LayOutText at this canvas's scale, within box.w times it).
+    void DrawLaidOutText(Rect box, const TextBlock& block, const TextStyle& style);
 
     // Raw triangles in local units.
     void Triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors, const std::vector<int>& indices,
@@ -57,6 +59,11 @@ public:
 
 private:
     int SegmentsFor(float radiusLocal) const;
+    // The outlines into a buffer the canvas keeps, so drawing allocates nothing once it has warmed up.
+    static void RoundedRectOutlineInto(std::vector<Vec2>& out, Rect r, float radius, int segmentsPerCorner);
+    static void EllipseOutlineInto(std::vector<Vec2>& out, Vec2 center, Vec2 radii, int segments);
+    void Emit(const Vec2* points, int n, const Color* colors, bool oneColor, const int* indices, int m,
+              const PixelImage* texture = nullptr, const Vec2* uvs = nullptr);
     void FillConvex(const std::vector<Vec2>& outline, Color c);
     void Ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c);
 
@@ -65,6 +72,8 @@ private:
     float alpha_ = 1;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<Vec2> outline_, inner_, points_, uvs_;
+    std::vector<float> angles_;
 };
 
 }  // namespace platform::render

@@ -9,12 +9,30 @@ enum class DrawLayer { World, Screen };
 // A component that draws itself. World drawables draw in their object's local units (position, rotation
 // and scale of its transform under the camera); screen drawables draw in their UiRect's local units, with
 // localRect() the element's rect. Lower sortingOrder draws first; ties keep the hierarchy order.
+//
+// Still art says so by naming its picture: while ArtKey() answers the same non-zero value (at the same scale
+// and window size), a device that keeps pictures copies the one Draw made instead of calling Draw again.
+// What moves in such art is drawn every frame by DrawBehind (under the picture) and DrawLive (over it).
+// InvalidateArt() and InvalidateAllArt() make kept pictures be drawn again when something the key does not
+// name has changed.
 class Drawable : public Component {
 public:
     int sortingOrder = 0;
     DrawLayer layer = DrawLayer::World;
 
     virtual void Draw(Canvas& canvas) = 0;
+    // Called on every enabled drawable of an active object before anything of the frame is placed or drawn,
+    // once the screen's size is known (UiRect::screenUnits): where layouts that follow the screen's shape
+    // settle.
+    virtual void Settle() {}
+    virtual void DrawBehind(Canvas&) {}
+    virtual void DrawLive(Canvas&) {}
+    virtual uint64_t ArtKey() const { return 0; }
+
+    void InvalidateArt() { ++artVersion_; }
+    static void InvalidateAllArt() { ++artGeneration_; }
+    uint64_t artVersion() const { return artVersion_; }
+    static uint64_t artGeneration() { return artGeneration_; }
 
     // Set by the renderer before Draw for screen drawables.
     Rect localRect() const { return localRect_; }
@@ -22,6 +40,8 @@ public:
 private:
     friend class SceneRenderer;
     Rect localRect_{};
+    uint64_t artVersion_ = 0;
+    static inline uint64_t artGeneration_ = 0;
 };
 
 // Optional companions of the widgets: how a Text lays out and how an Image fills.

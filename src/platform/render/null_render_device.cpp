@@ -11,11 +11,12 @@ void NullRenderDevice::Clear(Color color) {
     calls_.push_back(c);
 }
 
-void NullRenderDevice::DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+void NullRenderDevice::DrawTriangles(const Vertex* vertices, int vertexCount, const int*, int indexCount,
                                      const PixelImage* texture) {
-    if (vertices.empty() || indices.empty()) return;
+    if (vertexCount <= 0 || indexCount <= 0) return;
     Vec2 lo = vertices[0].position, hi = lo;
-    for (auto& v : vertices) {
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
         lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
         hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
     }
@@ -23,7 +24,7 @@ void NullRenderDevice::DrawTriangles(const std::vector<Vertex>& vertices, const 
     c.kind = Call::Kind::Triangles;
     c.bounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     c.color = vertices[0].color;
-    c.triangles = int(indices.size() / 3);
+    c.triangles = indexCount / 3;
     c.textured = texture != nullptr;
     calls_.push_back(c);
 }

@@ -22,10 +22,12 @@ public:
     explicit NullRenderDevice(Vec2 size = {540, 960}) : size_(size) {}
     Vec2 pixelSize() const override { return size_; }
     void Clear(Color color) override;
-    void DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+    using RenderDevice::DrawTriangles;
+    void DrawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                        const PixelImage* texture) override;
     void DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) override;
     TextMetrics& metrics() override { return metrics_; }
+    bool wantsOffscreenCalls() const override { return true; }
 
     const std::vector<Call>& calls() const { return calls_; }
     void Reset() { calls_.clear(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/game_object.h"
@@ -35,8 +36,38 @@ TextStyle StyleOf(const Text& t) {
 }
 }  // namespace
 
+namespace {
+uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull + (h >> 29); }
+uint64_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+// A small image with nothing to show (scene objects carry one for a sprite their art draws instead).
+bool Invisible(const PixelImage& image) {
+    if (image.rgba.size() > 64 * 4) return false;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 0) return false;
+    return true;
+}
+
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.fontSize == b.fontSize && a.color == b.color && a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.wrap == b.wrap;
+}
+}  // namespace
+
 SceneRenderer::SceneRenderer(RenderDevice& device, RenderSettings settings)
-    : device_(device), settings_(settings), canvas_(device) {}
+    : device_(device), settings_(settings), recorder_(device), canvas_(recorder_) {
+    if (ArtId probe = device_.CreateArt(1, 1)) {
+        device_.DestroyArt(probe);
+        art_ = std::make_unique<ArtCache>(device_);
+    }
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (art_)
+        for (auto& [c, s] : states_) art_->Release(s.kept);
+}
 
 void SceneRenderer::Attach(World& world) {
     world.SetRenderer([this](World& w) { Render(w); });
@@ -78,11 +109,42 @@ void SceneRenderer::Render(World& world) {
     const Vec2 px = device_.pixelSize();
     UiRect::screenUnits = {px.x / k, px.y / k};
     UiRect::pixelsPerUnit = k;
-    const OrthoView view = ViewOf(world);
-    Camera* cam = MainCamera(world);
-    device_.Clear(cam ? cam->backgroundColor : settings_.clearColor);
-    for (const DrawItem& item : CollectDrawItems(world)) DrawItemNow(item, view);
-    if (clipping_) device_.SetClip(nullptr), clipping_ = false;
+    screen_ = {0, 0, int(std::ceil(px.x)), int(std::ceil(px.y))};
+    if (tree_.Update(world)) ForgetGoneStates();
+    tree_.ForEachActiveDrawable([](Drawable& d) { d.Settle(); });
+    // Settling may make or remove objects.
+    if (tree_.Update(world)) ForgetGoneStates();
+    Camera* cam = tree_.MainCamera();
+    OrthoView view;
+    if (cam) {
+        cam->pixelWidth = px.x;
+        cam->pixelHeight = px.y;
+        view = cam->view();
+    }
+    view.viewportWidth = px.x;
+    view.viewportHeight = px.y;
+
+    frame_.Reset();
+    recorder_.RecordInto(&frame_);
+    recorder_.SetKeep(screen_);
+    recorder_.SetClip(nullptr);
+    frame_.AddClear(cam ? cam->backgroundColor : settings_.clearColor, px);
+    tree_.Collect(entries_, UiRect::screenUnits);
+    // The leading still scenery of the world (art that names its picture) is the frame's background.
+    bool background = art_ != nullptr;
+    for (const DrawTree::Entry& e : entries_) {
+        const DrawTree::Item& item = tree_.items()[size_t(e.item)];
+        if (background && !(e.layer == DrawLayer::World && item.kind == DrawTree::Kind::Drawable &&
+                            static_cast<const Drawable*>(item.component)->ArtKey() != 0)) {
+            background = false;
+            if (frame_.size() > 1) frame_.MarkBackground();
+        }
+        DrawEntry(item, view);
+    }
+    if (art_) KeepBlends();
+    device_.DrawFrame(frame_);
+    if (art_) art_->EndFrame();
+    ++frameCount_;
 }
 
 bool SceneRenderer::ClipOf(const GameObject& o, Rect& pixels) const {
@@ -101,61 +163,265 @@ bool SceneRenderer::ClipOf(const GameObject& o, Rect& pixels) const {
     return false;
 }
 
-void SceneRenderer::DrawItemNow(const DrawItem& item, const OrthoView& view) {
+SceneRenderer::ItemState& SceneRenderer::StateOf(const Component& c) {
+    auto [it, made] = states_.try_emplace(&c);
+    if (!made && it->second.life.expired()) {
+        if (art_) art_->Release(it->second.kept);
+        it->second = ItemState{};
+        made = true;
+    }
+    if (made) it->second.life = c.LifeToken();
+    return it->second;
+}
+
+void SceneRenderer::ForgetGoneStates() {
+    for (auto it = states_.begin(); it != states_.end();) {
+        if (it->second.life.expired()) {
+            if (art_) art_->Release(it->second.kept);
+            it = states_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::DrawEntry(const DrawTree::Item& item, const OrthoView& view) {
     Component* c = item.component;
     GameObject& o = c->gameObject();
-    const float alpha = GroupAlpha(o);
+    const float alpha = tree_.GroupAlpha(item.node);
     if (alpha <= 0) return;
     canvas_.SetAlpha(alpha);
+    const bool screen = item.kind == DrawTree::Kind::Drawable ? static_cast<Drawable*>(c)->layer == DrawLayer::Screen : item.screen;
+    const DrawTree::Place& place = tree_.place(item.node);
     Rect local{};
     Rect clip{};
-    const bool clipped = item.layer == DrawLayer::Screen && ClipOf(o, clip);
-    if (clipped || clipping_) device_.SetClip(clipped ? &clip : nullptr), clipping_ = clipped;
-    if (item.layer == DrawLayer::Screen) {
-        auto* ui = o.GetComponent<UiRect>();
-        const UiFrame f = ui ? ResolveUiFrame(*ui) : UiFrame{{0, 0}, {1, 1}, {0, 0, UiRect::screenUnits.x, UiRect::screenUnits.y}};
-        canvas_.SetTransform(UiMap(f));
+    bool clipped = false;
+    Affine map;
+    if (screen) {
+        const UiFrame f = tree_.node(item.node).ui
+                              ? place.frame
+                              : UiFrame{{0, 0}, {1, 1}, {0, 0, UiRect::screenUnits.x, UiRect::screenUnits.y}};
+        map = UiMap(f);
         local = f.localRect;
-        if (clipped) {  // wholly outside its mask: nothing to draw
-            const Affine map = UiMap(f);
+        if (tree_.node(item.node).maskNode >= 0 && MaskOf(item.node, clip)) {
+            clipped = true;
+            // Wholly outside its mask: nothing to draw.
             const Vec2 a = map.Apply({local.x, local.y}), b = map.Apply({local.x + local.w, local.y + local.h});
             if (std::max(a.x, b.x) < clip.x || std::min(a.x, b.x) > clip.x + clip.w || std::max(a.y, b.y) < clip.y ||
                 std::min(a.y, b.y) > clip.y + clip.h)
                 return;
         }
     } else {
-        canvas_.SetTransform(WorldObjectMap(o, view));
+        map = DrawTree::LocalToWorld(place).Then(view.WorldToScreenMap());
+        // Figures that move about stand on whole pixels where pictures are kept, so each pose is one
+        // picture wherever it stands.
+        if (art_ && item.kind == DrawTree::Kind::Drawable && static_cast<Drawable*>(c)->ArtKey() == 0)
+            map.tx = std::round(map.tx), map.ty = std::round(map.ty);
     }
-    if (auto* d = dynamic_cast<Drawable*>(c)) {
-        d->localRect_ = local;
-        d->Draw(canvas_);
-    } else if (auto* img = dynamic_cast<Image*>(c)) {
-        const PixelImage* sprite = SpriteLibrary::Find(img->sprite);
-        ImageFill fill{FillMethod::Horizontal, img->fillAmount(), 0, true};
-        float radius = 0;
-        if (auto* f = o.GetComponent<ImageFillOptions>()) fill.method = f->method, fill.origin = f->origin,
-                                                          fill.clockwise = f->clockwise, radius = f->cornerRadius;
-        if (!sprite && radius > 0 && fill.amount >= 1) canvas_.FillRoundedRect(local, radius, img->color);
-        else canvas_.DrawImage(local, sprite, img->color, fill);
-    } else if (auto* txt = dynamic_cast<Text*>(c)) {
-        TextStyle style = StyleOf(*txt);
-        if (item.layer == DrawLayer::World) {
-            style.fontSize *= kWorldTextUnitsPerPoint;
-            style.wrap = false;
+    canvas_.SetTransform(map);
+    recorder_.SetClip(clipped ? &clip : nullptr);
+    // Left out while it would lie off screen, as it drew last time; its drawing is looked at again every
+    // half second in case it has grown.
+    ItemState* learnt = nullptr;
+    const Vec2 origin{std::floor(map.tx), std::floor(map.ty)};
+    if (art_ && item.kind != DrawTree::Kind::Line) {
+        learnt = &StateOf(*c);
+        constexpr uint64_t kRelook = 30;
+        constexpr int kMargin = 64;
+        if (learnt->hasExtent && frameCount_ - learnt->extentFrame < kRelook) {
+            const PixelBox& e = learnt->extent;
+            const int ox = int(origin.x), oy = int(origin.y);
+            const PixelBox near{screen_.x0 - kMargin, screen_.y0 - kMargin, screen_.x1 + kMargin, screen_.y1 + kMargin};
+            if (!PixelBox{e.x0 + ox, e.y0 + oy, e.x1 + ox, e.y1 + oy}.Intersects(near)) return;
         }
-        canvas_.DrawText(local, txt->text, style);
-    } else if (auto* spr = dynamic_cast<SpriteRenderer*>(c)) {
-        const PixelImage* sprite = SpriteLibrary::Find(spr->sprite);
-        const float w = sprite ? float(sprite->width) / SpriteLibrary::kPixelsPerUnit : 1;
-        const float h = sprite ? float(sprite->height) / SpriteLibrary::kPixelsPerUnit : 1;
-        canvas_.DrawImage({-w / 2, -h / 2, w, h}, sprite, spr->color);
-    } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
-        float width = 0.05f;
-        Color color = Color::Black();
-        if (auto* s = o.GetComponent<LineStyle>()) width = s->width, color = s->color;
-        canvas_.SetTransform(view.WorldToScreenMap());
-        canvas_.Line({line->points[0].x, line->points[0].y}, {line->points[1].x, line->points[1].y}, width, color);
+        recorder_.ResetSeen();
     }
+    DrawItem(item, c, o, screen, local, map, alpha, view, clipped);
+    if (learnt && !recorder_.seen().Empty()) {
+        const PixelBox& s = recorder_.seen();
+        const int ox = int(origin.x), oy = int(origin.y);
+        learnt->extent = {s.x0 - ox, s.y0 - oy, s.x1 - ox, s.y1 - oy};
+        learnt->extentFrame = frameCount_;
+        learnt->hasExtent = true;
+    }
+}
+
+bool SceneRenderer::MaskOf(int node, Rect& pixels) const {
+    const int m = tree_.node(node).maskNode;
+    if (m < 0 || !tree_.node(m).ui || tree_.place(m).uiNode != m) return false;
+    const UiFrame& f = tree_.place(m).frame;
+    const Affine map = UiMap(f);
+    const Vec2 a = map.Apply({f.localRect.x, f.localRect.y});
+    const Vec2 b = map.Apply({f.localRect.x + f.localRect.w, f.localRect.y + f.localRect.h});
+    pixels = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    return true;
+}
+
+void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
+                             float alpha, const OrthoView& view, bool clipped) {
+    switch (item.kind) {
+        case DrawTree::Kind::Drawable: {
+            auto* d = static_cast<Drawable*>(c);
+            d->localRect_ = local;
+            DrawDrawable(*d, StateOf(*c), map, alpha, clipped);
+            break;
+        }
+        case DrawTree::Kind::Image: {
+            auto* img = static_cast<Image*>(c);
+            const PixelImage* sprite = SpriteLibrary::Find(img->sprite);
+            ImageFill fill{FillMethod::Horizontal, img->fillAmount(), 0, true};
+            float radius = 0;
+            if (auto* f = o.GetComponent<ImageFillOptions>())
+                fill.method = f->method, fill.origin = f->origin, fill.clockwise = f->clockwise, radius = f->cornerRadius;
+            if (!sprite && radius > 0 && fill.amount >= 1) canvas_.FillRoundedRect(local, radius, img->color);
+            else canvas_.DrawImage(local, sprite, img->color, fill);
+            break;
+        }
+        case DrawTree::Kind::Text: {
+            auto* txt = static_cast<Text*>(c);
+            TextStyle style = StyleOf(*txt);
+            if (!screen) {
+                style.fontSize *= kWorldTextUnitsPerPoint;
+                style.wrap = false;
+            }
+            const float scale = map.Scale();
+            if (scale <= 0 || txt->text.empty()) break;
+            // Laid out again only when something it depends on changed.
+            ItemState& s = StateOf(*c);
+            TextMetrics* metrics = &device_.metrics();
+            const float width = local.w * scale;
+            if (s.laidText != txt->text || !SameStyle(s.laidStyle, style) || s.laidWidth != width || s.laidScale != scale ||
+                s.laidMetrics != metrics) {
+                s.block = LayOutText(txt->text, style, width, *metrics, scale);
+                s.laidText = txt->text;
+                s.laidStyle = style;
+                s.laidWidth = width;
+                s.laidScale = scale;
+                s.laidMetrics = metrics;
+            }
+            canvas_.DrawLaidOutText(local, s.block, style);
+            break;
+        }
+        case DrawTree::Kind::Sprite: {
+            auto* spr = static_cast<SpriteRenderer*>(c);
+            const PixelImage* sprite = SpriteLibrary::Find(spr->sprite);
+            if (sprite && !device_.wantsOffscreenCalls() && Invisible(*sprite)) break;
+            const float w = sprite ? float(sprite->width) / SpriteLibrary::kPixelsPerUnit : 1;
+            const float h = sprite ? float(sprite->height) / SpriteLibrary::kPixelsPerUnit : 1;
+            canvas_.DrawImage({-w / 2, -h / 2, w, h}, sprite, spr->color);
+            break;
+        }
+        case DrawTree::Kind::Line: {
+            auto* line = static_cast<LineRenderer*>(c);
+            float width = 0.05f;
+            Color color = Color::Black();
+            if (auto* s = o.GetComponent<LineStyle>()) width = s->width, color = s->color;
+            canvas_.SetTransform(view.WorldToScreenMap());
+            canvas_.Line({line->points[0].x, line->points[0].y}, {line->points[1].x, line->points[1].y}, width, color);
+            break;
+        }
+    }
+}
+
+void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& map, float alpha, bool clipped) {
+    if (!art_ || clipped) {
+        d.DrawBehind(canvas_);
+        d.Draw(canvas_);
+        d.DrawLive(canvas_);
+        return;
+    }
+    const Vec2 origin{std::floor(map.tx), std::floor(map.ty)};
+    if (const uint64_t artKey = d.ArtKey()) {
+        d.DrawBehind(canvas_);
+        // The picture depends on the key, the scale, where within a pixel it falls, the alpha and the rect.
+        uint64_t key = Mix(Mix(Mix(artKey, d.artVersion()), Drawable::artGeneration()), uint64_t(d.layer));
+        for (float f : {map.a, map.b, map.c, map.d, map.tx - origin.x, map.ty - origin.y, alpha, d.localRect_.x, d.localRect_.y,
+                        d.localRect_.w, d.localRect_.h})
+            key = Mix(key, Bits(f));
+        if ((state.kept.art || state.kept.blank) && state.keptKey == key && state.kept.Covers(screen_, origin)) {
+            frame_.AddArt(state.kept.art, state.kept.version, origin + state.kept.offset, state.kept.size, 1);
+        } else {
+            // Kept with half a screen around the screen, so a little scrolling finds it whole.
+            const int mx = screen_.x1 / 2, my = screen_.y1 / 2;
+            const PixelBox around{-mx, -my, screen_.x1 + mx, screen_.y1 + my};
+            capture_.Reset();
+            recorder_.RecordInto(&capture_);
+            recorder_.SetKeep(around);
+            d.Draw(canvas_);
+            recorder_.RecordInto(&frame_);
+            recorder_.SetKeep(screen_);
+            // Kept once the same key comes twice running, so art that is moving is not painted every frame.
+            if (state.pendingKey == key && art_->Paint(state.kept, capture_, origin, around)) {
+                state.keptKey = key;
+                frame_.AddArt(state.kept.art, state.kept.version, origin + state.kept.offset, state.kept.size, 1);  // none if blank
+            } else {
+                state.pendingKey = key;
+                frame_.Append(capture_);
+            }
+        }
+        d.DrawLive(canvas_);
+        return;
+    }
+    capture_.Reset();
+    recorder_.RecordInto(&capture_);
+    d.DrawBehind(canvas_);
+    d.Draw(canvas_);
+    d.DrawLive(canvas_);
+    recorder_.RecordInto(&frame_);
+    DrawCaptured(state, map);
+}
+
+void SceneRenderer::KeepBlends() {
+    // Shading from one colour to another costs the software rasteriser a division per pixel and channel: a
+    // large one (a sky) is drawn once into a picture and copied from then on.
+    constexpr long kLarge = 4096;
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        const CommandList::Command& c = frame_.commands()[i];
+        if (c.kind != CommandList::Command::Kind::Triangles || c.image || !c.clip.Empty() || c.box.Area() < kLarge) continue;
+        const Vertex* v = frame_.VerticesOf(c);
+        bool shaded = false;
+        for (uint32_t k = 1; k < c.count && !shaded; ++k) shaded = !(v[k].color == v[0].color);
+        if (!shaded) continue;
+        one_.AssignOne(frame_, i);
+        const Vec2 origin{float(c.box.x0), float(c.box.y0)};
+        uint64_t digest = 0;
+        if (const ArtCache::Picture* p = art_->Sprite(one_, origin, digest))
+            frame_.ReplaceWithArt(i, p->art, p->version, origin + p->offset, p->size);
+    }
+}
+
+void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map) {
+    if (capture_.empty()) return;
+    if (art_->frame() < state.noSpritesUntil) {
+        frame_.Append(capture_);
+        return;
+    }
+    uint32_t triangles = 0;
+    bool text = false;
+    for (const auto& c : capture_.commands()) {
+        triangles += c.indexCount / 3;
+        text = text || c.kind == CommandList::Command::Kind::Text;
+    }
+    // Worth a sprite: many shapes or a text, on a small part of the screen (a big picture changing a little
+    // would make the whole of it be drawn again).
+    if ((triangles >= 12 || text) && capture_.Bounds().Area() * 6 <= screen_.Area()) {
+        const Vec2 origin{std::floor(map.tx), std::floor(map.ty)};
+        uint64_t digest = 0;
+        const size_t had = art_->spriteCount();
+        if (const ArtCache::Picture* p = art_->Sprite(capture_, origin, digest)) {
+            const bool painted = art_->spriteCount() > had;
+            frame_.AddArt(p->art, p->version, origin + p->offset, p->size, 1);
+            // An item whose pictures hardly ever come again (a bar filling up) is drawn as it is for a while.
+            if (!painted) {
+                ++state.spriteHits;
+            } else if (++state.spritePaints > 2 * state.spriteHits + 16) {
+                state.spriteHits = state.spritePaints = 0;
+                state.noSpritesUntil = art_->frame() + 600;
+            }
+            return;
+        }
+    }
+    frame_.Append(capture_);
 }
 
 GameObject* SceneRenderer::PickUi(const World& world, Vec2 pixel) const {

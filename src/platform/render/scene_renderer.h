@@ -1,9 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/render/art_cache.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/render/draw_order.h"
+#include "platform/render/draw_tree.h"
+#include "platform/render/recording_device.h"
 #include "platform/render/ui_rect.h"
 
 namespace platform {
@@ -19,9 +26,14 @@ struct RenderSettings {
 };
 
 // Draws a world through a device: the camera's view of world objects, then the interface on top.
+// A frame is gathered as a command list first (what lies wholly off screen left out), with kept pictures
+// standing in for still art and for anything drawn the same way before, then handed to the device whole.
 class SceneRenderer {
 public:
     explicit SceneRenderer(RenderDevice& device, RenderSettings settings = {});
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
     void Render(World& world);
     // Renders every frame of the world from now on.
     void Attach(World& world);
@@ -30,6 +42,8 @@ public:
     OrthoView ViewOf(const World& world) const;
     RenderDevice& device() { return device_; }
     const RenderSettings& settings() const { return settings_; }
+    // The commands of the last frame rendered.
+    const CommandList& lastFrame() const { return frame_; }
 
     // The topmost interface element under a pixel that takes pointers, or null.
     GameObject* PickUi(const World& world, Vec2 pixel) const;
@@ -44,12 +58,49 @@ public:
     bool ClipOf(const GameObject& object, Rect& pixels) const;
 
 private:
-    void DrawItemNow(const DrawItem& item, const OrthoView& view);
+    // What the renderer remembers of one item between frames.
+    struct ItemState {
+        std::weak_ptr<char> life;
+        ArtCache::Picture kept;
+        uint64_t keptKey = 0, pendingKey = 0;
+        // Where it drew last, about its whole-pixel origin, and when that was learnt: an item whose last
+        // drawing would lie well off screen where it stands now is left out (and looked at again now and then).
+        PixelBox extent;
+        uint64_t extentFrame = 0;
+        bool hasExtent = false;
+        // Sprites: an item that keeps drawing something new is left alone for a while.
+        int spriteHits = 0, spritePaints = 0;
+        uint64_t noSpritesUntil = 0;
+        // A text's layout, and what it was laid out from.
+        std::string laidText;
+        TextStyle laidStyle;
+        float laidWidth = -1, laidScale = -1;
+        TextMetrics* laidMetrics = nullptr;
+        TextBlock block;
+    };
+
+    void DrawEntry(const DrawTree::Item& item, const OrthoView& view);
+    void DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
+                  float alpha, const OrthoView& view, bool clipped);
+    // The pixels of the nearest RectMask above a node, from this frame's places.
+    bool MaskOf(int node, Rect& pixels) const;
+    void DrawDrawable(Drawable& d, ItemState& state, const Affine& map, float alpha, bool clipped);
+    void DrawCaptured(ItemState& state, const Affine& map);
+    void KeepBlends();
+    ItemState& StateOf(const Component& c);
+    void ForgetGoneStates();
 
     RenderDevice& device_;
     RenderSettings settings_;
+    RecordingDevice recorder_;
     Canvas canvas_;
-    bool clipping_ = false;
+    DrawTree tree_;
+    std::vector<DrawTree::Entry> entries_;
+    CommandList frame_, capture_, one_;
+    PixelBox screen_;
+    uint64_t frameCount_ = 0;
+    std::unique_ptr<ArtCache> art_;  // null when the device keeps no pictures
+    std::unordered_map<const Component*, ItemState> states_;
 };
 
 }  // namespace platform::render

@@ -30,6 +30,7 @@ struct EventPump {
     std::function<void(const std::string&)> text;
     std::function<void()> backspace;
     std::function<void()> back;
+    bool uncovered = true;  // the window's pixels must be drawn again (shown, resized, exposed)
 
     void Focus(World& w, bool has) {
         if (has == focused) return;
@@ -62,6 +63,9 @@ struct EventPump {
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) Focus(w, false);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) Focus(w, true);
                     if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer.Leave(w, 0);
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        uncovered = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -165,27 +169,45 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         DesktopContext context{audio, pointer, renderer};
         if (o.onReady) o.onReady(context);
 
+        // Frames at the display's rate while something on screen changes; after a quiet stretch a few a
+        // second, any event waking the loop at once. A frame that changes nothing is not shown. Game time
+        // is real time in either case.
+        SDL_DisplayMode mode{};
+        const int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0
+                           ? mode.refresh_rate
+                           : 60;
+        const double frequency = double(SDL_GetPerformanceFrequency());
+        const double period = 1.0 / double(hz), idlePeriod = 0.1;
+        constexpr int kQuietFrames = 30;
         Uint64 last = SDL_GetPerformanceCounter();
         const Uint64 opened = last;
-        const double frequency = double(SDL_GetPerformanceFrequency());
         long presented = 0;
+        int quiet = 0;
         bool closeAsked = false;
         while (!pump.quit) {
             const Uint64 now = SDL_GetPerformanceCounter();
             const float dt = std::min(kLongestFrame, float(double(now - last) / frequency));
             last = now;
+            if (pump.uncovered) device.Invalidate();
+            pump.uncovered = false;
             world.Frame(dt);
-            device.EndFrame();
-            SDL_RenderPresent(sdlRenderer);
-            if (++presented == 1 && o.reportFrames) {
-                std::printf("first frame presented\n");
-                std::fflush(stdout);
+            if (device.Present()) {
+                quiet = 0;
+                if (++presented == 1 && o.reportFrames) {
+                    std::printf("first frame presented\n");
+                    std::fflush(stdout);
+                }
+            } else {
+                ++quiet;
             }
-            if (!o.vsync) SDL_Delay(1);
-            if (o.quitAfterSeconds > 0 && !closeAsked && double(now - opened) / frequency >= o.quitAfterSeconds) {
+            const double elapsed = double(SDL_GetPerformanceCounter() - opened) / frequency;
+            if (o.quitAfterSeconds > 0 && !closeAsked && elapsed >= o.quitAfterSeconds) {
                 closeAsked = true;
                 DesktopContext{audio, pointer, renderer}.RequestClose();
             }
+            const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+            const double wait = (quiet > kQuietFrames ? idlePeriod : period) - spent;
+            if (wait > 0.0005) SDL_WaitEventTimeout(nullptr, std::max(1, int(wait * 1000)));
         }
         if (o.reportFrames) std::printf("frames presented: %ld\n", presented);
         // The frame that saw the close has delivered the focus loss; run one more so its results land.

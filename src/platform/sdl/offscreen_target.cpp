@@ -33,6 +33,7 @@ OffscreenTarget::~OffscreenTarget() {
 
 render::PixelImage OffscreenTarget::Capture() const {
     if (!surface_) return {};
+    device_->Flush();
     SDL_RenderFlush(renderer_);
     render::PixelImage img(surface_->w, surface_->h);
     SDL_LockSurface(surface_);
@@ -46,6 +47,7 @@ render::PixelImage OffscreenTarget::Capture() const {
 
 bool OffscreenTarget::SavePng(const std::string& path) const {
     if (!surface_) return false;
+    device_->Flush();
     SDL_RenderFlush(renderer_);
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         Log::Error("cannot write " + path + ": " + IMG_GetError());

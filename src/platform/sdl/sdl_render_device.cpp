@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::sdl {
 namespace {
-Uint8 Byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// The same rounding as lround(clamp(v, 0, 1) * 255): exact for these values, and much cheaper.
+Uint8 Byte(float v) { return Uint8(int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)); }
 constexpr uint64_t kKeepFrames = 300;
 constexpr size_t kMaxTexts = 1024;
+
+static_assert(sizeof(SDL_Vertex) == 20, "SDL_Vertex is two points and a colour");
 
 template <class Map>
 void Evict(Map& m, uint64_t now, size_t limit) {
@@ -24,16 +28,35 @@ void Evict(Map& m, uint64_t now, size_t limit) {
         }
     }
 }
+
+SDL_Rect RectOf(const render::PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts)
     : renderer_(renderer), fonts_(std::move(fonts)) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    blendNow_ = SDL_BLENDMODE_BLEND;
+    // Pictures painted over transparency hold premultiplied colour; an accelerated renderer copies them
+    // with a blend made for that. The software one cannot, so its pictures are turned back after painting.
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (!software_)
+        if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1)) {
+            if (SDL_SetTextureBlendMode(probe, premultiplied) == 0) premultipliedBlend_ = int(premultiplied);
+            SDL_DestroyTexture(probe);
+        }
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [k, c] : text_) SDL_DestroyTexture(c.texture);
     for (auto& [k, c] : images_) SDL_DestroyTexture(c.texture);
+    for (auto& [k, a] : art_) SDL_DestroyTexture(a.texture);
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    if (background_) SDL_DestroyTexture(background_);
+    if (shapes_) SDL_DestroyTexture(shapes_);
 }
 
 Vec2 SdlRenderDevice::pixelSize() const {
@@ -42,75 +65,370 @@ Vec2 SdlRenderDevice::pixelSize() const {
     return {float(w), float(h)};
 }
 
+void SdlRenderDevice::Flush() {
+    if (batchIndices_.empty()) return;
+    if (batchTexture_) {
+        SDL_SetTextureBlendMode(batchTexture_, batchBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    } else {
+        const int want = batchBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        if (blendNow_ != want) SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(want));
+        blendNow_ = want;
+    }
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
+                       int(batchIndices_.size()));
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
 void SdlRenderDevice::Clear(Color c) {
+    Flush();
     SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* SdlRenderDevice::TextureFor(const render::PixelImage& image) {
+SDL_Texture* SdlRenderDevice::TextureFor(const render::PixelImage& image, bool* opaque) {
     auto it = images_.find(image.id);
     if (it == images_.end()) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
                                            image.height);
         if (!t) return nullptr;
         SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        it = images_.emplace(image.id, Cached{t, image.width, image.height, frame_}).first;
+        bool solid = true;
+        for (size_t i = 3; i < image.rgba.size() && solid; i += 4) solid = image.rgba[i] == 255;
+        it = images_.emplace(image.id, Cached{t, image.width, image.height, frame_, solid}).first;
     }
     it->second.lastUsed = frame_;
+    *opaque = it->second.opaque;
     return it->second.texture;
 }
 
-void SdlRenderDevice::DrawTriangles(const std::vector<render::Vertex>& vertices, const std::vector<int>& indices,
-                                    const render::PixelImage* texture) {
-    if (vertices.empty() || indices.empty()) return;
-    std::vector<SDL_Vertex> v(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const auto& s = vertices[i];
-        v[i].position = {s.position.x, s.position.y};
-        v[i].color = {Byte(s.color.r), Byte(s.color.g), Byte(s.color.b), Byte(s.color.a)};
-        v[i].tex_coord = {s.uv.x, s.uv.y};
+void SdlRenderDevice::Batch(const render::Vertex* v, int n, const int* idx, int m, SDL_Texture* texture, bool blend) {
+    if (texture != batchTexture_ || blend != batchBlend_) {
+        Flush();
+        batchTexture_ = texture;
+        batchBlend_ = blend;
     }
-    SDL_Texture* t = texture && texture->width > 0 ? TextureFor(*texture) : nullptr;
-    SDL_RenderGeometry(renderer_, t, v.data(), int(v.size()), indices.data(), int(indices.size()));
+    const int base = int(batchVertices_.size());
+    for (int i = 0; i < n; ++i) {
+        const auto& s = v[i];
+        batchVertices_.push_back({{s.position.x, s.position.y},
+                                  {Byte(s.color.r), Byte(s.color.g), Byte(s.color.b), Byte(s.color.a)},
+                                  {s.uv.x, s.uv.y}});
+    }
+    for (int i = 0; i < m; ++i) batchIndices_.push_back(base + idx[i]);
+}
+
+void SdlRenderDevice::DrawTriangles(const render::Vertex* vertices, int n, const int* indices, int m,
+                                    const render::PixelImage* texture) {
+    if (n <= 0 || m <= 0) return;
+    bool opaqueTexture = true;
+    SDL_Texture* t = texture && texture->width > 0 ? TextureFor(*texture, &opaqueTexture) : nullptr;
+    if (texture && texture->width > 0 && !t) return;
+    bool blend = !opaqueTexture;
+    for (int i = 0; i < n && !blend; ++i) blend = Byte(vertices[i].color.a) != 255;
+    if (blend && software_ && !t && m > 6) return DrawSeeThroughShape(vertices, n, indices, m);
+    Batch(vertices, n, indices, m, t, blend);
+    // The software renderer blends a call of several translucent shapes a little differently from the same
+    // shapes one call each; opaque ones come out the same either way.
+    if (blend && software_) Flush();
+}
+
+void SdlRenderDevice::SetClipBox(const render::PixelBox* box) {
+    Flush();
+    clip_ = box ? *box : render::PixelBox{};
+    if (box) {
+        const SDL_Rect r = RectOf(*box);
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+void SdlRenderDevice::DrawSeeThroughShape(const render::Vertex* v, int n, const int* idx, int m) {
+    // The software renderer blends a see-through triangle by drawing it into a surface of its own, made and
+    // freed for it, and blending that down. A shape's triangles never overlap, so the whole shape can go
+    // through one such picture, kept from call to call: the same pixels for a fraction of the work.
+    Flush();
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    int w = 0, h = 0;
+    if (target) SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    else SDL_GetRendererOutputSize(renderer_, &w, &h);
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, v[i].position.x), y0 = std::min(y0, v[i].position.y);
+        x1 = std::max(x1, v[i].position.x), y1 = std::max(y1, v[i].position.y);
+    }
+    render::PixelBox box{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 2, int(std::ceil(y1)) + 2};
+    box = box.Intersect({0, 0, w, h});
+    if (!clip_.Empty()) box = box.Intersect(clip_);
+    if (box.Empty()) return;
+    int sw = 0, sh = 0;
+    if (!shapes_ || SDL_QueryTexture(shapes_, nullptr, nullptr, &sw, &sh) != 0 || sw < w || sh < h) {
+        if (shapes_) SDL_DestroyTexture(shapes_);
+        shapes_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(w, sw), std::max(h, sh));
+        if (!shapes_) return Batch(v, n, idx, m, nullptr, true);
+    }
+    const render::PixelBox kept = clip_;
+    const SDL_Rect r = RectOf(box);
+    SDL_SetRenderTarget(renderer_, shapes_);
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    blendNow_ = SDL_BLENDMODE_NONE;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &r);
+    Batch(v, n, idx, m, nullptr, false);
+    Flush();
+    SDL_SetRenderTarget(renderer_, target);
+    SetClipBox(kept.Empty() ? nullptr : &kept);
+    SDL_SetTextureBlendMode(shapes_, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, shapes_, &r, &r);
+}
+
+SdlRenderDevice::Cached* SdlRenderDevice::TextFor(std::string_view utf8, float pixelSize, Color color) {
+    TTF_Font* font = fonts_->At(pixelSize);
+    if (!font || utf8.empty()) return nullptr;
+    const int px = FontCache::PixelSizeOf(pixelSize);
+    const SDL_Color ink{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+    key_.assign(reinterpret_cast<const char*>(&px), sizeof px);
+    key_.append(reinterpret_cast<const char*>(&ink), 3);
+    key_.append(utf8);
+    auto it = text_.find(key_);
+    if (it == text_.end()) {
+        // Rendered in its own colour: a tinted copy would take SDL's slowest path.
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::string(utf8).c_str(), ink);
+        if (!s) return nullptr;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        Cached c{t, s->w, s->h, frame_, false};
+        SDL_FreeSurface(s);
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        it = text_.emplace(key_, c).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+Vec2 SdlRenderDevice::TextRunSize(std::string_view utf8, float pixelSize) {
+    TTF_Font* font = fonts_->At(pixelSize);
+    if (!font || utf8.empty()) return RenderDevice::TextRunSize(utf8, pixelSize);
+    const int px = FontCache::PixelSizeOf(pixelSize);
+    key_.assign(reinterpret_cast<const char*>(&px), sizeof px);
+    key_.append(utf8);
+    auto it = textSizes_.find(key_);
+    if (it == textSizes_.end()) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
+        h = std::max(h, TTF_FontHeight(font));
+        if (textSizes_.size() > 4 * kMaxTexts) textSizes_.clear();
+        it = textSizes_.emplace(key_, Vec2{float(w), float(h)}).first;
+    }
+    const float k = pixelSize / float(px);
+    return {it->second.x * k + 1, it->second.y * k + 1};
 }
 
 void SdlRenderDevice::DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) {
-    TTF_Font* font = fonts_->At(pixelSize);
-    if (!font || utf8.empty()) return;
-    const int px = FontCache::PixelSizeOf(pixelSize);
-    std::string key = std::to_string(px) + '\x1f';
-    key.append(utf8);
-    auto it = text_.find(key);
-    if (it == text_.end()) {
-        // Rendered white, then tinted per draw.
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) return;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-        Cached c{t, s->w, s->h, frame_};
-        SDL_FreeSurface(s);
-        if (!t) return;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        it = text_.emplace(std::move(key), c).first;
+    Flush();
+    Cached* c = TextFor(utf8, pixelSize, color);
+    if (!c) return;
+    SDL_SetTextureAlphaMod(c->texture, Byte(color.a));
+    const float k = pixelSize / float(FontCache::PixelSizeOf(pixelSize));
+    const SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), float(c->w) * k, float(c->h) * k};
+    SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
+}
+
+render::ArtId SdlRenderDevice::CreateArt(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return 0;
+    const render::ArtId id = nextArt_++;
+    art_[id] = {t, width, height};
+    return id;
+}
+
+void SdlRenderDevice::DestroyArt(render::ArtId id) {
+    auto it = art_.find(id);
+    if (it == art_.end()) return;
+    Flush();
+    SDL_DestroyTexture(it->second.texture);
+    art_.erase(it);
+}
+
+void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what, Vec2 offset) {
+    auto it = art_.find(id);
+    if (it == art_.end()) return;
+    const Art& art = it->second;
+    Flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, art.texture);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    blendNow_ = SDL_BLENDMODE_NONE;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    what.PlayInto(*this, offset);
+    Flush();
+    it->second.opaque = false;
+    if (!premultipliedBlend_) {
+        // Blending over transparency leaves premultiplied colour; turn it back into plain colour, so the
+        // ordinary blend puts the picture down as its shapes would have gone down one by one. A picture
+        // solid all over is copied without blending.
+        static thread_local std::vector<uint8_t> pixels;
+        pixels.resize(size_t(art.w) * size_t(art.h) * 4);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), art.w * 4) == 0) {
+            bool solid = true, changed = false;
+            for (size_t i = 0; i < pixels.size(); i += 4) {
+                const unsigned a = pixels[i + 3];
+                if (a == 255) continue;
+                solid = false;
+                if (a == 0) continue;
+                changed = true;
+                for (int k = 0; k < 3; ++k) pixels[i + size_t(k)] = Uint8(std::min(255u, (pixels[i + size_t(k)] * 255u + a / 2) / a));
+            }
+            if (changed) SDL_UpdateTexture(art.texture, nullptr, pixels.data(), art.w * 4);
+            it->second.opaque = solid;
+        }
     }
-    Cached& c = it->second;
-    c.lastUsed = frame_;
-    SDL_SetTextureColorMod(c.texture, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(c.texture, Byte(color.a));
-    const float k = pixelSize / float(px);
-    const SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), float(c.w) * k, float(c.h) * k};
-    SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+    SDL_SetRenderTarget(renderer_, previous);
+}
+
+void SdlRenderDevice::DrawArt(render::ArtId id, Vec2 topLeft, float alpha) {
+    auto it = art_.find(id);
+    if (it == art_.end()) return;
+    Flush();
+    const Art& art = it->second;
+    const Uint8 a = Byte(alpha);
+    if (premultipliedBlend_) {
+        SDL_SetTextureBlendMode(art.texture, SDL_BlendMode(premultipliedBlend_));
+        SDL_SetTextureColorMod(art.texture, a, a, a);
+    } else {
+        SDL_SetTextureBlendMode(art.texture, art.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureAlphaMod(art.texture, a);
+    const SDL_Rect dst{int(topLeft.x), int(topLeft.y), art.w, art.h};
+    SDL_RenderCopy(renderer_, art.texture, nullptr, &dst);
+}
+
+void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::PixelBox& box, size_t from, size_t to,
+                             SDL_Texture* under) {
+    const Vec2 size = pixelSize();
+    const bool whole = box.x0 <= 0 && box.y0 <= 0 && box.x1 >= int(size.x) && box.y1 >= int(size.y);
+    const SDL_Rect clip = RectOf(box);
+    if (!whole) SetClipBox(&box);
+    if (under) {
+        SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, under, &clip, &clip);
+    }
+    using Kind = render::CommandList::Command::Kind;
+    const auto& commands = frame.commands();
+    to = std::min(to, commands.size());
+    render::PixelBox clipped;  // the command clip set now on top of the box's
+    for (size_t i = from; i < to; ++i) {
+        const auto& c = commands[i];
+        if (!c.box.Intersects(box)) continue;
+        if (!(c.clip == clipped)) {
+            clipped = c.clip;
+            const render::PixelBox both = clipped.Empty() ? box : box.Intersect(clipped);
+            if (clipped.Empty() && whole) SetClipBox(nullptr);
+            else SetClipBox(&both);
+        }
+        switch (c.kind) {
+            case Kind::Clear:
+                if (whole) {
+                    Clear(c.color);
+                } else {
+                    // A clear ignores the clip; fill the box instead.
+                    Flush();
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                    blendNow_ = SDL_BLENDMODE_NONE;
+                    SDL_SetRenderDrawColor(renderer_, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b), Byte(c.color.a));
+                    SDL_RenderFillRect(renderer_, &clip);
+                }
+                break;
+            case Kind::Triangles:
+                DrawTriangles(frame.VerticesOf(c), int(c.count), frame.IndicesOf(c), int(c.indexCount), c.image);
+                break;
+            case Kind::Text: DrawTextRun(frame.TextOf(c), c.size, c.at, c.color); break;
+            case Kind::Art: DrawArt(c.art, c.at, c.alpha); break;
+        }
+    }
+    Flush();
+    if (!whole || !clipped.Empty()) SetClipBox(nullptr);
+}
+
+bool SdlRenderDevice::Target(SDL_Texture*& texture, int w, int h) {
+    int tw = 0, th = 0;
+    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw == w && th == h) return false;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    return true;
+}
+
+void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
+    Flush();
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    const render::PixelBox screen{0, 0, w, h};
+    const size_t end = ~size_t(0), back = frame.background(), backBefore = last_.background();
+    dirty_.clear();
+    SDL_Texture* under = nullptr;
+    if (back > 0) {
+        // The background first, into its own picture, where it changed.
+        if (Target(background_, w, h)) whole_ = true;
+        if (background_) {
+            backgroundDirty_.clear();
+            if (whole_ || backBefore == 0 || !render::DiffFrames(last_, frame, backgroundDirty_, 24, 0, backBefore, 0, back)) {
+                backgroundDirty_.clear();
+                backgroundDirty_.push_back(screen);
+            }
+            SDL_SetRenderTarget(renderer_, background_);
+            for (const render::PixelBox& d : backgroundDirty_)
+                if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, back);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            dirty_ = backgroundDirty_;
+            under = background_;
+        }
+    }
+    if (!software_) {
+        if (Target(canvas_, w, h)) whole_ = true;
+        if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
+    }
+    const size_t from = under ? back : 0, fromBefore = under ? backBefore : 0;
+    if (whole_ || last_.empty() || (under && backBefore == 0) || !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, end, from, end)) {
+        dirty_.clear();
+        dirty_.push_back(screen);
+    }
+    redrawn_ = 0;
+    for (const render::PixelBox& d : dirty_) {
+        const render::PixelBox b = d.Intersect(screen);
+        if (b.Empty()) continue;
+        Redraw(frame, b, from, end, under);
+        redrawn_ += b.Area();
+        changed_ = true;
+    }
+    whole_ = false;
+    last_ = frame;
+    if (!software_ && canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+bool SdlRenderDevice::Present() {
+    Flush();
+    const bool show = changed_;
+    if (show) {
+        if (!software_ && canvas_) {
+            SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+        changed_ = false;
+    }
+    EndFrame();
+    return show;
 }
 
 void SdlRenderDevice::SetClip(const render::Rect* pixels) {
-    if (!pixels) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
+    if (!pixels) return SetClipBox(nullptr);
     const int x0 = int(std::floor(pixels->x)), y0 = int(std::floor(pixels->y));
-    const SDL_Rect r{x0, y0, std::max(0, int(std::ceil(pixels->x + pixels->w)) - x0),
-                     std::max(0, int(std::ceil(pixels->y + pixels->h)) - y0)};
-    SDL_RenderSetClipRect(renderer_, &r);
+    const render::PixelBox box{x0, y0, std::max(x0, int(std::ceil(pixels->x + pixels->w))), std::max(y0, int(std::ceil(pixels->y + pixels->h)))};
+    SetClipBox(&box);
 }
 
 void SdlRenderDevice::EndFrame() {

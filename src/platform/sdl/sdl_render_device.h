@@ -3,17 +3,26 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/render_device.h"
 #include "platform/sdl/font_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace platform::sdl {
 
-// Draws through an SDL_Renderer (a window's or a software one on a surface). Text runs are rendered by
-// SDL_ttf once and kept as textures; images are uploaded once per pixel version.
+// Draws through an SDL_Renderer (a window's or a software one on a surface). Opaque shapes draw without
+// blending and consecutive shapes of one texture and blend state go out as one call. Text runs are rendered by
+// SDL_ttf once per colour and kept as textures; images are uploaded once per pixel version; kept pictures are
+// render-target textures.
+//
+// A frame keeps what it drew: the next DrawFrame redraws only the boxes where its commands differ from the
+// last one's, and Present shows nothing new when nothing differed. The pixels survive between frames on a
+// software target (a surface, a window surface); on an accelerated one they live in a canvas texture that
+// Present copies to the window.
 class SdlRenderDevice : public render::RenderDevice {
 public:
     SdlRenderDevice(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts);
@@ -23,30 +32,86 @@ public:
 
     Vec2 pixelSize() const override;
     void Clear(Color color) override;
-    void DrawTriangles(const std::vector<render::Vertex>& vertices, const std::vector<int>& indices,
+    using RenderDevice::DrawTriangles;
+    void DrawTriangles(const render::Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                        const render::PixelImage* texture) override;
     void DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) override;
     render::TextMetrics& metrics() override { return *fonts_; }
     void SetClip(const render::Rect* pixels) override;
+    Vec2 TextRunSize(std::string_view utf8, float pixelSize) override;
 
-    // Call once a frame: forgets textures not used for a while.
-    void EndFrame();
+    render::ArtId CreateArt(int width, int height) override;
+    void DestroyArt(render::ArtId id) override;
+    void PaintArt(render::ArtId id, const render::CommandList& what, Vec2 offset) override;
+    void DrawArt(render::ArtId id, Vec2 topLeft, float alpha) override;
+
+    void DrawFrame(const render::CommandList& frame) override;
+    // Shows the last frame drawn; false, doing nothing, when it shows the same pixels as the one shown before.
+    bool Present();
+    // The next frame is drawn whole and shown (the window was uncovered, resized or lost its pixels).
+    void Invalidate() { whole_ = true; }
+    // Flushes what is queued (before reading the target's pixels).
+    void Flush();
+
     SDL_Renderer* renderer() const { return renderer_; }
     size_t cachedTextCount() const { return text_.size(); }
+    size_t artCount() const { return art_.size(); }
+    long lastRedrawnPixels() const { return redrawn_; }
 
 private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUsed = 0;
+        bool opaque = false;
     };
-    SDL_Texture* TextureFor(const render::PixelImage& image);
+    struct Art {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        bool opaque = false;  // every pixel solid: copied without blending
+    };
+    SDL_Texture* TextureFor(const render::PixelImage& image, bool* opaque);
+    Cached* TextFor(std::string_view utf8, float pixelSize, Color color);
+    void Batch(const render::Vertex* v, int n, const int* idx, int m, SDL_Texture* texture, bool blend);
+    void DrawSeeThroughShape(const render::Vertex* v, int n, const int* idx, int m);
+    void SetClipBox(const render::PixelBox* box);
+    // Draws the commands [from, to) that touch the box, inside it; `under` is copied first (the background).
+    void Redraw(const render::CommandList& frame, const render::PixelBox& box, size_t from, size_t to,
+                SDL_Texture* under = nullptr);
+    bool Target(SDL_Texture*& texture, int w, int h);
+    void EndFrame();
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontCache> fonts_;
+    bool software_ = false;  // the target keeps its pixels between frames
     std::unordered_map<std::string, Cached> text_;
+    std::unordered_map<std::string, Vec2> textSizes_;
     std::unordered_map<uint64_t, Cached> images_;
+    std::unordered_map<render::ArtId, Art> art_;
+    render::ArtId nextArt_ = 1;
+    int premultipliedBlend_ = 0;  // an SDL_BlendMode for pictures painted over transparency, 0 if unsupported
     uint64_t frame_ = 0;
+    std::string key_;  // scratch
+
+    // The batch being gathered.
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    bool batchBlend_ = false;
+    int blendNow_ = -1;  // the draw blend mode last set
+    SDL_Texture* shapes_ = nullptr;  // where see-through shapes are drawn before they are blended down
+    render::PixelBox clip_;          // the clip set now, empty for none
+
+    // The kept frame.
+    render::CommandList last_;
+    std::vector<render::PixelBox> dirty_;
+    SDL_Texture* canvas_ = nullptr;      // accelerated targets only
+    SDL_Texture* background_ = nullptr;  // the frame's still background, when it marks one
+    int backgroundW_ = 0, backgroundH_ = 0;
+    std::vector<render::PixelBox> backgroundDirty_;
+    int canvasW_ = 0, canvasH_ = 0;
+    bool whole_ = true, changed_ = false;
+    long redrawn_ = 0;
 };
 
 }  // namespace platform::sdl

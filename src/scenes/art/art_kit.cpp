@@ -1,5 +1,7 @@
 #include "scenes/art/art_kit.h"
 
+#include <cstring>
+
 #include "platform/time.h"
 
 namespace pizzeria::art {
@@ -43,6 +45,16 @@ void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color co
     s.hAlign = align;
     s.wrap = false;
     c.DrawText({center.x, center.y, 0, 0}, text, s);
+}
+
+uint64_t KeyOf(std::initializer_list<float> numbers) {
+    uint64_t h = 1469598103934665603ull;
+    for (float f : numbers) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        h = (h ^ u) * 1099511628211ull;
+    }
+    return h | 1;
 }
 
 float Clock() { return platform::Time::time(); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "platform/render/canvas.h"
@@ -58,6 +60,8 @@ void PizzaBox(Canvas& c, Rect r, float line);
 // A text centred on a point, size in local units.
 void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color color,
            platform::render::HAlign align = platform::render::HAlign::Center);
+// A picture's key (Drawable::ArtKey) from the numbers the picture is drawn from; never 0.
+uint64_t KeyOf(std::initializer_list<float> numbers);
 // The seconds the art animates by (game time, so headless screenshots are repeatable).
 float Clock();
 

@@ -77,10 +77,13 @@ void UnionFlag(Canvas& c, Rect r) {
 }
 }  // namespace
 
-void MenuBackdropArt::Draw(Canvas& c) {
-    // Drawn first: the screen's shape is known now, so the menu settles its layout before the rest draws.
+void MenuBackdropArt::Settle() {
+    // The screen's shape is known now, so the menu settles its layout before anything draws.
     if (auto* parent = gameObject().transform().parent())
         if (auto* layout = parent->gameObject().GetComponent<MenuLayout>()) layout->Update();
+}
+
+void MenuBackdropArt::Draw(Canvas& c) {
     const Rect r = localRect();
     const float ground = r.y + std::min(r.h * 0.2f, 330.0f);
     c.FillGradient({r.x, ground, r.w, r.y + r.h - ground}, kDusk, kNight);

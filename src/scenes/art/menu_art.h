@@ -9,12 +9,14 @@ namespace pizzeria::art {
 class MenuBackdropArt : public platform::render::Drawable {
 public:
     MenuBackdropArt() { layer = platform::render::DrawLayer::Screen; }
+    void Settle() override;
     void Draw(Canvas& c) override;
 };
 
 // The game's name on a ribbon, with a pizza on a plate under it.
 class TitleArt : public platform::render::Drawable {
 public:
+    uint64_t ArtKey() const override { return 1; }  // still: kept as a picture
     TitleArt() { layer = platform::render::DrawLayer::Screen; }
     void Draw(Canvas& c) override;
 };

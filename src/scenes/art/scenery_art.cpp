@@ -47,10 +47,29 @@ Rect ViewRect() {
 }
 }  // namespace
 
+float BackdropArt::RoofLine() const { return roofT ? roofT->position().y - 0.85f : groundStoreyTop + 2.3f; }
+
+uint64_t BackdropArt::ArtKey() const {
+    const Rect v = ViewRect();
+    return KeyOf({v.x, v.y, v.w, v.h, RoofLine()});
+}
+
+void BackdropArt::DrawBehind(Canvas& c) {
+    const Rect v = ViewRect();
+    const float bottom = std::max(v.y, Tower::street);
+    if (v.y + v.h > bottom) c.FillGradient({v.x, bottom, v.w, v.y + v.h - bottom}, SkyAt(bottom), SkyAt(v.y + v.h));
+    // Clouds every few units up the sky, drifting slowly.
+    const int first = std::max(0, int(std::floor((v.y - 2) / 3.5f))), last = int(std::ceil((v.y + v.h + 2) / 3.5f));
+    for (int k = first; k <= last; ++k) {
+        const float drift = std::fmod(Clock() * 0.05f + Hash(k) * 14, 14.0f) - 7;
+        Cloud(c, {drift, 5.5f + 3.5f * float(k) + Hash(k + 99) * 1.5f}, 0.7f + Hash(k + 7) * 0.6f);
+    }
+}
+
 void BackdropArt::Draw(Canvas& c) {
     const Rect view = ViewRect();
-    DrawSky(c, view);
-    const float top = roofT ? roofT->position().y - 0.85f : groundStoreyTop + 2.3f;
+    DrawFarCity(c, view);
+    const float top = RoofLine();
     // The tower's body, brick from the street to the roof.
     const Rect body{Tower::left, Tower::street, Tower::right - Tower::left, top - Tower::street};
     c.FillRect({body.x - kLine, body.y, body.w + 2 * kLine, body.h}, ink::outline);
@@ -61,15 +80,7 @@ void BackdropArt::Draw(Canvas& c) {
     DrawStreet(c, view);
 }
 
-void BackdropArt::DrawSky(Canvas& c, Rect v) {
-    const float bottom = std::max(v.y, Tower::street);
-    if (v.y + v.h > bottom) c.FillGradient({v.x, bottom, v.w, v.y + v.h - bottom}, SkyAt(bottom), SkyAt(v.y + v.h));
-    // Clouds every few units up the sky, drifting slowly.
-    const int first = std::max(0, int(std::floor((v.y - 2) / 3.5f))), last = int(std::ceil((v.y + v.h + 2) / 3.5f));
-    for (int k = first; k <= last; ++k) {
-        const float drift = std::fmod(Clock() * 0.05f + Hash(k) * 14, 14.0f) - 7;
-        Cloud(c, {drift, 5.5f + 3.5f * float(k) + Hash(k + 99) * 1.5f}, 0.7f + Hash(k + 7) * 0.6f);
-    }
+void BackdropArt::DrawFarCity(Canvas& c, Rect v) {
     // Far city, low and pale.
     for (int i = -12; i < 12; ++i) {
         const float x = float(i) * 1.1f, h = 1.6f + Hash(i + 40) * 4.0f, w = 0.8f + Hash(i + 80) * 0.4f;
@@ -182,14 +193,11 @@ void FloorArt::Draw(Canvas& c) {
     OutlinedRect(c, {1.3f, y0, 1.05f, 0.5f}, 0.02f, ink::wood, kLine);
     c.FillRect({1.28f, y0 + 0.45f, 1.09f, 0.08f}, ink::white);
     c.FillRect({1.4f, y0 + 0.12f, 0.85f, 0.02f}, ink::woodDark);
-    // Oven: a brick dome with a fire inside.
-    const float flicker = 0.9f + 0.1f * std::sin(Clock() * 9 + float(index));
+    // Oven: a brick dome with a fire inside (DrawLive).
     c.FillEllipse({2.62f, y0 + 0.55f}, {0.32f, 0.6f}, ink::outline);
     c.FillEllipse({2.62f, y0 + 0.55f}, {0.28f, 0.56f}, Hex(0xb5483a));
     c.FillRect({2.3f, y0, 0.64f, 0.55f}, Hex(0xb5483a));
     c.FillEllipse({2.62f, y0 + 0.35f}, {0.16f, 0.2f}, Hex(0x2b1a12));
-    c.FillEllipse({2.62f, y0 + 0.26f}, {0.11f * flicker, 0.1f * flicker}, Hex(0xff9a2e));
-    c.FillEllipse({2.62f, y0 + 0.24f}, {0.06f, 0.05f}, ink::cheese);
     // The manager's office: darker wallpaper, a desk and a picture.
     const Rect office{R, y0, Tower::right - R, y1 - y0};
     c.FillRect(office, odd ? Hex(0x8e6f9e) : Hex(0x6f8e7a));
@@ -202,6 +210,12 @@ void FloorArt::Draw(Canvas& c) {
     c.FillRect({L - 0.02f, y0, 0.06f, 1.2f}, ink::steelDark);
     OutlinedRect(c, {L + 0.1f, 1.0f, 0.42f, 0.26f}, 0.06f, ink::white, 0.025f);
     Label(c, {L + 0.31f, 1.13f}, std::to_string(index + 1), 0.2f, ink::outline);
+}
+
+void FloorArt::DrawLive(Canvas& c) {
+    const float y0 = Tower::walk, flicker = 0.9f + 0.1f * std::sin(Clock() * 9 + float(index));
+    c.FillEllipse({2.62f, y0 + 0.26f}, {0.11f * flicker, 0.1f * flicker}, Hex(0xff9a2e));
+    c.FillEllipse({2.62f, y0 + 0.24f}, {0.06f, 0.05f}, ink::cheese);
 }
 
 void CoverArt::Draw(Canvas& c) {
@@ -228,17 +242,10 @@ void RoofArt::Draw(Canvas& c) {
     c.FillRect({Tower::left - 0.12f, y0 + 0.03f, Tower::right - Tower::left + 0.24f, 0.24f}, ink::brickDark);
     // The elevator's machine room with its pulley.
     OutlinedRect(c, {Tower::shaftLeft - 0.05f, y0 + 0.3f, 1.2f, 0.75f}, 0.03f, ink::steel, 0.04f);
-    const float spin = Clock() * 90;
     c.FillCircle({-2.2f, y0 + 0.75f}, 0.2f, ink::outline);
     c.FillCircle({-2.2f, y0 + 0.75f}, 0.16f, ink::steelDark);
-    c.FillPie({-2.2f, y0 + 0.75f}, 0.14f, spin, 40, ink::steel);
-    c.FillPie({-2.2f, y0 + 0.75f}, 0.14f, spin + 180, 40, ink::steel);
-    // Chimney with smoke.
+    // Chimney (its smoke and the pulley's spokes are DrawLive's).
     OutlinedRect(c, {3.1f, y0 + 0.3f, 0.4f, 0.85f}, 0.0f, ink::brick, 0.04f);
-    for (int i = 0; i < 3; ++i) {
-        const float t = std::fmod(Clock() * 0.4f + float(i) / 3, 1.0f);
-        c.FillCircle({3.3f + t * 0.4f, y0 + 1.3f + t * 1.1f}, 0.12f + t * 0.15f, Color{0.95f, 0.93f, 0.9f, 0.7f * (1 - t)});
-    }
     // A giant pizza slice on two posts.
     c.FillRect({0.25f, y0 + 0.3f, 0.07f, 0.55f}, ink::steelDark);
     c.FillRect({1.45f, y0 + 0.3f, 0.07f, 0.55f}, ink::steelDark);
@@ -246,6 +253,16 @@ void RoofArt::Draw(Canvas& c) {
     c.FillTriangle({-0.1f, y0 + 1.7f}, {1.85f, y0 + 1.7f}, {0.88f, y0 + 0.85f}, ink::cheese);
     c.FillRect({-0.2f, y0 + 1.65f, 2.15f, 0.18f}, ink::crust);
     for (Vec2 p : {Vec2{0.5f, 1.45f}, Vec2{1.2f, 1.5f}, Vec2{0.9f, 1.15f}}) c.FillCircle({p.x, y0 + p.y}, 0.1f, ink::tomato);
+}
+
+void RoofArt::DrawLive(Canvas& c) {
+    const float y0 = Tower::storeyBottom, spin = Clock() * 90;
+    c.FillPie({-2.2f, y0 + 0.75f}, 0.14f, spin, 40, ink::steel);
+    c.FillPie({-2.2f, y0 + 0.75f}, 0.14f, spin + 180, 40, ink::steel);
+    for (int i = 0; i < 3; ++i) {
+        const float t = std::fmod(Clock() * 0.4f + float(i) / 3, 1.0f);
+        c.FillCircle({3.3f + t * 0.4f, y0 + 1.3f + t * 1.1f}, 0.12f + t * 0.15f, Color{0.95f, 0.93f, 0.9f, 0.7f * (1 - t)});
+    }
 }
 
 void CabinArt::Draw(Canvas& c) {

@@ -23,11 +23,15 @@ class BackdropArt : public platform::render::Drawable {
 public:
     platform::Transform* roofT = nullptr;
     float groundStoreyTop = 4.65f;  // world y of the first storey's slab
+    // The sky and its drifting clouds behind; the still scenery kept as a picture for each view of it.
+    void DrawBehind(Canvas& c) override;
     void Draw(Canvas& c) override;
     static constexpr Rect shopSign{-1.45f, 3.55f, 5.2f, 0.8f};  // the "PIZZERIA" sign, in world units
+    uint64_t ArtKey() const override;
 
 private:
-    void DrawSky(Canvas& c, Rect view);
+    float RoofLine() const;
+    void DrawFarCity(Canvas& c, Rect view);
     void DrawStreet(Canvas& c, Rect view);
     void DrawShopFront(Canvas& c);
     void DrawShaft(Canvas& c, float top);
@@ -38,18 +42,23 @@ class FloorArt : public platform::render::Drawable {
 public:
     int index = 0;
     void Draw(Canvas& c) override;
+    void DrawLive(Canvas& c) override;  // the oven's fire
+    uint64_t ArtKey() const override { return uint64_t(index) + 1; }
 };
 
 // The boarded-up storey for sale.
 class CoverArt : public platform::render::Drawable {
 public:
     void Draw(Canvas& c) override;
+    uint64_t ArtKey() const override { return 1; }
 };
 
 // The roof with its sign and chimney.
 class RoofArt : public platform::render::Drawable {
 public:
     void Draw(Canvas& c) override;
+    void DrawLive(Canvas& c) override;  // the turning pulley and the smoke
+    uint64_t ArtKey() const override { return 1; }
 };
 
 // The elevator cabin; its doors stand open while it loads.

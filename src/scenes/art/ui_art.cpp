@@ -93,9 +93,12 @@ void WindowArt::Draw(Canvas& c) {
     }
 }
 
-void HudArt::Draw(Canvas& c) {
+void HudArt::Settle() {
     // The screen's shape is known once drawing starts: settle the HUD's places before its parts draw.
     if (auto* layout = gameObject().GetComponent<ScreenShapeLayout>()) layout->Update();
+}
+
+void HudArt::Draw(Canvas& c) {
     const Rect r = localRect();
     const float top = r.y + r.h;
     c.FillGradient({r.x, top - 200, r.w, 200}, Color{0.2f, 0.1f, 0.05f, 0}, Color{0.2f, 0.1f, 0.05f, 0.55f});

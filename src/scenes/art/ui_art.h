@@ -41,6 +41,7 @@ public:
 class HudArt : public platform::render::Drawable {
 public:
     HudArt() { layer = platform::render::DrawLayer::Screen; }
+    void Settle() override;
     void Draw(Canvas& c) override;
     // The money plate within the HUD's rect (interface units).
     static Rect MoneyPlate(Rect hud);

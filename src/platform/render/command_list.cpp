@@ -1,0 +1,364 @@
+#include "platform/render/command_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/render_device.h"
+
+namespace platform::render {
+namespace {
+constexpr uint64_t kFnvOffset = 1469598103934665603ull, kFnvPrime = 1099511628211ull;
+
+struct Digest {
+    uint64_t h = kFnvOffset;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * kFnvPrime;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    // Words at a time: the per-frame digests run over every vertex.
+    void Word(uint64_t w) { h = (h ^ w) * kFnvPrime; }
+    void Float(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        Word(u);
+    }
+};
+
+uint32_t ColorBits(Color c) {
+    // lround(clamp(v) * 255), exactly, without the library call.
+    auto b = [](float v) { return uint32_t(int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)); };
+    return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
+}
+
+int FloorInt(float v) { return int(std::floor(v)); }
+
+PixelBox BoxOf(Vec2 lo, Vec2 hi) {
+    // Vertices are truncated to whole pixels and a pixel is covered when its centre is inside: one pixel of
+    // margin holds every pixel the shape can touch.
+    return {FloorInt(lo.x) - 1, FloorInt(lo.y) - 1, FloorInt(hi.x) + 2, FloorInt(hi.y) + 2};
+}
+}  // namespace
+
+PixelBox PixelBox::Union(const PixelBox& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelBox PixelBox::Intersect(const PixelBox& o) const {
+    PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.Empty() ? PixelBox{} : r;
+}
+
+uint64_t CommandList::DigestOf(size_t i) const {
+    if (digests_.size() < commands_.size()) digests_.resize(commands_.size(), 0);
+    if (digests_[i]) return digests_[i];
+    const Command& c = commands_[i];
+    Digest d;
+    d.Word(uint64_t(c.kind) + 1);
+    if (!c.clip.Empty()) d.Word(uint32_t(c.clip.x0) | uint64_t(uint32_t(c.clip.y0)) << 32), d.Word(uint32_t(c.clip.x1) | uint64_t(uint32_t(c.clip.y1)) << 32);
+    switch (c.kind) {
+        case Command::Kind::Clear: d.Word(ColorBits(c.color)); break;
+        case Command::Kind::Triangles: {
+            d.Word(c.image ? c.image->id : 0);
+            const Vertex* v = VerticesOf(c);
+            for (uint32_t k = 0; k < c.count; ++k) {
+                d.Float(v[k].position.x), d.Float(v[k].position.y);
+                d.Word(ColorBits(v[k].color));
+                if (c.image) d.Float(v[k].uv.x), d.Float(v[k].uv.y);
+            }
+            const int* idx = IndicesOf(c);
+            for (uint32_t k = 0; k < c.indexCount; ++k) d.Word(uint32_t(idx[k]));
+            break;
+        }
+        case Command::Kind::Text: {
+            const std::string_view t = TextOf(c);
+            d.Bytes(t.data(), t.size());
+            d.Float(c.size), d.Float(c.at.x), d.Float(c.at.y);
+            d.Word(ColorBits(c.color));
+            break;
+        }
+        case Command::Kind::Art:
+            d.Word(c.art), d.Word(c.first);
+            d.Float(c.at.x), d.Float(c.at.y), d.Float(c.alpha);
+            break;
+    }
+    return digests_[i] = d.h | 1;
+}
+
+void CommandList::Push(Command c) {
+    if (!clip_.Empty() && c.kind != Command::Kind::Clear) {
+        c.clip = clip_;
+        c.box = c.box.Intersect(clip_);
+        if (c.box.Empty()) return;
+    }
+    commands_.push_back(c);
+}
+
+void CommandList::Reset() {
+    clip_ = {};
+    background_ = 0;
+    commands_.clear();
+    digests_.clear();
+    vertices_.clear();
+    indices_.clear();
+    text_.clear();
+}
+
+void CommandList::AddClear(Color color, Vec2 size) {
+    Command c;
+    c.kind = Command::Kind::Clear;
+    c.color = color;
+    c.box = {0, 0, int(std::ceil(size.x)), int(std::ceil(size.y))};
+    Push(c);
+}
+
+void CommandList::AddTriangles(const Vertex* v, int n, const int* idx, int m, const PixelImage* image, const PixelBox& keep) {
+    if (n <= 0 || m <= 0) return;
+    Vec2 lo = v[0].position, hi = lo;
+    bool translucent = false;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = v[i].position;
+        lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y);
+        translucent = translucent || v[i].color.a < 254.5f / 255.0f;
+    }
+    Command c;
+    c.kind = Command::Kind::Triangles;
+    c.box = BoxOf(lo, hi);
+    if (!keep.Empty() && !c.box.Intersects(keep)) return;
+    c.translucent = translucent;
+    c.first = uint32_t(vertices_.size());
+    c.count = uint32_t(n);
+    c.firstIndex = uint32_t(indices_.size());
+    c.indexCount = uint32_t(m);
+    c.image = image && image->width > 0 ? image : nullptr;
+    vertices_.insert(vertices_.end(), v, v + n);
+    indices_.insert(indices_.end(), idx, idx + m);
+    Push(c);
+}
+
+void CommandList::AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep) {
+    if (utf8.empty()) return;
+    Command c;
+    c.kind = Command::Kind::Text;
+    c.box = BoxOf(topLeft, topLeft + extent);
+    if (!keep.Empty() && !c.box.Intersects(keep)) return;
+    c.first = uint32_t(text_.size());
+    c.count = uint32_t(utf8.size());
+    c.size = pixelSize;
+    c.at = topLeft;
+    c.color = color;
+    text_.append(utf8);
+    Push(c);
+}
+
+void CommandList::AddArt(ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent, float alpha) {
+    if (!art) return;
+    Command c;
+    c.kind = Command::Kind::Art;
+    c.art = art;
+    c.at = topLeft;
+    c.alpha = alpha;
+    c.box = {int(topLeft.x), int(topLeft.y), int(topLeft.x + extent.x), int(topLeft.y + extent.y)};
+    c.first = version;  // an art command keeps its picture's version here
+    Push(c);
+}
+
+void CommandList::ReplaceWithArt(size_t index, ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent) {
+    CommandList one;
+    one.AddArt(art, version, topLeft, extent, 1);
+    commands_[index] = one.commands_[0];
+    if (index < digests_.size()) digests_[index] = 0;
+}
+
+void CommandList::AssignOne(const CommandList& other, size_t index) {
+    Reset();
+    const Command& c = other.commands_[index];
+    switch (c.kind) {
+        case Command::Kind::Triangles:
+            AddTriangles(other.VerticesOf(c), int(c.count), other.IndicesOf(c), int(c.indexCount), c.image);
+            break;
+        case Command::Kind::Text: AddText(other.TextOf(c), c.size, c.at, c.color, {float(c.box.x1 - c.box.x0 - 3), float(c.box.y1 - c.box.y0 - 3)}); break;
+        default: commands_.push_back(c); break;
+    }
+}
+
+void CommandList::Append(const CommandList& o, Vec2 offset) {
+    const bool moved = offset.x != 0 || offset.y != 0;
+    const int dx = int(offset.x), dy = int(offset.y);
+    for (const Command& src : o.commands_) {
+        Command c = src;
+        switch (c.kind) {
+            case Command::Kind::Triangles: {
+                c.first = uint32_t(vertices_.size());
+                c.firstIndex = uint32_t(indices_.size());
+                const Vertex* v = o.VerticesOf(src);
+                for (uint32_t i = 0; i < src.count; ++i) {
+                    Vertex w = v[i];
+                    w.position = w.position + offset;
+                    vertices_.push_back(w);
+                }
+                indices_.insert(indices_.end(), o.IndicesOf(src), o.IndicesOf(src) + src.indexCount);
+                break;
+            }
+            case Command::Kind::Text:
+                c.first = uint32_t(text_.size());
+                text_.append(o.TextOf(src));
+                c.at = c.at + offset;
+                break;
+            case Command::Kind::Art: c.at = c.at + offset; break;
+            case Command::Kind::Clear: break;
+        }
+        if (moved && c.kind != Command::Kind::Clear) {
+            c.box = {c.box.x0 + dx, c.box.y0 + dy, c.box.x1 + dx, c.box.y1 + dy};
+            if (!c.clip.Empty()) c.clip = {c.clip.x0 + dx, c.clip.y0 + dy, c.clip.x1 + dx, c.clip.y1 + dy};
+        }
+        commands_.push_back(c);
+    }
+}
+
+PixelBox CommandList::Bounds() const {
+    PixelBox b;
+    for (const Command& c : commands_) b = b.Union(c.box);
+    return b;
+}
+
+uint64_t CommandList::DigestAbout(Vec2 origin) const {
+    Digest d;
+    for (const Command& c : commands_) {
+        d.Word(uint64_t(c.kind) + 16);
+        if (!c.clip.Empty())
+            d.Word(uint32_t(c.clip.x0 - int(origin.x)) | uint64_t(uint32_t(c.clip.y0 - int(origin.y))) << 32),
+                d.Word(uint32_t(c.clip.x1 - int(origin.x)) | uint64_t(uint32_t(c.clip.y1 - int(origin.y))) << 32);
+        switch (c.kind) {
+            case Command::Kind::Triangles: {
+                d.Word(c.image ? c.image->id : 0);
+                const Vertex* v = VerticesOf(c);
+                // What the software rasteriser keeps of a position is its whole pixel.
+                for (uint32_t i = 0; i < c.count; ++i) {
+                    d.Word(uint32_t(FloorInt(v[i].position.x - origin.x)) | uint64_t(uint32_t(FloorInt(v[i].position.y - origin.y))) << 32);
+                    d.Word(ColorBits(v[i].color));
+                    if (c.image) d.Float(v[i].uv.x), d.Float(v[i].uv.y);
+                }
+                const int* idx = IndicesOf(c);
+                for (uint32_t i = 0; i < c.indexCount; ++i) d.Word(uint32_t(idx[i]));
+                break;
+            }
+            case Command::Kind::Text: {
+                const std::string_view t = TextOf(c);
+                d.Bytes(t.data(), t.size());
+                d.Float(c.size);
+                d.Word(uint32_t(int(std::round(c.at.x - origin.x))) | uint64_t(uint32_t(int(std::round(c.at.y - origin.y)))) << 32);
+                d.Word(ColorBits(c.color));
+                break;
+            }
+            case Command::Kind::Art:
+                d.Word(c.art), d.Word(c.first), d.Float(c.alpha);
+                d.Float(c.at.x - origin.x), d.Float(c.at.y - origin.y);
+                break;
+            case Command::Kind::Clear: d.Word(ColorBits(c.color)); break;
+        }
+    }
+    return d.h;
+}
+
+void CommandList::PlayInto(RenderDevice& device, Vec2 offset, const PixelBox& clip) const {
+    const bool moved = offset.x != 0 || offset.y != 0;
+    PixelBox clipNow;
+    for (const Command& c : commands_) {
+        if (!clip.Empty() && !c.box.Intersects(clip)) continue;
+        if (!(c.clip == clipNow)) {
+            clipNow = c.clip;
+            const Rect r{float(c.clip.x0) + offset.x, float(c.clip.y0) + offset.y, float(c.clip.x1 - c.clip.x0), float(c.clip.y1 - c.clip.y0)};
+            device.SetClip(clipNow.Empty() ? nullptr : &r);
+        }
+        switch (c.kind) {
+            case Command::Kind::Clear: device.Clear(c.color); break;
+            case Command::Kind::Triangles:
+                if (moved) {
+                    moved_.assign(VerticesOf(c), VerticesOf(c) + c.count);
+                    for (Vertex& v : moved_) v.position = v.position + offset;
+                    device.DrawTriangles(moved_.data(), int(c.count), IndicesOf(c), int(c.indexCount), c.image);
+                } else {
+                    device.DrawTriangles(VerticesOf(c), int(c.count), IndicesOf(c), int(c.indexCount), c.image);
+                }
+                break;
+            case Command::Kind::Text: device.DrawTextRun(TextOf(c), c.size, c.at + offset, c.color); break;
+            case Command::Kind::Art: device.DrawArt(c.art, c.at + offset, c.alpha); break;
+        }
+    }
+    if (!clipNow.Empty()) device.SetClip(nullptr);
+}
+
+namespace {
+void AddBox(std::vector<PixelBox>& out, size_t start, PixelBox b) {
+    if (b.Empty()) return;
+    // Merge with any box it touches, repeatedly, so the list holds disjoint-ish boxes.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = start; i < out.size(); ++i) {
+            const PixelBox& o = out[i];
+            if (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1) {
+                b = b.Union(o);
+                out[i] = out.back();
+                out.pop_back();
+                merged = true;
+                break;
+            }
+        }
+    }
+    out.push_back(b);
+}
+}  // namespace
+
+bool DiffFrames(const CommandList& before, const CommandList& after, std::vector<PixelBox>& out, size_t maxBoxes,
+                size_t beforeFrom, size_t beforeTo, size_t afterFrom, size_t afterTo) {
+    const auto& a = before.commands();
+    const auto& b = after.commands();
+    const size_t aEnd = std::min(beforeTo, a.size()), bEnd = std::min(afterTo, b.size());
+    const size_t start = out.size();
+    constexpr size_t kLookAhead = 48;
+    size_t i = beforeFrom, j = afterFrom;
+    while (i < aEnd || j < bEnd) {
+        if (i < aEnd && j < bEnd && before.DigestOf(i) == after.DigestOf(j)) {
+            ++i, ++j;
+            continue;
+        }
+        // Resynchronise on the nearest command both frames hold; what lies between differs.
+        size_t skipA = kLookAhead + 1, skipB = kLookAhead + 1;
+        for (size_t k = 1; k <= kLookAhead && j < bEnd && i + k < aEnd; ++k)
+            if (before.DigestOf(i + k) == after.DigestOf(j)) {
+                skipA = k;
+                break;
+            }
+        for (size_t k = 1; k <= kLookAhead && i < aEnd && j + k < bEnd; ++k)
+            if (after.DigestOf(j + k) == before.DigestOf(i)) {
+                skipB = k;
+                break;
+            }
+        if (skipA <= kLookAhead && skipA <= skipB) {
+            for (size_t k = 0; k < skipA; ++k) AddBox(out, start, a[i + k].box);
+            i += skipA;
+        } else if (skipB <= kLookAhead) {
+            for (size_t k = 0; k < skipB; ++k) AddBox(out, start, b[j + k].box);
+            j += skipB;
+        } else {
+            if (i < aEnd) AddBox(out, start, a[i++].box);
+            if (j < bEnd) AddBox(out, start, b[j++].box);
+        }
+        if (out.size() - start > maxBoxes) return false;
+    }
+    return true;
+}
+
+Vec2 RenderDevice::TextRunSize(std::string_view utf8, float pixelSize) {
+    return {metrics().Advance(utf8, pixelSize), metrics().LineHeight(pixelSize)};
+}
+
+}  // namespace platform::render

@@ -1,0 +1,142 @@
+#include "platform/render/draw_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/game_object.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace platform::render {
+namespace {
+// The transform's own arithmetic (Transform::position and friends), top-down.
+Vec3 Rotate(Vec3 v, float degrees) {
+    if (degrees == 0) return v;
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+// ResolveUiFrame for one rect, given its parent's frame.
+UiFrame FrameIn(const UiRect& r, const UiFrame& parent) {
+    const Rect pr = parent.localRect;
+    const Vec2 size{pr.w * (r.anchorMax.x - r.anchorMin.x) + r.sizeDelta.x, pr.h * (r.anchorMax.y - r.anchorMin.y) + r.sizeDelta.y};
+    const Vec2 pivotInParent{
+        pr.x + pr.w * (r.anchorMin.x + (r.anchorMax.x - r.anchorMin.x) * r.pivot.x) + r.anchoredPosition.x,
+        pr.y + pr.h * (r.anchorMin.y + (r.anchorMax.y - r.anchorMin.y) * r.pivot.y) + r.anchoredPosition.y};
+    const Vec3 s = r.transform().localScale;
+    UiFrame f;
+    f.origin = parent.ToScreenUnits(pivotInParent);
+    f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
+    f.localRect = {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
+    return f;
+}
+}  // namespace
+
+bool DrawTree::Update(const World& world) {
+    if (world_ == &world && version_ == world.structureVersion()) return false;
+    world_ = &world;
+    version_ = world.structureVersion();
+    nodes_.clear();
+    items_.clear();
+    cameras_.clear();
+    for (auto& o : world.objects()) {
+        if (!o->parent()) Add(*o, -1);
+        if (auto* c = o->GetComponent<Camera>()) cameras_.push_back(c);
+    }
+    places_.resize(nodes_.size());
+    return true;
+}
+
+void DrawTree::Add(GameObject& o, int parent) {
+    if (o.IsDestroyed()) return;
+    const int index = int(nodes_.size());
+    const int mask = o.GetComponent<RectMask>() ? index : parent >= 0 ? nodes_[size_t(parent)].maskNode : -1;
+    nodes_.push_back({&o, parent, 0, o.GetComponent<UiRect>(), o.GetComponent<CanvasGroup>(), int(items_.size()), 0, mask});
+    const bool ui = nodes_.back().ui != nullptr;
+    for (auto& c : o.components()) {
+        Component* p = c.get();
+        if (p->IsDestroyed()) continue;
+        if (dynamic_cast<Drawable*>(p)) items_.push_back({p, Kind::Drawable, false, index});
+        else if (dynamic_cast<Image*>(p)) items_.push_back({p, Kind::Image, ui, index});
+        else if (dynamic_cast<Text*>(p)) items_.push_back({p, Kind::Text, ui, index});
+        else if (dynamic_cast<SpriteRenderer*>(p)) items_.push_back({p, Kind::Sprite, false, index});
+        else if (dynamic_cast<LineRenderer*>(p)) items_.push_back({p, Kind::Line, false, index});
+    }
+    nodes_[size_t(index)].itemCount = int(items_.size()) - nodes_[size_t(index)].firstItem;
+    for (Transform* child : o.transform().children()) Add(child->gameObject(), index);
+    nodes_[size_t(index)].end = int(nodes_.size());
+}
+
+bool DrawTree::ActiveSelf(const Node& n) { return n.object->activeSelf() && !n.object->IsDestroyed(); }
+
+void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits) {
+    out.clear();
+    const UiFrame screen{{0, 0}, {1, 1}, {0, 0, screenUnits.x, screenUnits.y}};
+    for (int i = 0; i < int(nodes_.size());) {
+        const Node& n = nodes_[size_t(i)];
+        GameObject& o = *n.object;
+        if (!o.activeSelf() || o.IsDestroyed()) {
+            i = n.end;
+            continue;
+        }
+        Place& p = places_[size_t(i)];
+        const Transform& t = o.transform();
+        if (n.parent < 0) {
+            p.position = t.localPosition;
+            p.scale = t.localScale;
+            p.eulerZ = t.localEulerZ;
+            p.uiNode = -1;
+        } else {
+            const Place& up = places_[size_t(n.parent)];
+            p.position = up.position + Rotate(Mul(up.scale, t.localPosition), up.eulerZ);
+            p.scale = Mul(up.scale, t.localScale);
+            p.eulerZ = up.eulerZ + t.localEulerZ;
+            p.uiNode = up.uiNode;
+            if (p.uiNode >= 0) p.frame = up.frame;
+        }
+        if (n.ui) {
+            p.frame = FrameIn(*n.ui, p.uiNode >= 0 ? p.frame : screen);
+            p.uiNode = i;
+        }
+        for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
+            const Item& it = items_[size_t(k)];
+            Component* c = it.component;
+            if (!c->enabled() || c->IsDestroyed()) continue;
+            if (it.kind == Kind::Drawable) {
+                const auto* d = static_cast<const Drawable*>(c);
+                out.push_back({k, int(out.size()), d->layer, d->sortingOrder});
+            } else {
+                out.push_back({k, int(out.size()), it.screen ? DrawLayer::Screen : DrawLayer::World, 0});
+            }
+        }
+        ++i;
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer) return a.layer == DrawLayer::World;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+}
+
+float DrawTree::GroupAlpha(int node) const {
+    float a = 1;
+    for (int i = node; i >= 0; i = nodes_[size_t(i)].parent)
+        if (CanvasGroup* g = nodes_[size_t(i)].group; g && g->enabled() && !g->IsDestroyed()) a *= g->alpha;
+    return a;
+}
+
+Camera* DrawTree::MainCamera() const {
+    for (Camera* c : cameras_)
+        if (!c->IsDestroyed() && c->gameObject().activeInHierarchy() && c->enabled()) return c;
+    return nullptr;
+}
+
+Affine DrawTree::LocalToWorld(const Place& p) {
+    const float r = p.eulerZ * std::numbers::pi_v<float> / 180, cs = std::cos(r), sn = std::sin(r);
+    return {cs * p.scale.x, sn * p.scale.x, -sn * p.scale.y, cs * p.scale.y, p.position.x, p.position.y};
+}
+
+}  // namespace platform::render

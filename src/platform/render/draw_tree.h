@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/render/drawable.h"
+#include "platform/render/ui_rect.h"
+
+namespace platform {
+class World;
+class GameObject;
+class CanvasGroup;
+}
+
+namespace platform::render {
+
+// The world's objects and what they draw, flattened in hierarchy order (roots in the world's order, children
+// after their parent) and kept until the hierarchy changes, so a frame finds its drawables without looking
+// through every component. Each frame, Collect works out the places of the active objects top-down, once
+// each, and lists their enabled items in drawing order.
+class DrawTree {
+public:
+    enum class Kind : uint8_t { Drawable, Image, Text, Sprite, Line };
+    struct Item {
+        Component* component;
+        Kind kind;
+        bool screen;  // widgets: the object has a UiRect
+        int node;
+    };
+    struct Node {
+        GameObject* object;
+        int parent;  // -1 for a root
+        int end;     // one past the last node below it
+        UiRect* ui;
+        CanvasGroup* group;
+        int firstItem, itemCount;
+        int maskNode;  // the nearest node with a RectMask, itself or above; -1 for none
+    };
+    // Where an active node stands this frame.
+    struct Place {
+        Vec3 position, scale;
+        float eulerZ;
+        int uiNode;  // the nearest node with a UiRect, itself or above; -1 for none
+        UiFrame frame;  // of uiNode
+    };
+    struct Entry {
+        int item;
+        int seq;
+        DrawLayer layer;
+        int order;
+    };
+
+    // True when it had to rebuild (the hierarchy changed since the last call).
+    bool Update(const World& world);
+    // The enabled items of active objects, world layer first, then by sorting order, then hierarchy order.
+    void Collect(std::vector<Entry>& out, Vec2 screenUnits);
+
+    // Calls fn on every enabled Drawable of an active object, in hierarchy order.
+    template <class F>
+    void ForEachActiveDrawable(F&& fn) const {
+        for (int i = 0; i < int(nodes_.size());) {
+            const Node& n = nodes_[size_t(i)];
+            if (!ActiveSelf(n)) {
+                i = n.end;
+                continue;
+            }
+            for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k)
+                if (const Item& it = items_[size_t(k)]; it.kind == Kind::Drawable && Enabled(it)) fn(*static_cast<Drawable*>(it.component));
+            ++i;
+        }
+    }
+
+    const std::vector<Item>& items() const { return items_; }
+    const Node& node(int i) const { return nodes_[size_t(i)]; }
+    const Place& place(int i) const { return places_[size_t(i)]; }
+    // The product of the CanvasGroup alphas from the node up to its root, in that order.
+    float GroupAlpha(int node) const;
+    // The world's first active, enabled camera in the world's object order.
+    Camera* MainCamera() const;
+
+    static Affine LocalToWorld(const Place& p);
+
+private:
+    void Add(GameObject& o, int parent);
+    static bool ActiveSelf(const Node& n);
+    static bool Enabled(const Item& it) { return it.component->enabled() && !it.component->IsDestroyed(); }
+
+    const World* world_ = nullptr;
+    uint64_t version_ = ~0ull;
+    std::vector<Node> nodes_;
+    std::vector<Item> items_;
+    std::vector<Place> places_;
+    std::vector<Camera*> cameras_;
+};
+
+}  // namespace platform::render
