@@ -83,7 +83,7 @@ void AttachCameraMovement(World& world) {
     if (!movement) movement = cam->AddComponent<CameraMovement>();
     // The building's range ends a strip of sky above the roof, which rises with every floor.
     if (GameObject* roof = FindSceneObject(world, "Roof")) movement->topT = &roof->transform();
-    movement->showDownTo = -1.75f;  // the street with the delivery's level badge and the grass below the kerb
+    movement->showDownTo = -1.2f;  // the street with the delivery's level badge, and the whole first kitchen above it
 }
 }  // namespace
 

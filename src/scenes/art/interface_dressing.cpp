@@ -74,13 +74,11 @@ GameObject* Named(GameObject* parent, const std::string& name) {
     return nullptr;
 }
 
-// A label that a translation or a large amount may lengthen keeps to its plate on one line.
+// A label that a translation or a large amount may lengthen shrinks to keep to its plate.
 void FitToPlate(GameObject* label) {
     if (!label) return;
     auto* t = label->GetComponent<Text>();
-    if (!t) return;
-    if (auto* layout = label->GetComponent<TextLayoutOptions>()) layout->wrap = false;
-    if (!label->GetComponent<ShrinkToFit>()) label->AddComponent<ShrinkToFit>()->text = t;
+    if (t && !label->GetComponent<ShrinkToFit>()) label->AddComponent<ShrinkToFit>()->text = t;
 }
 
 // A translated label the toolkit added (the title, a row's name, a button's word) takes the place of the
