@@ -100,7 +100,12 @@ bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, st
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return error = "cannot write " + file.string(), false;
         out << ToJson(store.values());
-        if (!out.flush()) return error = "cannot write " + file.string(), false;
+        out.close();  // a full disk may only say so here
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(tmp, ignored);
+            return error = "cannot write " + file.string(), false;
+        }
     }
     std::error_code ec;
     fs::rename(tmp, file, ec);
@@ -108,6 +113,21 @@ bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, st
         fs::remove(tmp, ec);
         return error = "cannot write " + file.string(), false;
     }
+    return true;
+}
+
+bool SaveTransfer::ExportToFolder(const PreferenceStore& store, const fs::path& folder, const std::string& when,
+                                  fs::path& written, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return error = "cannot make " + folder.string() + ": " + ec.message(), false;
+    std::string stamp = when.substr(0, 19);
+    for (char& c : stamp)
+        if (c == ':') c = '-';
+    fs::path file = folder / ("pizzeria-save-" + stamp + ".json");
+    for (int n = 2; fs::exists(file, ec); ++n) file = folder / ("pizzeria-save-" + stamp + "-" + std::to_string(n) + ".json");
+    if (!Export(store, file, error)) return false;
+    written = file;
     return true;
 }
 

@@ -22,6 +22,10 @@ public:
 
     // Writes the store's committed and pending values to `file` (through a temporary name).
     static bool Export(const platform::PreferenceStore& store, const std::filesystem::path& file, std::string& error);
+    // Writes the export to a new file in `folder` (made if need be) named by the local time of `when`
+    // ("pizzeria-save-2027-01-02T12-00-00.json", then "...-2.json" in the same second); `written` is where.
+    static bool ExportToFolder(const platform::PreferenceStore& store, const std::filesystem::path& folder,
+                               const std::string& when, std::filesystem::path& written, std::string& error);
     // Reads and checks `file`, keeps a backup of the current save, then replaces every key in one commit.
     static bool Import(platform::PreferenceStore& store, const std::filesystem::path& file, std::string& error);
     // Replaces the save by the backup named `name` (a file name from the backups folder), after a backup of

@@ -1,6 +1,6 @@
 #include "game/pause_card.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 #include "audio/audio_manager.h"
 #include "audio/audio_so.h"
@@ -13,6 +13,20 @@
 #include "toolkit/back_key.h"
 
 namespace pizzeria {
+namespace {
+// A folder as a player reads it: under the home folder as "~/...", with the separator at its end.
+std::string ShownFolder(const std::filesystem::path& folder) {
+    std::string shown = std::filesystem::absolute(folder).lexically_normal().string();
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        std::string h = std::filesystem::path(home).lexically_normal().string();
+        while (h.size() > 1 && h.back() == '/') h.pop_back();
+        if (shown.compare(0, h.size(), h) == 0 && (shown.size() == h.size() || shown[h.size()] == '/'))
+            shown = "~" + shown.substr(h.size());
+    }
+    if (shown.empty() || shown.back() != '/') shown += '/';
+    return shown;
+}
+}  // namespace
 
 void PauseCard::Awake() {
     Instance = this;
@@ -62,20 +76,17 @@ void PauseCard::ExportButton() {
     const std::filesystem::path folder =
         !exportFolder.empty() ? exportFolder : store.file().empty() ? std::filesystem::path{} : store.file().parent_path() / "exports";
     std::string error = "this game keeps no save file";
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        std::string stamp = DateTime::Now().ToIso().substr(0, 19);
-        std::replace(stamp.begin(), stamp.end(), ':', '-');
-        const std::filesystem::path file = folder / ("pizzeria-save-" + stamp + ".json");
-        if (SaveTransfer::Export(store, file, error)) {
-            lastExport = file;
-            SetText(exportText, GameSeams::Text("save_exported", "Save exported:") + " " + file.string());
-            return;
-        }
+    std::filesystem::path file;
+    if (!folder.empty() && SaveTransfer::ExportToFolder(store, folder, DateTime::Now().ToIso(), file, error)) {
+        lastExport = file;
+        // The folder and the file on lines of their own: a path does not wrap.
+        SetText(exportText, GameSeams::Text("save_exported", "Save exported:") + "\n" + ShownFolder(folder) + "\n" +
+                                file.filename().string());
+        return;
     }
     Log::Warning("the save was not exported: " + error);
-    SetText(exportText, GameSeams::Text("save_not_exported", "The save could not be exported"));
+    SetText(exportText, GameSeams::Text("save_not_exported", "The save could not be exported") +
+                            (folder.empty() ? "" : "\n" + ShownFolder(folder)));
 }
 
 void PauseCard::TitleButton() {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 #include "frame/game_seams.h"
+#include "game/pause_card.h"
 #include "runner/headless_runner.h"
 #include "production/kitchen.h"
 #include "scenes/game_scene.h"
@@ -116,6 +119,9 @@ TEST_P(GameLayout, EveryFloorStateAtEveryHeightOfTheView) {
 }
 
 TEST_P(GameLayout, EveryWindowInEveryLanguage) {
+    // As long as "~/.local/share/pizzeria/exports/", the folder the card shows a player.
+    const auto scratch = std::filesystem::temp_directory_path() / ("pizzeria-" + std::to_string(::getpid()));
+    const auto exports = scratch / "share/exports";
     Do("money 1e6\nmanager chef 0\nhire\nmanager elevator\nhire\nmanager delivery\nhire\nbuy-floor 1\nwait 2\n");
     for (const Language& l : kLanguages) {
         world().preferences().SetInt("Lang", l.code);
@@ -137,8 +143,16 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
         CheckWindow("OfflineEarnings/Window", in);
         Do("claim\nwait 1\nback\n");
         CheckWindow("PauseCard", in);
+        // An export from a save in memory fails; one to a folder as long as a player's goes through.
+        Do("press PauseCard/Export\n");
+        CheckWindow("PauseCard", in + ", a failed export");
+        PauseCard::exportFolder = exports;
+        Do("press PauseCard/Export\n");
+        PauseCard::exportFolder.clear();
+        CheckWindow("PauseCard", in + ", a save exported");
         Do("back\nwait 1\n");
     }
+    std::filesystem::remove_all(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrientations, GameLayout, ::testing::Values(false, true),

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "economy/player_save.h"
 #include "economy/save_transfer.h"
@@ -108,7 +109,7 @@ TEST_F(PauseCardTest, ExportSaveWritesTheWholeSaveAndSaysWhere) {
     Click("PauseCard/Export");
     ASSERT_FALSE(Card().lastExport.empty());
     EXPECT_TRUE(std::filesystem::exists(Card().lastExport));
-    EXPECT_NE(Card().exportText->text.find(Card().lastExport.string()), std::string::npos);
+    EXPECT_EQ(Card().exportText->text, "Save exported:\n" + folder.string() + "/\n" + Card().lastExport.filename().string());
     std::ifstream in(Card().lastExport);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
@@ -122,9 +123,38 @@ TEST_F(PauseCardTest, ExportSaveWritesTheWholeSaveAndSaysWhere) {
     Card().lastExport.clear();
     Click("PauseCard/Export");
     EXPECT_TRUE(Card().lastExport.empty());
-    EXPECT_EQ(Card().exportText->text, "The save could not be exported");
+    EXPECT_EQ(Card().exportText->text, "The save could not be exported\n/proc/no-such-place/exports/");
     PauseCard::exportFolder.clear();
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(PauseCardTest, ExportsGoBesideTheSaveEachUnderANameOfItsOwn) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pizzeria-pause-exports-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    HeadlessRunner::Options o;
+    o.saveFile = (dir / "preferences.sqlite3").string();
+    runner.reset();  // one world at a time
+    runner = std::make_unique<HeadlessRunner>(o);
+    renderer.Render(world());
+    Execute("money 4321");
+    Execute("back");
+    Click("PauseCard/Export");
+    const auto first = Card().lastExport;
+    Click("PauseCard/Export");  // again within the same second of the game's clock
+    const auto second = Card().lastExport;
+    EXPECT_EQ(first.parent_path(), dir / "exports");
+    EXPECT_EQ(first.filename().string(), "pizzeria-save-" + world().wallClock().Now().ToIso().substr(0, 10) + "T12-00-00.json");
+    EXPECT_EQ(second.filename().string(), "pizzeria-save-" + world().wallClock().Now().ToIso().substr(0, 10) + "T12-00-00-2.json");
+    for (const auto& file : {first, second}) {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        const auto values = SaveTransfer::FromJson(text, error);
+        ASSERT_TRUE(values) << file << ": " << error;
+        EXPECT_EQ(*values, world().preferences().values()) << "the whole save, key by key";
+    }
+    runner.reset();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -276,10 +276,10 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -330}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
     words(title, "TitleLabel", 42, Color::White());
     Red(Button(world, o, "Close", {350, 540}, {110, 110}, "", [card] { card->ResumeButton(); }))->icon = ButtonArt::Icon::Close;
-    // Where the export went: a path may be long, so it wraps on up to three small lines.
+    // Where the export went: a line, the folder and the file name.
     GameObject* result = world.CreateGameObject(o->name() + "/ExportResult", o);
     result->AddComponent<Text>();
-    card->exportText = Label(result, {0.5f, 0.5f}, {0, -480}, {700, 110}, 26, Hex(0x6b4a35));
+    card->exportText = Label(result, {0.5f, 0.5f}, {0, -490}, {720, 150}, 32, Hex(0x6b4a35));
     if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
 }
 
