@@ -101,8 +101,24 @@ void GameSounds::Register(platform::audio::Mixer& mixer) {
     mixer.AddClip(GameMusic, MakeMusic(chords, {15, 14, 15, 19, 17, 15, 12, 15, 12, 10, 8, 12, 14, 10, 7, 10}, 0.375f));
 }
 
+void GameSounds::RegisterLater(platform::audio::Mixer& mixer) {
+    // What the first screen needs first: the menu's music and the click of its buttons.
+    const std::vector<std::vector<int>> chords{{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}};
+    mixer.AddClipLater(MenuMusic, [chords] {
+        return MakeMusic(chords, {10, 15, 14, 12, 10, 12, 7, 99, 8, 12, 15, 12, 10, 7, 10, 99}, 0.5f);
+    });
+    mixer.AddClipLater(Click, MakeClick);
+    mixer.AddClipLater(SellPizza, MakeSale);
+    mixer.AddClipLater(ChefPrepare, MakePreparation);
+    mixer.AddClipLater(ElevatorMove, MakeElevator);
+    mixer.AddClipLater(ScooterEngine, MakeScooter);
+    mixer.AddClipLater(GameMusic, [chords] {
+        return MakeMusic(chords, {15, 14, 15, 19, 17, 15, 12, 15, 12, 10, 8, 12, 14, 10, 7, 10}, 0.375f);
+    });
+}
+
 void GameSounds::Install(platform::audio::AudioEngine* engine) {
-    if (engine) Register(engine->mixer());
+    if (engine) RegisterLater(engine->mixer());
     AudioSO::Shared().mixer = engine ? &engine->mixer() : nullptr;
 }
 

@@ -22,7 +22,10 @@ public:
 
     static std::vector<std::string> Names();
     static void Register(platform::audio::Mixer& mixer);
-    // Registers the clips and makes the engine's mixer the one the sound settings drive; nullptr detaches.
+    // The same, the clips made on the mixer's own thread (a sound asked for early starts when it is made).
+    static void RegisterLater(platform::audio::Mixer& mixer);
+    // Registers the clips (made later, off the game's start) and makes the engine's mixer the one the sound
+    // settings drive; nullptr detaches.
     static void Install(platform::audio::AudioEngine* engine);
 };
 

@@ -7,10 +7,52 @@ namespace platform::audio {
 
 float DecibelsToGain(float db) { return db <= -80 ? 0.0f : std::pow(10.0f, db / 20.0f); }
 
+Mixer::~Mixer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        toMake_.clear();
+    }
+    made_.notify_all();
+    if (maker_.joinable()) maker_.join();
+}
+
 void Mixer::AddClip(const std::string& name, AudioClip clip) {
     auto shared = std::make_shared<const AudioClip>(std::move(clip));
     std::lock_guard lock(mutex_);
-    clips_[name] = std::move(shared);
+    clips_[name] = shared;
+    expected_.erase(name);
+    // Voices that were asked for before the clip was ready start now.
+    for (auto& v : voices_)
+        if (!v.clip && v.clipName == name) v.clip = shared, v.position = 0;
+    std::erase_if(voices_, [](const Voice& v) { return v.clip && v.clip->samples.empty(); });
+    made_.notify_all();
+}
+
+void Mixer::AddClipLater(const std::string& name, std::function<AudioClip()> make) {
+    std::lock_guard lock(mutex_);
+    expected_[name] = true;
+    toMake_.emplace_back(name, std::move(make));
+    if (!maker_.joinable())
+        maker_ = std::thread([this] {
+            for (;;) {
+                std::pair<std::string, std::function<AudioClip()>> job;
+                {
+                    std::unique_lock wait(mutex_);
+                    made_.wait(wait, [this] { return stopping_ || !toMake_.empty(); });
+                    if (stopping_) return;
+                    job = std::move(toMake_.front());
+                    toMake_.pop_front();
+                }
+                AddClip(job.first, job.second());
+            }
+        });
+    made_.notify_all();
+}
+
+void Mixer::WaitForClips() {
+    std::unique_lock wait(mutex_);
+    made_.wait(wait, [this] { return expected_.empty() || stopping_; });
 }
 
 std::shared_ptr<const AudioClip> Mixer::FindClip(const std::string& name) const {
@@ -36,11 +78,16 @@ float Mixer::GainOf(const std::string& group) const {
 }
 
 bool Mixer::Start(uint64_t key, const std::string& clip, const std::string& group, float volume, float pitch, bool loop) {
-    auto c = FindClip(clip);
     std::lock_guard lock(mutex_);
     if (key) std::erase_if(voices_, [&](const Voice& v) { return v.key == key; });
+    auto it = clips_.find(clip);
+    std::shared_ptr<const AudioClip> c = it == clips_.end() ? nullptr : it->second;
+    if (!c && expected_.count(clip)) {
+        voices_.push_back({key, nullptr, clip, group, volume, pitch, loop});  // starts when the clip is made
+        return true;
+    }
     if (!c || c->samples.empty()) return false;
-    voices_.push_back({key, std::move(c), group, volume, pitch, loop});
+    voices_.push_back({key, std::move(c), clip, group, volume, pitch, loop});
     return true;
 }
 
@@ -74,6 +121,7 @@ void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard lock(mutex_);
     for (auto& v : voices_) {
+        if (!v.clip) continue;
         const auto& s = v.clip->samples;
         const double n = double(s.size());
         const double step = double(std::max(0.01f, v.pitch)) * v.clip->sampleRate / rate_;
@@ -92,7 +140,7 @@ void Mixer::Mix(float* out, int frames) {
             v.position += step;
         }
     }
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= double(v.clip->samples.size()); });
+    std::erase_if(voices_, [](const Voice& v) { return v.clip && !v.loop && v.position >= double(v.clip->samples.size()); });
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

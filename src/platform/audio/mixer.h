@@ -1,9 +1,13 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -19,8 +23,16 @@ float DecibelsToGain(float decibels);
 class Mixer {
 public:
     explicit Mixer(int outputRate = 44100) : rate_(outputRate) {}
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
 
     void AddClip(const std::string& name, AudioClip clip);
+    // Makes a clip on a thread of the mixer's own, in the order asked, off the path of whatever is starting;
+    // a voice started on it before it is ready waits, silent, and starts when it is.
+    void AddClipLater(const std::string& name, std::function<AudioClip()> make);
+    // Waits until every clip asked for later is made.
+    void WaitForClips();
     std::shared_ptr<const AudioClip> FindClip(const std::string& name) const;
 
     void SetGroupLevel(const std::string& group, float decibels);  // "Music", "SFX"
@@ -41,7 +53,8 @@ public:
 private:
     struct Voice {
         uint64_t key;
-        std::shared_ptr<const AudioClip> clip;
+        std::shared_ptr<const AudioClip> clip;  // null while it is being made
+        std::string clipName;
         std::string group;
         float volume, pitch;
         bool loop;
@@ -54,6 +67,13 @@ private:
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::map<std::string, float> levels_;
     std::vector<Voice> voices_;
+
+    // Clips still to make, and the thread making them.
+    std::map<std::string, bool> expected_;
+    std::deque<std::pair<std::string, std::function<AudioClip()>>> toMake_;
+    std::condition_variable made_;
+    bool stopping_ = false;
+    std::thread maker_;
 };
 
 }  // namespace platform::audio

@@ -65,10 +65,12 @@ uint64_t CommandList::DigestOf(size_t i) const {
     switch (c.kind) {
         case Command::Kind::Clear: d.Word(ColorBits(c.color)); break;
         case Command::Kind::Triangles: {
+            // Positions to the whole pixel, which is what the software rasteriser keeps of them: a shape
+            // that moved by less has not changed the picture.
             d.Word(c.image ? c.image->id : 0);
             const Vertex* v = VerticesOf(c);
             for (uint32_t k = 0; k < c.count; ++k) {
-                d.Float(v[k].position.x), d.Float(v[k].position.y);
+                d.Word(uint32_t(FloorInt(v[k].position.x)) | uint64_t(uint32_t(FloorInt(v[k].position.y))) << 32);
                 d.Word(ColorBits(v[k].color));
                 if (c.image) d.Float(v[k].uv.x), d.Float(v[k].uv.y);
             }
@@ -79,7 +81,8 @@ uint64_t CommandList::DigestOf(size_t i) const {
         case Command::Kind::Text: {
             const std::string_view t = TextOf(c);
             d.Bytes(t.data(), t.size());
-            d.Float(c.size), d.Float(c.at.x), d.Float(c.at.y);
+            d.Float(c.size);
+            d.Word(uint32_t(int(std::round(c.at.x))) | uint64_t(uint32_t(int(std::round(c.at.y)))) << 32);
             d.Word(ColorBits(c.color));
             break;
         }

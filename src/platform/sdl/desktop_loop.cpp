@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
@@ -111,6 +114,29 @@ struct EventPump {
         }
     }
 };
+// Whether the machine has a device a GPU driver draws through (Linux: a DRM node, or NVIDIA's).
+bool HasGpuDevice() {
+#ifdef __linux__
+    return access("/dev/dri", F_OK) == 0 || access("/dev/nvidia0", F_OK) == 0;
+#else
+    return true;
+#endif
+}
+
+// Whether an OpenGL renderer is a software rasteriser.
+bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    const std::string n = name;
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("Software Rasterizer") != std::string::npos || n.find("swrast") != std::string::npos;
+}
 }  // namespace
 
 void DesktopContext::RequestClose() const {
@@ -140,9 +166,24 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         SDL_Quit();
         return 1;
     }
+    // OpenGL drawn by the processor (Mesa's llvmpipe on a machine without a GPU) costs far more than SDL's own
+    // software renderer, which redraws only what changed straight into the window: use that one instead,
+    // unless a renderer was asked for. Without a GPU device there is nothing else to find out; with one,
+    // the OpenGL renderer says what draws it.
+    const char* askedRenderer = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool choose = !(askedRenderer && *askedRenderer);
     SDL_Renderer* sdlRenderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        choose && !HasGpuDevice() ? nullptr
+                                  : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (sdlRenderer && choose && DrawsOnTheProcessor(sdlRenderer)) {
+        SDL_DestroyRenderer(sdlRenderer);
+        sdlRenderer = nullptr;
+    }
+    if (!sdlRenderer) {
+        // The window's own pixels, not a texture that a software OpenGL would draw again.
+        if (choose) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!sdlRenderer) {
         Log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
         SDL_DestroyWindow(window);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/audio_engine.h"
@@ -52,6 +53,29 @@ TEST(AudioMixer, OverlappingOneShotsAddUpUnderTheirGroupLevel) {
     m.SetGroupLevel("SFX", 0);
     m.Mix(out.data(), 10);
     EXPECT_NEAR(out[18], 0.375f, 1e-5);
+}
+
+TEST(AudioMixer, ASoundAskedForBeforeItsClipIsMadeStartsWhenItIs) {
+    Mixer m;
+    std::mutex gate;
+    gate.lock();  // holds the making of the music until the test lets it go
+    m.AddClipLater("music", [&] {
+        std::lock_guard wait(gate);
+        return Constant(0.5f, 200);
+    });
+    m.AddClipLater("click", [] { return Constant(0.25f, 100); });
+    ASSERT_TRUE(m.Start(7, "music", "Music", 1, 1, true));
+    EXPECT_TRUE(m.IsPlaying(7));
+    std::vector<float> out(2 * 50);
+    m.Mix(out.data(), 50);
+    EXPECT_EQ(out[0], 0.0f) << "silent while the clip is made";
+    m.Change(7, 0.5f, 1);  // a fade goes on meanwhile
+    gate.unlock();
+    m.WaitForClips();
+    m.Mix(out.data(), 50);
+    EXPECT_NEAR(out[0], 0.25f, 1e-6) << "from the clip's start, at the volume it has reached";
+    EXPECT_NE(m.FindClip("click"), nullptr);
+    EXPECT_FALSE(m.Start(0, "never asked for", "SFX", 1, 1, false));
 }
 
 TEST(AudioMixer, PitchChangesHowLongAClipPlays) {
