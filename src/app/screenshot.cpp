@@ -10,6 +10,7 @@
 
 #include "app/app_scenes.h"
 #include "app/menu_screenshot.h"
+#include "menu/system_language.h"
 #include "platform/net/house_ad_sdk.h"
 #include "platform/net/url_opener.h"
 #include "platform/preference_store.h"
@@ -124,6 +125,7 @@ int TakeScreenshot(const AppOptions& options) {
         return 2;
     }
     RealFontMetrics font;  // labels that fit themselves measure as in the window
+    InstallDeviceLanguage();  // as in the window: the saved language, else the locale's
     // House ads only, so that the script's ad commands show in the picture; nothing else reaches the network.
     struct HouseAds {
         std::shared_ptr<platform::net::HouseAdSdk> sdk = std::make_shared<platform::net::HouseAdSdk>(HouseAdTipSettings());
