@@ -144,9 +144,7 @@ std::vector<Placed> GameLayoutCheck::WindowPanels(const World& world, const Layo
         const auto* ui = o->GetComponent<render::UiRect>();
         if (!window || !ui || !Visible(*o) || Skipped(*o, options)) continue;
         const Affine map = check_.renderer().UiMap(render::ResolveUiFrame(*ui));
-        const Rect panel = Centered(window->panelSize);
-        const Rect ribbon{-std::min(panel.w - 120, 640.0f) / 2, panel.y + panel.h - 70, std::min(panel.w - 120, 640.0f), 120};
-        const Rect r = Mapped(map, Union(panel, ribbon));
+        const Rect r = Mapped(map, Union(Centered(window->panelSize), art::WindowArt::Ribbon(window->panelSize)));
         if (r.w > 0.5f && r.h > 0.5f) out.push_back({o->name(), "", r, r, false});
     }
     return out;
@@ -227,9 +225,22 @@ std::vector<std::string> GameLayoutCheck::Check(const World& world, const std::s
         }
     }
     std::vector<std::string> out = check_.Problems(texts, buttons, WindowPanels(world, options), where, options);
+    auto say = [&](const std::string& what) { out.push_back(where + ": " + what); };
+
+    // A window's own buttons (its close button) keep off its title ribbon and the ribbon's outline.
+    for (const auto& o : world.objects()) {
+        auto* window = o->GetComponent<art::WindowArt>();
+        const auto* ui = o->GetComponent<render::UiRect>();
+        if (!window || !ui || !Visible(*o) || Skipped(*o, options)) continue;
+        const Rect ribbon = art::WindowArt::Ribbon(window->panelSize);
+        constexpr float kOutline = 6;
+        const Rect outlined{ribbon.x - kOutline, ribbon.y - kOutline, ribbon.w + 2 * kOutline, ribbon.h + 2 * kOutline};
+        const Rect r = Mapped(check_.renderer().UiMap(render::ResolveUiFrame(*ui)), outlined);
+        for (const Placed& b : buttons)
+            if (b.name.rfind(o->name() + "/", 0) == 0 && Overlap(b.plate, r)) say(b.name + " lies on the title ribbon of " + o->name());
+    }
     if (!worldToo || !restView) return out;
 
-    auto say = [&](const std::string& what) { out.push_back(where + ": " + what); };
     // What the interface lays over the world: its buttons and badges, the money plate, its texts.
     std::vector<Placed> cover = InterfaceButtons(world, options);
     for (const Placed& t : check_.VisibleTexts(world, options)) cover.push_back(t);

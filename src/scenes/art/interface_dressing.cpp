@@ -106,6 +106,13 @@ ButtonArt* Blue(ButtonArt* b) {
     return b;
 }
 
+// The red cross in a window's top right corner, clear of its title ribbon.
+void CloseButton(World& world, GameObject* window, Vec2 panel, std::function<void()> onPress) {
+    constexpr Vec2 kSize{110, 110};
+    Red(Button(world, window, "Close", art::WindowArt::CloseButtonAt(panel, kSize), kSize, "", std::move(onPress)))->icon =
+        ButtonArt::Icon::Close;
+}
+
 // A window over the whole screen (a little more, so a shrunken one still covers it) in the overlay.
 art::WindowMotion* MakeWindow(GameObject* w, GameObject* overlay, Vec2 panel, std::string title,
                               std::vector<art::WindowArt::Row> rows) {
@@ -160,7 +167,7 @@ void LevelUpControls(World& world, W* w, float mulY, art::WindowMotion* motion, 
         price->transform().SetParent(&buy->transform(), false);
         Label(price, {0.5f, 0.5f}, {0, -24}, {520, 70}, 50, Color::White());
     }
-    Red(Button(world, o, "Close", {400, 555}, {110, 110}, "", [w] { w->CloseButton(); }))->icon = ButtonArt::Icon::Close;
+    CloseButton(world, o, motion->panelSize, [w] { w->CloseButton(); });
 }
 
 void DressWorkerWindow(World& world, WorkerLevelUpWindow* w, GameObject* overlay, const std::string& title) {
@@ -210,7 +217,8 @@ void DressKitchenWindow(World& world, KitckenWindow* w, GameObject* overlay) {
 
 void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
     if (!w) return;
-    MakeWindow(&w->gameObject(), overlay, {860, 900}, "Manager", {});
+    constexpr Vec2 kPanel{880, 900};
+    MakeWindow(&w->gameObject(), overlay, kPanel, "Manager", {});
     GameObject* o = &w->gameObject();
     if (PlaceLabel(o, "Title", nullptr, {0, 440}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     LabelOf(w->roleText, {0, 300}, {760, 80}, 52, ink::outline);
@@ -231,7 +239,7 @@ void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
     }
     ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -250}, {300, 160}, "Cancel", [w] { w->CloseButton(); }));
     if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {280, 60}, 44, Color::White())) cancel->label.clear();
-    Red(Button(world, o, "Close", {370, 385}, {110, 110}, "", [w] { w->CloseButton(); }))->icon = ButtonArt::Icon::Close;
+    CloseButton(world, o, kPanel, [w] { w->CloseButton(); });
 }
 
 void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
@@ -254,7 +262,8 @@ void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
 void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     if (!card) return;
     GameObject* o = &card->gameObject();
-    MakeWindow(o, overlay, {820, 1180}, "Paused", {});
+    constexpr Vec2 kPanel{900, 1180};
+    MakeWindow(o, overlay, kPanel, "Paused", {});
     if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     auto words = [&](ButtonArt* b, const char* name, float size, Color color) {
         if (PlaceLabel(o, name, &b->gameObject(), {0, 0}, {b->gameObject().GetComponent<UiRect>()->sizeDelta.x - 40, 70},
@@ -275,7 +284,7 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     words(save, "ExportLabel", 42, ink::outline);
     ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -330}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
     words(title, "TitleLabel", 42, Color::White());
-    Red(Button(world, o, "Close", {350, 540}, {110, 110}, "", [card] { card->ResumeButton(); }))->icon = ButtonArt::Icon::Close;
+    CloseButton(world, o, kPanel, [card] { card->ResumeButton(); });
     // Where the export went: a line, the folder and the file name.
     GameObject* result = world.CreateGameObject(o->name() + "/ExportResult", o);
     result->AddComponent<Text>();

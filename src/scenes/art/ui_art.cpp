@@ -73,6 +73,17 @@ void ButtonArt::Draw(Canvas& c) {
     }
 }
 
+Rect WindowArt::Ribbon(Vec2 panelSize) {
+    const Rect p = Box(0, 0, panelSize.x, panelSize.y);
+    return Box(0, p.y + p.h - 10, std::min(p.w - 120, 640.0f), 120);
+}
+
+Vec2 WindowArt::CloseButtonAt(Vec2 panelSize, Vec2 size) {
+    constexpr float kOutline = 6, kGap = 4;
+    const float x = std::max(panelSize.x / 2 - size.x / 2 - 5, Ribbon(panelSize).w / 2 + kOutline + kGap + size.x / 2);
+    return {x, panelSize.y / 2 - size.y / 2 - 10};
+}
+
 void WindowArt::Draw(Canvas& c) {
     const Rect r = localRect();
     c.FillRect({r.x - r.w, r.y - r.h, r.w * 3, r.h * 3}, ink::dim);
@@ -81,7 +92,7 @@ void WindowArt::Draw(Canvas& c) {
     c.FillRoundedRect({p.x, p.y - 12, p.w, p.h + 12}, 50, Hex(0xd9b98a));
     c.FillRoundedRect(p, 50, ink::panel);
     // Title ribbon over the top edge.
-    const Rect ribbon = Box(0, p.y + p.h - 10, std::min(p.w - 120, 640.0f), 120);
+    const Rect ribbon = Ribbon(panelSize);
     c.FillRoundedRect({ribbon.x - 6, ribbon.y - 6, ribbon.w + 12, ribbon.h + 12}, 40, ink::outline);
     c.FillRoundedRect(ribbon, 36, ink::tomato);
     c.FillRoundedRect({ribbon.x + 16, ribbon.y + 66, ribbon.w - 32, 34}, 17, Color{1, 1, 1, 0.2f});

@@ -35,6 +35,10 @@ public:
     };
     std::vector<Row> rows;
     void Draw(Canvas& c) override;
+    // The title ribbon over the panel's top edge, in the window's units (its outline not included).
+    static Rect Ribbon(Vec2 panelSize);
+    // Where a close button of `size` sits: in the panel's top right corner, clear of the ribbon.
+    static Vec2 CloseButtonAt(Vec2 panelSize, Vec2 size);
 };
 
 // The band across the top of the screen behind the money and the badges.
