@@ -16,13 +16,6 @@
 namespace pizzeria::test {
 namespace {
 
-struct Language {
-    const char* name;
-    int code;
-};
-const Language kLanguages[] = {{"English", LanguageCode::English}, {"Dutch", LanguageCode::Dutch},
-                               {"French", LanguageCode::French},   {"German", LanguageCode::German},
-                               {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
 
 // The layout check over the game scene as the app builds it, played by the runner: every state a floor goes
 // through (for sale, bought, busy with piles, managed, boosting, recharging), the elevator and the delivery on
@@ -123,7 +116,7 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
     const auto scratch = std::filesystem::temp_directory_path() / ("pizzeria-" + std::to_string(::getpid()));
     const auto exports = scratch / "share/exports";
     Do("money 1e6\nmanager chef 0\nhire\nmanager elevator\nhire\nmanager delivery\nhire\nbuy-floor 1\nwait 2\n");
-    for (const Language& l : kLanguages) {
+    for (const CheckedLanguage& l : kLanguages) {
         world().preferences().SetInt("Lang", l.code);
         // A new run in the language; the welcome-back window of the restart is claimed first.
         Do("restart\nwait 1\nclaim\nwait 1\nmoney 2e6\n");

@@ -9,13 +9,6 @@
 namespace pizzeria::test {
 namespace {
 
-struct Language {
-    const char* flag;  // "Canvas/Languages/<flag>"
-    int code;
-};
-const Language kLanguages[] = {{"English", LanguageCode::English}, {"Dutch", LanguageCode::Dutch},
-                               {"French", LanguageCode::French},   {"German", LanguageCode::German},
-                               {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
 
 // The layout check over every window of the menu as the app builds it, in six languages, on a portrait and a
 // landscape screen: no text past its plate, no labels over each other, nothing off the screen.
@@ -32,19 +25,19 @@ protected:
         check.reset();
     }
 
-    std::string Where(const Language& l, const std::string& what) const {
-        return std::string(l.flag) + (GetParam() ? ", landscape" : ", portrait") + ", " + what;
+    std::string Where(const CheckedLanguage& l, const std::string& what) const {
+        return std::string(l.name) + (GetParam() ? ", landscape" : ", portrait") + ", " + what;
     }
     void Expect(const std::vector<std::string>& problems) {
         for (const std::string& p : problems) ADD_FAILURE() << p;
     }
-    void CheckScreen(const Language& l, const std::string& what) {
+    void CheckScreen(const CheckedLanguage& l, const std::string& what) {
         check->LayOut(world());
         Expect(check->Check(world(), Where(l, what)));
     }
     // One window on its own: opened as its animator opens it, unless `open` opens it (a tap on the menu); `then`
     // may fill or tap it before it is measured.
-    void CheckWindow(const Language& l, const std::string& window, const std::function<void()>& then = {},
+    void CheckWindow(const CheckedLanguage& l, const std::string& window, const std::function<void()>& then = {},
                      const std::function<void()>& open = {}, const std::string& what = "") {
         GameObject* o = Object("Canvas/" + window);
         ASSERT_NE(o, nullptr) << window;
@@ -68,8 +61,8 @@ protected:
         }
         Wait(0.5);
     }
-    void Choose(const Language& l) {
-        Tap(std::string("Canvas/Languages/") + l.flag);
+    void Choose(const CheckedLanguage& l) {
+        Tap(std::string("Canvas/Languages/") + l.name);
         Wait(0.5);
         ASSERT_EQ(prefs().GetInt("Lang", -1), l.code);
     }
@@ -80,7 +73,7 @@ protected:
 TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {
     OpenMenu();
     // Signed out.
-    for (const Language& l : kLanguages) {
+    for (const CheckedLanguage& l : kLanguages) {
         Choose(l);
         CheckScreen(l, "title screen");
         CheckWindow(l, "NewsWindow");
@@ -103,7 +96,7 @@ TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {
     ASSERT_TRUE(AuthenticationManager::IsLoggedIn());
     Tap("Canvas/NewsletterPopUp/Panel/CloseButton");
     Wait(0.5);
-    for (const Language& l : kLanguages) {
+    for (const CheckedLanguage& l : kLanguages) {
         Choose(l);
         CheckScreen(l, "title screen, logged in");
         CheckWindow(l, "AccountPopUp");
@@ -111,7 +104,7 @@ TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {
     }
     SeedPlayers(99, [](int i) { return i % 3 ? "Chef " + std::to_string(i) : "Wolfgang Wunderbackofen " + std::to_string(i % 10); },
                 [](int i) { return 2000000000 - i * 7; });
-    for (const Language& l : kLanguages) {
+    for (const CheckedLanguage& l : kLanguages) {
         Choose(l);
         auto open = [&] { Tap("Canvas/LeaderboardButton"); };
         CheckWindow(l, "LeaderboardWindow", {}, open, ", 100 scores");
@@ -135,7 +128,7 @@ TEST_P(MenuLayout, TheHouseAdsKeepTheirTextsOnTheirPlates) {
         void OnAdShowClick(const std::string&) override {}
         void OnAdShowComplete(const std::string&, platform::net::AdsShowCompletionState) override {}
     } listener;
-    for (const Language& l : kLanguages) {
+    for (const CheckedLanguage& l : kLanguages) {
         prefs().SetInt("Lang", l.code);
         world().LoadSceneNow("GameScene");
         check->LayOut(world());

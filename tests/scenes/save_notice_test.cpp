@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 
 const char* const kEnglish = "The save cannot be written: progress will not be kept";
 
-struct Language {
-    const char* name;
-    int code;
-};
-const Language kLanguages[] = {{"English", LanguageCode::English}, {"Dutch", LanguageCode::Dutch},
-                               {"French", LanguageCode::French},   {"German", LanguageCode::German},
-                               {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
 
 std::string TextOf(World& world, const std::string& name) {
     for (const auto& o : world.objects())
@@ -102,7 +95,7 @@ TEST_F(SaveNoticeTest, AReadOnlySaveIsSaidToKeepNothingInEveryLanguageOnBothScre
             const int width = wide ? 960 : 540, height = wide ? 540 : 960;
             LayoutCheck check({float(width), float(height)});
             if (!check.hasFont()) return std::vector<std::string>{"no font for the layout check"};
-            for (const Language& l : kLanguages) {
+            for (const CheckedLanguage& l : kLanguages) {
                 const std::string where = std::string(l.name) + (wide ? ", landscape, " : ", portrait, ");
                 world.preferences().SetInt("Lang", l.code);  // in memory: nothing reaches the file
                 const std::string said = LanguageTables::Text("save_not_kept", kEnglish);

@@ -20,23 +20,10 @@ using namespace platform;
 using render::Affine;
 using render::Rect;
 using Placed = LayoutCheck::Placed;
+using namespace layout;
 constexpr float kWorldTextUnitsPerPoint = 0.01f;  // as the renderer draws a world label
 constexpr float kSlack = 1.5f;
 
-bool Visible(const GameObject& o) { return o.activeInHierarchy() && !o.IsDestroyed() && render::GroupAlpha(o) > 0.01f; }
-
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.w <= 0 && a.h <= 0) return b;
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-    return w > 2 * kSlack && h > 2 * kSlack;
-}
 
 Rect Mapped(const Affine& map, Rect local) {
     const Vec2 a = map.Apply({local.x, local.y}), b = map.Apply({local.x + local.w, local.y + local.h});
@@ -61,18 +48,6 @@ Rect CenteredInk(const Affine& map, Vec2 at, const std::string& text, float size
         ink = Union(ink, {origin.x + run.topLeft.x, origin.y + run.topLeft.y, run.width, metrics.LineHeight(run.size)});
     }
     return ink;
-}
-
-
-bool Skipped(const GameObject& o, const LayoutCheck::Options& options) {
-    const std::string& n = o.name();
-    if (!options.only.empty() && n != options.only &&
-        !(n.size() > options.only.size() && n.compare(0, options.only.size(), options.only) == 0 && n[options.only.size()] == '/'))
-        return true;
-    if (!options.skip) return false;
-    for (const Transform* t = &o.transform(); t; t = t->parent())
-        if (options.skip(t->gameObject())) return true;
-    return false;
 }
 }  // namespace
 
@@ -130,7 +105,7 @@ std::vector<Placed> GameLayoutCheck::InterfaceButtons(const World& world, const 
     for (const auto& o : world.objects()) {
         auto* button = o->GetComponent<art::ButtonArt>();
         const auto* ui = o->GetComponent<render::UiRect>();
-        if (!button || !ui || !Visible(*o) || Skipped(*o, options)) continue;
+        if (!button || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
         const Rect r = Mapped(check_.renderer().UiMap(render::ResolveUiFrame(*ui)), render::ResolveUiFrame(*ui).localRect);
         if (r.w > 0.5f && r.h > 0.5f) out.push_back({o->name(), "", r, r, false});
     }
@@ -142,7 +117,7 @@ std::vector<Placed> GameLayoutCheck::WindowPanels(const World& world, const Layo
     for (const auto& o : world.objects()) {
         auto* window = o->GetComponent<art::WindowArt>();
         const auto* ui = o->GetComponent<render::UiRect>();
-        if (!window || !ui || !Visible(*o) || Skipped(*o, options)) continue;
+        if (!window || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
         const Affine map = check_.renderer().UiMap(render::ResolveUiFrame(*ui));
         const Rect r = Mapped(map, Union(Centered(window->panelSize), art::WindowArt::Ribbon(window->panelSize)));
         if (r.w > 0.5f && r.h > 0.5f) out.push_back({o->name(), "", r, r, false});
@@ -155,7 +130,7 @@ std::vector<Placed> GameLayoutCheck::ArtLabels(const World& world, const LayoutC
     for (const auto& o : world.objects()) {
         auto* b = o->GetComponent<art::ButtonArt>();
         const auto* ui = o->GetComponent<render::UiRect>();
-        if (!b || !ui || !Visible(*o) || Skipped(*o, options)) continue;
+        if (!b || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
         const render::UiFrame f = render::ResolveUiFrame(*ui);
         const Affine map = check_.renderer().UiMap(f);
         const Rect r = f.localRect, plate = Mapped(map, r);
@@ -231,7 +206,7 @@ std::vector<std::string> GameLayoutCheck::Check(const World& world, const std::s
     for (const auto& o : world.objects()) {
         auto* window = o->GetComponent<art::WindowArt>();
         const auto* ui = o->GetComponent<render::UiRect>();
-        if (!window || !ui || !Visible(*o) || Skipped(*o, options)) continue;
+        if (!window || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
         const Rect ribbon = art::WindowArt::Ribbon(window->panelSize);
         constexpr float kOutline = 6;
         const Rect outlined{ribbon.x - kOutline, ribbon.y - kOutline, ribbon.w + 2 * kOutline, ribbon.h + 2 * kOutline};

@@ -20,14 +20,6 @@ using render::Rect;
 using render::Affine;
 constexpr float kSlack = 1.5f;  // pixels: rounding of glyph positions, never a visible fault
 
-bool Visible(const GameObject& o) { return o.activeInHierarchy() && render::GroupAlpha(o) > 0.01f; }
-
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.w <= 0 && a.h <= 0) return b;
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 Rect Intersection(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -35,11 +27,6 @@ Rect Intersection(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-    return w > 2 * kSlack && h > 2 * kSlack;
-}
 
 bool Inside(const Rect& inner, const Rect& outer) {
     return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
@@ -68,6 +55,24 @@ render::TextStyle StyleOf(const Text& t) {
 }
 }  // namespace
 
+namespace layout {
+bool Visible(const GameObject& o) { return o.activeInHierarchy() && !o.IsDestroyed() && render::GroupAlpha(o) > 0.01f; }
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.w <= 0 && a.h <= 0) return b;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 2 * kSlack && h > 2 * kSlack;
+}
+}  // namespace layout
+using namespace layout;
+
 LayoutCheck::LayoutCheck(Vec2 screenPixels)
     : fonts_(std::make_shared<sdl::FontCache>(sdl::LocateFont())), device_(screenPixels), renderer_(device_) {
     render::TextMetrics::SetActive(fonts_.get());  // what self-fitting labels measure with, as in the window
@@ -81,7 +86,7 @@ void LayoutCheck::LayOut(World& world) {
     renderer_.Render(world);
 }
 
-bool LayoutCheck::Skipped(const GameObject& o, const Options& options) const {
+bool LayoutCheck::Skipped(const GameObject& o, const Options& options) {
     if (!options.only.empty()) {
         bool under = false;
         for (const Transform* t = &o.transform(); t && !under; t = t->parent()) under = t->gameObject().name() == options.only;

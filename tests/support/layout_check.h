@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/game_seams.h"
 #include "platform/render/null_render_device.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/text_layout.h"
@@ -11,6 +12,23 @@
 #include "platform/world.h"
 
 namespace pizzeria::test {
+
+// The six languages the game ships, each as its flag in the menu names it.
+struct CheckedLanguage {
+    const char* name;
+    int code;
+};
+inline constexpr CheckedLanguage kLanguages[] = {
+    {"English", LanguageCode::English}, {"Dutch", LanguageCode::Dutch},     {"French", LanguageCode::French},
+    {"German", LanguageCode::German},   {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
+
+// What the checks share: what counts as seen, and rects in window pixels.
+namespace layout {
+bool Visible(const platform::GameObject& o);
+platform::render::Rect Union(const platform::render::Rect& a, const platform::render::Rect& b);
+// More than the rounding of glyph positions on both axes.
+bool Overlap(const platform::render::Rect& a, const platform::render::Rect& b);
+}  // namespace layout
 
 // What one check looks at and lets pass.
 struct LayoutCheckOptions {
@@ -71,9 +89,11 @@ public:
                                       const std::vector<Placed>& panels, const std::string& where,
                                       const Options& options) const;
 
+    // Whether options leave the object out (not under `only`, or under something `skip` names).
+    static bool Skipped(const platform::GameObject& object, const Options& options);
+
 private:
     platform::render::Rect ToPixels(const platform::GameObject& object, platform::render::Rect local) const;
-    bool Skipped(const platform::GameObject& object, const Options& options) const;
 
     std::shared_ptr<platform::sdl::FontCache> fonts_;
     platform::render::NullRenderDevice device_;
