@@ -6,16 +6,6 @@
 
 namespace pizzeria {
 namespace {
-// The text of a key in the language in force, or the English one.
-std::string Translated(const std::string& key, const std::string& english) {
-    const std::string table = LanguageTables::TableName(LanguageTables::ChosenLanguage());
-    LanguageTables::Entries entries;
-    if (table.empty() || !LanguageTables::loader || !LanguageTables::loader(table, entries)) return english;
-    for (const auto& [k, v] : entries)
-        if (k == key && !v.empty()) return v;
-    return english;
-}
-
 struct Tip {
     const char* key;
     const char* english;
@@ -31,8 +21,8 @@ constexpr Tip kTips[] = {
 platform::net::HouseAdCard HouseAdTip(bool rewarded, int n) {
     const int count = int(std::size(kTips));
     const Tip& tip = kTips[((n % count) + count) % count];
-    return {Translated("tip", "Tip"), rewarded ? Translated("watch_to_the_end", "Watch to the end") : "",
-            Translated(tip.key, tip.english)};
+    return {LanguageTables::Text("tip", "Tip"), rewarded ? LanguageTables::Text("watch_to_the_end", "Watch to the end") : "",
+            LanguageTables::Text(tip.key, tip.english)};
 }
 
 platform::net::HouseAdSettings HouseAdTipSettings() {
