@@ -136,6 +136,7 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     Label(Element(w, "Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, headline ? 170.0f : 230.0f}, {760, 230}), says.text,
           44, brown, true);
     Pizza(w, card, {0, -170}, 320);
+    countdownSeconds_ = -1;
     countdown_ = Label(Element(w, "Countdown", card, {0.5f, 0}, {0.5f, 0}, {0, rewarded ? 90.0f : 150.0f}, {780, 80}), "", 48, brown);
     if (rewarded) {
         GameObject* track = Element(w, "Progress", card, {0.5f, 0}, {0.5f, 0}, {0, 160}, {640, 28});
@@ -185,6 +186,14 @@ void HouseAdSdk::Finish(AdsShowCompletionState state) {
     Queue(Identity(l), [l, placement, state] { l->OnAdShowComplete(placement, state); });
 }
 
+void HouseAdSdk::ShowCountdown(int seconds) {
+    if (!countdown_ || seconds == countdownSeconds_) return;
+    countdownSeconds_ = seconds;
+    if (seconds <= 0) countdown_->text.clear();
+    else if (rewarded_) countdown_->text = Say("ad_reward_in", "Reward in {n} s", seconds);
+    else countdown_->text = Say("ad_close_in", "Close in {n} s", seconds);
+}
+
 void HouseAdSdk::Poll() {
     if (showListener_) {
         FitToScreen();
@@ -194,13 +203,13 @@ void HouseAdSdk::Poll() {
             if (left <= 0) {
                 Finish(AdsShowCompletionState::Completed);
             } else {
-                if (countdown_) countdown_->text = Say("ad_reward_in", "Reward in {n} s", int(std::ceil(left)));
+                ShowCountdown(int(std::ceil(left)));
                 if (progress_) progress_->SetFillAmount(float(elapsed / settings_.rewardedLength));
             }
         } else {
             const double left = settings_.interstitialCloseAfter - elapsed;
             if (left <= 0 && closeButton_ && !closeButton_->activeSelf()) closeButton_->SetActive(true);
-            if (countdown_) countdown_->text = left > 0 ? Say("ad_close_in", "Close in {n} s", int(std::ceil(left))) : "";
+            ShowCountdown(left > 0 ? int(std::ceil(left)) : 0);
         }
     }
     auto now = std::move(answers_);

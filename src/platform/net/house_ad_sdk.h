@@ -57,6 +57,8 @@ private:
     void BuildOverlay(bool rewarded);
     void Queue(const void* listener, std::function<void()> call);
     std::string Say(const std::string& key, const std::string& english, int seconds = 0) const;
+    // Writes the countdown's line for `seconds` left (none at 0), only when the second shown changes.
+    void ShowCountdown(int seconds);
 
     HouseAdSettings settings_;
     struct Answer {
@@ -74,6 +76,7 @@ private:
     bool rewarded_ = false;
     double shownAt_ = -1;
     int shownCount_ = 0;
+    int countdownSeconds_ = -1;  // the seconds the countdown shows; -1 before its first line
 };
 
 }  // namespace platform::net
