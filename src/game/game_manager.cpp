@@ -71,6 +71,19 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
         // The clock waits for the claim only when there is a window to claim; otherwise (earnings locked, no
         // stamp, an unreadable or future one) it goes on at once, or "LastOnline" would stop being written.
         if (!offline || !offline->isOpen) StartTimeSequence();
+        if (paused_) return;  // the pause card still stands: the game waits for its resume
+        if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(true);
+        ScheduleAds(40);
+    }
+}
+
+void GameManager::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(false);
+        CancelInvoke(SHOW_AD_NAME);
+    } else if (world().hasFocus()) {  // without the focus, its return sets the game going
         if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(true);
         ScheduleAds(40);
     }

@@ -43,6 +43,10 @@ public:
     void ReturnToMenuAndSignUp();
     // Back to the title screen, leaving as a focus loss leaves: stamped, reported, paused.
     void ReturnToMenu();
+    // The pause card: while paused the game stands still and no interstitial or rating prompt is scheduled,
+    // whatever the focus does; the clock goes on. Resuming with the focus sets the game going again.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
 
     // The display text of an amount: cut (not rounded) to two decimals in thousands-steps with a unit.
     static std::string GetStringPrice(double value) { return PriceText::GetStringPrice(value); }
@@ -50,6 +54,7 @@ public:
     static std::optional<float> ParseInterval(const std::string& body);
 
 private:
+    bool paused_ = false;
     void ShowAd();
     void ScheduleAds(float firstDelay);
     void StampLastOnline();

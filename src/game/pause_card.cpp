@@ -10,6 +10,7 @@
 #include "economy/save_transfer.h"
 #include "game/game_manager.h"
 #include "platform/date_time.h"
+#include "services/ads_manager.h"
 #include "toolkit/back_key.h"
 
 namespace pizzeria {
@@ -26,6 +27,13 @@ std::string ShownFolder(const std::filesystem::path& folder) {
     if (shown.empty() || shown.back() != '/') shown += '/';
     return shown;
 }
+
+// The game stands still (and its ads wait) while the card is up; without a game manager only the per-frame
+// logic does.
+void Hold(World& world, bool paused) {
+    if (auto* gm = GameManager::Instance.get()) return gm->SetPaused(paused);
+    if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(!paused && world.hasFocus());
+}
 }  // namespace
 
 void PauseCard::Awake() {
@@ -33,33 +41,29 @@ void PauseCard::Awake() {
     BackKey::Listen(this, [this] { OnBack(); });
 }
 
-void PauseCard::Update() {
-    if (isOpen && UpdateManager::Instance && UpdateManager::Instance->enabled()) UpdateManager::Instance->SetEnabled(false);
-}
-
-void PauseCard::OnApplicationFocus(bool) { Update(); }
-
 void PauseCard::OnDestroy() {
     BackKey::Stop(this);
     if (Instance.get() == this) Instance = nullptr;
 }
 
-void PauseCard::OnBack() { isOpen ? ResumeButton() : Open(); }
+void PauseCard::OnBack() {
+    if (AdsManager::Instance && AdsManager::Instance->showing()) return;
+    isOpen ? ResumeButton() : Open();
+}
 
 void PauseCard::Open() {
     if (isOpen) return;
     isOpen = true;
     SetText(exportText, "");
     GameSeams::ClickSFX();
-    if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(false);
+    Hold(world(), true);
     if (anim) anim->SetTrigger("Open");
 }
 
 void PauseCard::ResumeButton() {
     if (!isOpen) return;
     isOpen = false;
-    // Without focus the game stays paused; the focus return switches the per-frame logic on again.
-    if (UpdateManager::Instance && world().hasFocus()) UpdateManager::Instance->SetEnabled(true);
+    Hold(world(), false);
     if (anim) anim->SetTrigger("Close");
 }
 

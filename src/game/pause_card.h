@@ -18,14 +18,11 @@ public:
     static inline std::filesystem::path exportFolder;
     std::filesystem::path lastExport;
 
-    PauseCard() { ReceiveUpdates(); }
     void Awake() override;
-    // Keep the game still while the card is up, whatever switched it on again (a focus return).
-    void Update() override;
-    void OnApplicationFocus(bool hasFocus) override;
     void OnDestroy() override;
 
-    void OnBack();  // the back key: opens the card, or resumes when it is open
+    // The back key: opens the card, or resumes when it is open. While an ad shows the key is the ad's.
+    void OnBack();
     void Open();
     void ResumeButton();
     void MusicButton();

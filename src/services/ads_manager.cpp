@@ -65,6 +65,10 @@ void AdsManager::RequestShow(const std::string& placement) {
     net::AdSdk::Current().Show(placement, this);
 }
 
+bool AdsManager::showing() const {
+    return ModalInput::IsUp(ModalOwner(interestialAdID)) || ModalInput::IsUp(ModalOwner(rewardAdID));
+}
+
 void AdsManager::ShowEnded(const std::string& placement) { ModalInput::SetUp(ModalOwner(placement), false); }
 
 void AdsManager::ShowInterstitialAd(Callback magicShowAd) {

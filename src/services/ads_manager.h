@@ -66,6 +66,8 @@ public:
 
     // An interstitial that is due but waits for the pointer to be released (a gesture under way).
     bool interstitialHeld() const { return held_; }
+    // An ad owns the screen: from its request until the SDK's outcome.
+    bool showing() const;
 
 private:
     static void Raise(std::vector<Callback>& list);

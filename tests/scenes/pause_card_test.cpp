@@ -9,10 +9,13 @@
 #include "economy/save_transfer.h"
 #include "frame/update_manager.h"
 #include "game/pause_card.h"
+#include "platform/net/house_ad_sdk.h"
 #include "production/chef.h"
 #include "production/kitchen.h"
 #include "production/offline_earnings_manager.h"
 #include "scenes/dressed_game_scene.h"
+#include "services/ads_manager.h"
+#include "services/house_ad_tips.h"
 #include "toolkit/back_key.h"
 #include "toolkit/modal_input.h"
 
@@ -61,6 +64,23 @@ TEST_F(PauseCardTest, TheBackKeyPausesTheGameAndResumesIt) {
     runner->Advance(0.5);
     EXPECT_FALSE(Card().isOpen);
     EXPECT_FALSE(CardShown());
+}
+
+TEST_F(PauseCardTest, NoAdComesOverThePausedGameAndWhileAnAdShowsTheBackKeyIsTheAds) {
+    auto ads = std::make_shared<platform::net::HouseAdSdk>(HouseAdTipSettings());
+    platform::net::AdSdk::Install(ads);
+    Execute("ad interstitial");  // the game's ads come up (too early for one to show)
+    Execute("back");
+    runner->Advance(400);  // past the first interstitial's time and its interval
+    EXPECT_FALSE(AdsManager::Instance->showing());
+    EXPECT_FALSE(UpdateManager::Instance->enabled());
+
+    Execute("back");  // resumed: the interstitials come again (after the first play's rating prompt)
+    runner->Advance(300);
+    EXPECT_TRUE(AdsManager::Instance->showing());
+    Execute("back");  // the ad's, as on a phone: the card does not open behind it
+    EXPECT_FALSE(Card().isOpen);
+    platform::net::AdSdk::Install(nullptr);
 }
 
 TEST_F(PauseCardTest, TheSoundSwitchesAreStoredAndShown) {
