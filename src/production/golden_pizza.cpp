@@ -1,5 +1,6 @@
 #include "production/golden_pizza.h"
 
+#include "economy/checked_read.h"
 #include "economy/player_save.h"
 #include "economy/save_backups.h"
 #include "economy/save_checks.h"
@@ -7,18 +8,7 @@
 namespace pizzeria {
 
 int GoldenPizza::GetPizzaCount() {
-    const platform::PreferenceStore::Value* v = World::Current()->preferences().Find(GOLDEN_PIZZA_KEY);
-    if (!v) return 0;
-    const int* count = std::get_if<int>(v);
-    if (!count) {
-        KeepUnreadableAside(GOLDEN_PIZZA_KEY, *v, "stored as another type than an int");
-        return 0;
-    }
-    if (auto why = SaveChecks::GoldenPizzaCount(*count)) {
-        KeepUnreadableAside(GOLDEN_PIZZA_KEY, *v, *why);
-        return 0;
-    }
-    return *count;
+    return ReadChecked<int>(GOLDEN_PIZZA_KEY, 0, "an int", SaveChecks::GoldenPizzaCount);
 }
 
 void GoldenPizza::AcceptButton() {
