@@ -44,8 +44,8 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
   --restore-backup NAME replace the save by the backup NAME (from --list-backups), keeping
                         the save it replaces as a backup
   --wait-for-save SECONDS
-                        headless on a --data-dir that another copy of the game is using:
-                        wait this long for it to end, then fail (default 10)
+                        headless (or a picture) on a --data-dir that another copy of the
+                        game is using: wait this long for it to end, then fail (default 10)
   --version             print the game's version
   --help                show this text
 )";

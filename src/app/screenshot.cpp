@@ -11,6 +11,7 @@
 #include "app/app_scenes.h"
 #include "app/menu_screenshot.h"
 #include "menu/system_language.h"
+#include "platform/instance_lock.h"
 #include "platform/net/house_ad_sdk.h"
 #include "platform/net/url_opener.h"
 #include "platform/preference_store.h"
@@ -119,6 +120,12 @@ int MenuScreenshot(const AppOptions& options, int width, int height) {
 
 int TakeScreenshot(const AppOptions& options) {
     const int width = options.landscape ? kLongSide : kShortSide, height = options.landscape ? kShortSide : kLongSide;
+    // A picture of a saved game plays on that save: like any copy of the game, one at a time.
+    platform::InstanceLock lock;
+    if (!options.dataDir.empty() && !lock.Acquire(options.dataDir, options.waitForSave)) {
+        std::fprintf(stderr, "pizzeria: %s (waited %g s for it to end)\n", lock.error().c_str(), options.waitForSave);
+        return 1;
+    }
     if (options.scene == "MainMenuScene") return MenuScreenshot(options, width, height);
     if (options.scene != "GameScene") {
         std::fprintf(stderr, "pizzeria: no scene named %s\n", options.scene.c_str());

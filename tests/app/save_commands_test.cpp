@@ -179,6 +179,13 @@ TEST_F(SaveCommandsTest, ASecondCopyOnTheSameSaveSaysSoAndLeavesTheSaveAlone) {
     AppOptions window;
     window.dataDir = dir.string();
     EXPECT_EQ(RunDesktop(window), 1);  // before any window opens
+    AppOptions picture;  // a picture of the game saved there plays on the save too
+    picture.dataDir = dir.string();
+    picture.screenshot = (root / "picture.png").string();
+    picture.scene = "GameScene";
+    picture.waitForSave = 0.2;
+    EXPECT_EQ(RunDesktop(picture), 1);
+    EXPECT_FALSE(fs::exists(root / "picture.png"));
     AppOptions exp;
     exp.exportSave = (root / "x.json").string();
     EXPECT_EQ(Command(exp), 1);
