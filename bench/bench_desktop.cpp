@@ -31,6 +31,7 @@
 
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/offscreen_target.h"
+#include "bench_tower.h"
 #include "runner/headless_runner.h"
 
 extern char** environ;
@@ -49,26 +50,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // Figures for the table printed at the end.
 std::map<std::string, double> figures;
 
-void Run(HeadlessRunner& runner, const std::string& line) {
-    std::ostringstream out;
-    std::string error;
-    if (!runner.Execute(line, out, error)) std::fprintf(stderr, "bench: %s: %s\n", line.c_str(), error.c_str());
-}
-
-// A tower of this many floors, each kitchen with its manager, and the elevator and delivery managers hired.
-void BuildAutomatedTower(HeadlessRunner& runner, int floors) {
-    Run(runner, "money 1e60");
-    for (int i = 1; i < floors; ++i) Run(runner, "buy-floor " + std::to_string(i));
-    for (int i = 0; i < floors; ++i) {
-        Run(runner, "manager chef " + std::to_string(i));
-        Run(runner, "hire");
-    }
-    for (const char* who : {"elevator", "delivery"}) {
-        Run(runner, std::string("manager ") + who);
-        Run(runner, "hire");
-    }
-    runner.Advance(2);
-}
+using bench::BuildAutomatedTower;
 
 // ---- Offscreen frames -------------------------------------------------------------------------------------
 

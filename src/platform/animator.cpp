@@ -10,7 +10,9 @@ void Animator::SetTrigger(const std::string& name) {
     if (!enabled()) return;
     state_ = name;
     stateTime_ = 0;
-    endPending_ = motions_.count(name) != 0;
+    auto it = motions_.find(name);
+    endPending_ = it != motions_.end();
+    pending_ = endPending_ ? &it->second : nullptr;  // map nodes stay where they are
 }
 
 void Animator::ResetTrigger(const std::string&) {}
@@ -26,11 +28,9 @@ const std::string& Animator::lastTrigger() const {
 
 void Animator::Update() {
     stateTime_ += Time::deltaTime();
-    if (!endPending_) return;
-    auto it = motions_.find(state_);
-    if (it == motions_.end() || stateTime_ < it->second.seconds) return;
+    if (!endPending_ || !pending_ || stateTime_ < pending_->seconds) return;
     endPending_ = false;
-    if (it->second.onEnd) it->second.onEnd();
+    if (pending_->onEnd) pending_->onEnd();
 }
 
 }  // namespace platform

@@ -38,6 +38,7 @@ private:
     std::string state_;
     float stateTime_ = 0;
     bool endPending_ = false;
+    const Motion* pending_ = nullptr;  // the motion playing, found when it was triggered
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->act
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) world().NoteActivation();
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
     if (enabled) {
         OnEnable();

@@ -15,16 +15,18 @@ GameObject* GameObject::parent() const {
     return transform_.parent() ? &transform_.parent()->gameObject() : nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent())
-        if (!o->active_) return false;
-    return true;
+void GameObject::RefreshHierarchyActive() {
+    const GameObject* up = parent();
+    hierarchyActive_ = active_ && (!up || up->hierarchyActive_);
+    for (Transform* child : transform_.children()) child->gameObject().RefreshHierarchyActive();
 }
 
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     const bool parentActive = !parent() || parent()->activeInHierarchy();
     active_ = active;
+    RefreshHierarchyActive();  // before the hooks, which may ask
+    world_.NoteActivation();
     if (parentActive) PropagateActivation(active);
 }
 

@@ -25,7 +25,8 @@ public:
 
     void SetActive(bool active);
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are (de)activated and moved between parents: asked for all the time.
+    bool activeInHierarchy() const { return hierarchyActive_; }
 
     int layer = 0;
 
@@ -53,13 +54,16 @@ public:
 
 private:
     friend class World;
+    friend class Transform;
     void Attach(std::unique_ptr<Component> component);
+    void RefreshHierarchyActive();
     void PropagateActivation(bool nowActive);
 
     World& world_;
     std::string name_;
     Transform transform_;
     bool active_ = true;
+    bool hierarchyActive_ = true;
     bool surviveLoads_ = false;
     bool pendingDestroy_ = false;
     std::vector<std::unique_ptr<Component>> components_;

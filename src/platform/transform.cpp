@@ -30,23 +30,43 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     owner_.world().NoteStructureChange();
+    owner_.RefreshHierarchyActive();
     if (worldPositionStays) {
         SetPosition(world);
         SetEulerZ(worldRot);
     }
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition;
-    return parent_->position() + Rotate(Mul(parent_->lossyScale(), localPosition), parent_->eulerZ());
+namespace {
+// The world position, scale and rotation of a transform, worked out from its root down in one pass: the
+// same arithmetic, in the same order, as asking each level of its parent again.
+struct Placed {
+    Vec3 position, scale;
+    float eulerZ;
+};
+Placed Place(const Transform& t) {
+    const Transform* chain[64];
+    int n = 0;
+    for (const Transform* p = &t; p && n < 64; p = p->parent()) chain[n++] = p;
+    Placed r{chain[n - 1]->localPosition, chain[n - 1]->localScale, chain[n - 1]->localEulerZ};
+    for (int i = n - 2; i >= 0; --i) {
+        r.position = r.position + Rotate(Mul(r.scale, chain[i]->localPosition), r.eulerZ);
+        r.scale = Mul(r.scale, chain[i]->localScale);
+        r.eulerZ = r.eulerZ + chain[i]->localEulerZ;
+    }
+    return r;
 }
+}  // namespace
+
+Vec3 Transform::position() const { return parent_ ? Place(*this).position : localPosition; }
 
 void Transform::SetPosition(Vec3 world) {
     if (!parent_) {
         localPosition = world;
         return;
     }
-    localPosition = Div(Rotate(world - parent_->position(), -parent_->eulerZ()), parent_->lossyScale());
+    const Placed up = Place(*parent_);
+    localPosition = Div(Rotate(world - up.position, -up.eulerZ), up.scale);
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? Mul(parent_->lossyScale(), localScale) : localScale; }

@@ -69,6 +69,7 @@ void World::Awaken(Component* c) {
     if (c->awoken_) return;
     c->awoken_ = true;
     toStart_.emplace_back(c);
+    startDirty_ = true;
     c->Awake();
     if (!c->pendingDestroy_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->OnEnable();
 }
@@ -232,6 +233,9 @@ void World::Advance(double seconds, float frameLength) {
 }
 
 void World::StartPass() {
+    // Nothing new to start unless a component woke or something was shown or enabled since the last pass.
+    if (!startDirty_) return;
+    startDirty_ = false;
     // Components created during this pass start in it too.
     for (size_t i = 0; i < toStart_.size(); ++i) {
         Component* c = toStart_[i].get();

@@ -63,6 +63,8 @@ public:
     // cache of the hierarchy (the renderer's) checks before it trusts itself.
     uint64_t structureVersion() const { return structureVersion_; }
     void NoteStructureChange() { structureVersion_ = ++structureClock_; }
+    // Something may now start that could not before (an object shown, a component enabled).
+    void NoteActivation() { startDirty_ = true; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     // Scenes.
@@ -152,6 +154,7 @@ private:
     int buildDepth_ = 0;
     std::vector<Component*> created_;  // made inside a build, waiting for the creation pass
     std::vector<Ref<Component>> toStart_;
+    bool startDirty_ = false;
     std::vector<Component*> updaters_;
     std::vector<std::weak_ptr<SequenceState>> sequences_;
     std::vector<ScheduledCall> calls_;

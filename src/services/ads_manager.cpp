@@ -1,5 +1,7 @@
 #include "services/ads_manager.h"
 
+#include <algorithm>
+
 #include "toolkit/modal_input.h"
 #include "toolkit/pointer_device.h"
 
@@ -106,7 +108,15 @@ void AdsManager::ShowRewardedAd(Callback magicGiveReward, Callback missed) {
 
 void AdsManager::OnInitializationComplete() { LoadAd(); }
 void AdsManager::OnInitializationFailed(net::AdsInitializationError, const std::string&) {}
-void AdsManager::OnAdLoaded(const std::string& placement) { loading_.erase(placement); }
+void AdsManager::OnAdLoaded(const std::string& placement) {
+    loading_.erase(placement);
+    retryAfter_.erase(placement);
+}
+
+float AdsManager::retryDelay(const std::string& placement) const {
+    auto it = retryAfter_.find(placement);
+    return it == retryAfter_.end() ? firstRetrySeconds : it->second;
+}
 void AdsManager::OnAdShowStart(const std::string&) {}
 void AdsManager::OnAdShowClick(const std::string&) {}
 
@@ -128,11 +138,17 @@ void AdsManager::OnAdShowComplete(const std::string& placement, net::AdsShowComp
 }
 
 void AdsManager::OnAdFailedToLoad(const std::string& placement, net::AdsLoadError, const std::string&) {
-    loading_.erase(placement);
     Raise(onInterstitialEvent);
     // Only the placement that failed is asked for again: reloading both on every failure would double the
-    // loads in flight with each round of failures.
-    Load(placement);
+    // loads in flight with each round of failures. And not at once: with no network (or no advertising at
+    // all) asking every frame would cost every frame; it waits, longer after each failure in a row. Until
+    // then the placement counts as loading, so shows and other failures do not ask for it sooner.
+    const float wait = retryDelay(placement);
+    retryAfter_[placement] = std::min(longestRetrySeconds, wait * 2);
+    Invoke("RetryLoad " + placement, wait, [this, placement] {
+        loading_.erase(placement);
+        Load(placement);
+    });
 }
 
 void AdsManager::OnAdShowFailure(const std::string& placement, net::AdsShowError, const std::string&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -78,7 +79,14 @@ private:
     Sequence ShowWhenReleased();
     bool held_ = false;
     void Load(const std::string& placement);
-    std::set<std::string> loading_;  // placements with a load in flight: one at a time each
+    std::set<std::string> loading_;  // placements with a load in flight, or waiting to ask again: one at a time
+    // Seconds a placement waits before it is asked for again after a failed load; doubled by each failure in a
+    // row (as the ad networks' own clients do), back to the first once a load succeeds.
+    static constexpr float firstRetrySeconds = 1, longestRetrySeconds = 64;
+    std::map<std::string, float> retryAfter_;
+
+public:
+    float retryDelay(const std::string& placement) const;
 };
 
 }  // namespace pizzeria

@@ -70,11 +70,19 @@ void InputAction::Fire(InputActionPhase phase) {
     for (auto& c : calls) c(*this);
 }
 
+namespace {
+// Changes whenever an action is enabled or disabled or an instance comes or goes: with it and the device as
+// they were, a poll would find nothing new.
+uint64_t inputGeneration = 0;
+}  // namespace
+
 void InputAction::Enable() {
+    ++inputGeneration;
     if (phase_ == InputActionPhase::Disabled) phase_ = InputActionPhase::Waiting;
 }
 
 void InputAction::Disable() {
+    ++inputGeneration;
     if (phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed) Fire(InputActionPhase::Canceled);
     phase_ = InputActionPhase::Disabled;
     value_ = {};
@@ -83,10 +91,26 @@ void InputAction::Disable() {
 
 void InputAction::Poll(const PointerDevice::State& pointer) {
     if (phase_ == InputActionPhase::Disabled) return;
+    const auto same = [](const PointerDevice::State& a, const PointerDevice::State& b) {
+        return a.position == b.position && a.delta == b.delta && a.pressed == b.pressed && a.pressedThisFrame == b.pressedThisFrame &&
+               a.releasedThisFrame == b.releasedThisFrame;
+    };
+    if (polled_ && phase_ == lastPhase_ && same(pointer, lastPointer_) && !pointer.pressedThisFrame && !pointer.releasedThisFrame) return;
+    if (controls_.size() != bindings.size()) {
+        controls_.clear();
+        for (const auto& b : bindings) controls_.push_back(uint8_t(ControlOf(b.path)));
+    }
+    PollNow(pointer);
+    polled_ = true;
+    lastPointer_ = pointer;
+    lastPhase_ = phase_;
+}
+
+void InputAction::PollNow(const PointerDevice::State& pointer) {
     bool pressedNow = false, pressedDuring = false;
     Vec2 value{};
-    for (const auto& b : bindings) {
-        switch (ControlOf(b.path)) {
+    for (const uint8_t control : controls_) {
+        switch (Control(control)) {
             case Control::Press:
                 pressedNow = pressedNow || pointer.pressed;
                 pressedDuring = pressedDuring || pointer.pressedThisFrame;
@@ -183,7 +207,10 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
     return asset;
 }
 
-InputActionAsset::~InputActionAsset() { std::erase(LiveAssets(), this); }
+InputActionAsset::~InputActionAsset() {
+    ++inputGeneration;
+    std::erase(LiveAssets(), this);
+}
 
 InputActionMap* InputActionAsset::FindActionMap(const std::string& mapName) const {
     for (const auto& m : maps)
@@ -216,16 +243,28 @@ void InputActionAsset::Disable() {
 
 void InputActionAsset::PollAll(platform::World& world) {
     const PointerDevice::State pointer = PointerDevice::Current();
+    // The device as it was and every action as it was: nothing to read (no device attached, a still mouse).
+    static platform::World* lastWorld = nullptr;
+    static uint64_t lastGeneration = ~0ull;
+    static PointerDevice::State last{};
+    const bool still = pointer.position == last.position && pointer.delta == last.delta && pointer.pressed == last.pressed &&
+                       !pointer.pressedThisFrame && !pointer.releasedThisFrame && !last.pressedThisFrame && !last.releasedThisFrame;
+    if (still && lastWorld == &world && lastGeneration == inputGeneration) return;
+    lastWorld = &world;
+    last = pointer;
+    const uint64_t generation = inputGeneration;  // what a callback of this poll changes is read next frame
     const auto live = [](InputActionAsset* a) {
         return std::find(LiveAssets().begin(), LiveAssets().end(), a) != LiveAssets().end();
     };
-    const auto assets = LiveAssets();  // a callback may create or destroy instances
+    static std::vector<InputActionAsset*> assets;  // a callback may create or destroy instances
+    assets.assign(LiveAssets().begin(), LiveAssets().end());
     for (InputActionAsset* asset : assets) {
         if (!live(asset) || asset->world_ != &world) continue;
         for (size_t m = 0; live(asset) && m < asset->maps.size(); ++m)
             for (size_t a = 0; live(asset) && asset->maps[m]->enabled() && a < asset->maps[m]->actions.size(); ++a)
                 asset->maps[m]->actions[a]->Poll(pointer);
     }
+    lastGeneration = generation;
 }
 
 }  // namespace pizzeria

@@ -54,11 +54,18 @@ private:
         Callback call;
     };
     void Fire(InputActionPhase phase);
+    void PollNow(const PointerDevice::State& pointer);
     bool ReadsPointer() const;
 
     InputActionPhase phase_ = InputActionPhase::Disabled;
     platform::Vec2 value_{};
     bool pressed_ = false;
+    // What the bindings read, worked out once from their paths; and the last poll, which an unchanged
+    // device repeats to no effect (with no device attached the state never changes).
+    std::vector<uint8_t> controls_;
+    bool polled_ = false;
+    PointerDevice::State lastPointer_{};
+    InputActionPhase lastPhase_ = InputActionPhase::Disabled;
     std::vector<Subscription> subscriptions_;
     int nextToken_ = 1;
 };

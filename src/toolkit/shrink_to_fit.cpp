@@ -28,11 +28,26 @@ float ShrinkToFit::Largest(float scale, float width, float height, bool wrap) co
 
 void ShrinkToFit::Update() {
     if (!text) return;
-    auto* ui = gameObject().GetComponent<UiRect>();
+    if (!found_) found_ = true, rect_ = gameObject().GetComponent<UiRect>();
+    auto* ui = rect_.get();
     if (!ui) return;
+    // A new text or size is fitted at once; the rect's place on the screen (a window opening, a turned
+    // screen) is looked at every few frames, which keeps the labels of closed windows cheap.
+    constexpr int kLookEvery = 6;
+    const bool newText = text->text != lastText_ || text->fontSize != lastAuthored_;
+    if (!newText && lastMetrics_ && --untilLook_ > 0) return;
+    untilLook_ = kLookEvery;
     const UiFrame f = ResolveUiFrame(*ui);
     const float scale = UiRect::pixelsPerUnit * std::abs(f.scale.y);
-    if (scale <= 1e-4f) return;  // not on the screen (a closed window): fitted when it shows
+    if (scale <= 1e-4f) {  // not on the screen (a closed window): fitted when it shows
+        // Remembered as seen, so it is looked at again only every few frames (or when its text changes).
+        if (maxFontSize_ == 0 || text->fontSize != lastAuthored_) maxFontSize_ = text->fontSize;  // its authored size
+        lastText_ = text->text;
+        lastAuthored_ = text->fontSize;
+        lastScale_ = 0;
+        if (!lastMetrics_) lastMetrics_ = &TextMetrics::Active();
+        return;
+    }
     const bool resized = text->fontSize != lastAuthored_;  // set from outside: the new authored size
     if (resized) maxFontSize_ = text->fontSize;
     const bool same = !resized && text->text == lastText_ && f.localRect.w == lastWidth_ && f.localRect.h == lastHeight_ &&

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "frame/engine.h"
+#include "platform/render/ui_rect.h"
 
 namespace pizzeria {
 
@@ -28,6 +29,10 @@ private:
     float Largest(float scale, float width, float height, bool wrap) const;  // the largest size that fits
 
     float maxFontSize_ = 0;  // taken from the label when first fitted
+    // Found once; and the frames until the rect's place is looked at again (a new text is fitted at once).
+    Ref<platform::render::UiRect> rect_;
+    bool found_ = false;
+    int untilLook_ = 0;
     std::string lastText_;
     float lastScale_ = 0, lastWidth_ = 0, lastHeight_ = 0, lastAuthored_ = 0;
     const void* lastMetrics_ = nullptr;

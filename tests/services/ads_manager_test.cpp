@@ -100,16 +100,31 @@ TEST_F(AdsManagerTest, AnyLoadFailureRunsThePendingInterstitialContinuation) {
     EXPECT_EQ(continued, 1);
 }
 
-TEST_F(AdsManagerTest, ALoadFailureAsksAgainForThatPlacementOnly) {
-    // Failing loads again and again must not multiply the loads in flight.
-    for (int round = 0; round < 6; ++round) {
+TEST_F(AdsManagerTest, ALoadFailureAsksAgainForThatPlacementOnlyAfterAGrowingWait) {
+    // Failing loads again and again must not multiply the loads in flight, nor ask every frame: the waits
+    // double from one second up to a minute, and a load that succeeds starts them over.
+    sdk->loadSucceeds = false;
+    sdk->FailLoad("Interstitial_Android");
+    sdk->ClearRequests();
+    std::vector<double> asked;
+    for (double t = 0; t < 200; t += 0.05) {
         const size_t before = sdk->requests().size();
-        sdk->FailLoad("Interstitial_Android");
         env.world.Frame(0.05f);
-        ASSERT_EQ(sdk->requests().size(), before + 1) << round;
-        EXPECT_EQ(sdk->requests().back().kind, "load");
-        EXPECT_EQ(sdk->requests().back().placement, "Interstitial_Android");
+        if (t > 100 && t < 100.1) ads->ShowInterstitialAd({});  // shows meanwhile ask for no loads of their own
+        for (size_t i = before; i < sdk->requests().size(); ++i)
+            if (sdk->requests()[i].kind == "load" && sdk->requests()[i].placement == "Interstitial_Android") asked.push_back(t);
     }
+    const double waits[] = {1, 2, 4, 8, 16, 32, 64};
+    ASSERT_GE(asked.size(), 7u);
+    double last = asked[0];
+    EXPECT_NEAR(last, 1, 0.11);
+    for (size_t i = 1; i < 7; ++i) {
+        EXPECT_NEAR(asked[i] - last, waits[i], 0.11) << i;
+        last = asked[i];
+    }
+    sdk->loadSucceeds = true;
+    env.world.Advance(65, 0.05f);
+    EXPECT_FLOAT_EQ(ads->retryDelay("Interstitial_Android"), 1);
 }
 
 TEST_F(AdsManagerTest, FailedShowsDoNotPileUpLoads) {
@@ -121,7 +136,7 @@ TEST_F(AdsManagerTest, FailedShowsDoNotPileUpLoads) {
     }
     sdk->ClearRequests();
     env.world.Frame(0.05f);
-    // Each placement has at most one load in flight, failing and asked for again once a frame.
+    // Each placement has at most one load in flight, failing and asked for again after a wait.
     EXPECT_LE(sdk->requests().size(), 2u);
 }
 

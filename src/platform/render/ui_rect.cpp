@@ -3,14 +3,21 @@
 #include <cmath>
 
 #include "platform/game_object.h"
+#include "platform/world.h"
 
 namespace platform::render {
 
-UiRect* ParentUiRect(const UiRect& r) {
-    for (Transform* t = r.transform().parent(); t; t = t->parent())
-        if (auto* p = t->gameObject().GetComponent<UiRect>()) return p;
-    return nullptr;
+UiRect* UiRect::parentRect() const {
+    const uint64_t version = world().structureVersion();
+    if (parentVersion_ != version) {
+        parentVersion_ = version;
+        parent_ = nullptr;
+        for (Transform* t = transform().parent(); t && !parent_; t = t->parent()) parent_ = t->gameObject().GetComponent<UiRect>();
+    }
+    return parent_;
 }
+
+UiRect* ParentUiRect(const UiRect& r) { return r.parentRect(); }
 
 static Vec2 SizeIn(const UiRect& r, Vec2 parentSize) {
     return {parentSize.x * (r.anchorMax.x - r.anchorMin.x) + r.sizeDelta.x,

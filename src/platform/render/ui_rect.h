@@ -21,10 +21,17 @@ public:
     // Sets the size along one axis keeping the anchors (axis 0 width, 1 height).
     void SetSizeWithCurrentAnchors(int axis, float size);
 
+    // The nearest ancestor's UiRect, looked for again only when the hierarchy changes.
+    UiRect* parentRect() const;
+
     // The screen in interface units, set by the renderer each frame (reference size until then).
     static inline Vec2 screenUnits{1080, 1920};
     // Window pixels per interface unit in the last frame drawn (1 until then).
     static inline float pixelsPerUnit = 1;
+
+private:
+    mutable UiRect* parent_ = nullptr;
+    mutable uint64_t parentVersion_ = 0;
 };
 
 // An element's place on the screen: local units to interface units (y up, origin at the bottom-left).

@@ -129,9 +129,18 @@ Rect HudArt::MoneyPlate(Rect r) {
 }
 
 void WindowMotion::Apply() {
-    auto* anim = gameObject().GetComponent<platform::Animator>();
-    auto* group = gameObject().GetComponent<platform::CanvasGroup>();
-    const std::string state = anim ? anim->state() : "";
+    if (!found_) {
+        found_ = true;
+        anim_ = gameObject().GetComponent<platform::Animator>();
+        group_ = gameObject().GetComponent<platform::CanvasGroup>();
+        rect_ = gameObject().GetComponent<platform::render::UiRect>();
+    }
+    auto* anim = anim_.get();
+    auto* group = group_.get();
+    if (restingClosed_ && anim && anim->triggers().size() == seenTriggers_ && restingScreen_ == platform::render::UiRect::screenUnits)
+        return;  // still closed, nothing asked of it
+    static const std::string none;
+    const std::string& state = anim ? anim->state() : none;
     const float t = anim ? anim->stateTime() : 0;
     float scale = 0, alpha = 0;
     if (anim && anim->triggers().size() != seenTriggers_) {
@@ -151,12 +160,13 @@ void WindowMotion::Apply() {
     const platform::Vec2 screen = platform::render::UiRect::screenUnits;
     const bool docked = dockWhenWide && WideScreen();
     // Docked, the window also keeps below the money plate.
-    if (auto* ui = gameObject().GetComponent<platform::render::UiRect>(); ui && dockWhenWide)
-        ui->anchoredPosition = docked ? Vec2{screen.x / 4, -100} : Vec2{};
+    if (auto* ui = rect_.get(); ui && dockWhenWide) ui->anchoredPosition = docked ? Vec2{screen.x / 4, -100} : Vec2{};
     const float room = docked ? screen.x / 2 : screen.x;
     const float fit = std::min({1.0f, (screen.y - (docked ? 260 : 140)) / panelSize.y, (room - 40) / panelSize.x});
     transform().localScale = {scale * fit, scale * fit, 1};
     if (group) group->alpha = alpha;
+    restingClosed_ = scale == 0 && state != "Open";
+    restingScreen_ = screen;
 }
 
 bool WindowMotion::WideScreen() {

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
+#include "platform/render/ui_rect.h"
+#include "platform/widgets.h"
 #include "scenes/art/art_kit.h"
 
 namespace pizzeria::art {
@@ -74,6 +77,13 @@ private:
     void SetShown(bool shown);
     bool shown_ = false;
     size_t seenTriggers_ = 0;
+    // Its parts, found once; and what a closed window was last fitted to, so it costs nothing while it
+    // stays closed.
+    platform::Ref<platform::Animator> anim_;
+    platform::Ref<platform::CanvasGroup> group_;
+    platform::Ref<platform::render::UiRect> rect_;
+    bool found_ = false, restingClosed_ = false;
+    platform::Vec2 restingScreen_{};
     static inline int dockedShown_ = 0;
 };
 
