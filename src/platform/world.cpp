@@ -20,12 +20,16 @@ World::World(Options options)
 }
 
 World::~World() {
-    // Tear down every object with its destroy hooks, newest first.
-    for (auto& o : objects_) o->pendingDestroy_ = true;
+    // Tear down every object with its destroy hooks, the newest object's root first. Objects a hook makes go
+    // in the next round.
     while (!objects_.empty()) {
-        GameObject* root = objects_.back().get();
-        while (root->parent()) root = root->parent();
-        DestroyNow(root);
+        for (auto& o : objects_) o->pendingDestroy_ = true;
+        for (size_t i = objects_.size(); i-- > 0;) {
+            GameObject* root = objects_[i].get();
+            while (root->parent()) root = root->parent();
+            if (!root->IsDestroyed()) Retire(root);
+        }
+        Sweep();
     }
     sequences_.clear();
     current_ = previous_;
@@ -344,60 +348,82 @@ void World::DestroyPending() {
     // Destroy hooks may destroy further objects; keep going until nothing is pending.
     while (destroyPending_) {
         destroyPending_ = false;
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            GameObject* o = objects_[i].get();
-            if (o->pendingDestroy_ && (!o->parent() || !o->parent()->pendingDestroy_)) {
-                DestroyNow(o);
-                i = size_t(-1);  // the list changed; start over
+        std::vector<GameObject*> roots;
+        std::vector<Component*> parts;
+        for (auto& p : objects_) {
+            GameObject* o = p.get();
+            if (o->IsDestroyed()) continue;
+            if (o->pendingDestroy_) {
+                if (!o->parent() || !o->parent()->pendingDestroy_) roots.push_back(o);
                 continue;
             }
-            for (size_t k = 0; k < o->components_.size(); ++k)
-                if (o->components_[k]->pendingDestroy_ && !o->pendingDestroy_) {
-                    DestroyComponentNow(o->components_[k].get());
-                    --k;
-                }
+            for (auto& c : o->components_)
+                if (c->pendingDestroy_ && !c->IsDestroyed()) parts.push_back(c.get());
         }
+        for (GameObject* o : roots)
+            if (!o->IsDestroyed()) Retire(o);
+        for (Component* c : parts) RetireComponent(c);
+        Sweep();
     }
 }
 
-void World::DestroyComponentNow(Component* c) {
+void World::RetireComponent(Component* c) {
     GameObject& o = c->gameObject();
+    // A hook may have destroyed the whole object meanwhile: it goes with the object.
+    if (c->IsDestroyed() || o.IsDestroyed() || o.pendingDestroy_) return;
     if (c->awoken_ && c->enabled_ && o.activeInHierarchy()) c->OnDisable();
     if (c->awoken_) c->OnDestroy();
     KillSequences(c);
-    std::replace(updaters_.begin(), updaters_.end(), c, static_cast<Component*>(nullptr));
-    std::erase(updaters_, nullptr);
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == c; });
-    if (it != o.components_.end()) {
-        NoteStructureChange();
-        std::unique_ptr<Component> owned = std::move(*it);
-        o.components_.erase(it);
-        owned->EndLife();
-    }
+    c->EndLife();
 }
 
-void World::DestroyNow(GameObject* root) {
-    for (Transform* child : std::vector<Transform*>(root->transform().children())) DestroyNow(&child->gameObject());
+void World::Retire(GameObject* root) {
+    for (Transform* child : std::vector<Transform*>(root->transform().children()))
+        if (!child->gameObject().IsDestroyed()) Retire(&child->gameObject());
     const bool wasActive = root->activeInHierarchy();
     for (auto& c : root->components_) {
         c->pendingDestroy_ = true;
-        if (c->awoken_ && c->enabled_ && wasActive) c->OnDisable();
+        if (c->awoken_ && c->enabled_ && wasActive && !c->IsDestroyed()) c->OnDisable();
     }
     for (auto& c : root->components_)
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_ && !c->IsDestroyed()) c->OnDestroy();
     for (auto& c : root->components_) {
         KillSequences(c.get());
-        std::replace(updaters_.begin(), updaters_.end(), c.get(), static_cast<Component*>(nullptr));
         c->EndLife();
     }
-    std::erase(updaters_, nullptr);
     root->EndLife();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == root; });
-    if (it != objects_.end()) {
-        NoteStructureChange();
-        std::unique_ptr<GameObject> owned = std::move(*it);
-        objects_.erase(it);
+}
+
+void World::Sweep() {
+    // Out of the lists first, freed after: a destructor sees the lists whole.
+    std::vector<std::unique_ptr<GameObject>> goneObjects;
+    std::vector<std::unique_ptr<Component>> goneParts;
+    size_t kept = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i]->IsDestroyed()) {
+            goneObjects.push_back(std::move(objects_[i]));
+            continue;
+        }
+        auto& parts = objects_[i]->components_;
+        size_t keptParts = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (parts[k]->IsDestroyed()) {
+                goneParts.push_back(std::move(parts[k]));
+            } else {
+                if (keptParts != k) parts[keptParts] = std::move(parts[k]);
+                ++keptParts;
+            }
+        }
+        parts.resize(keptParts);
+        if (kept != i) objects_[kept] = std::move(objects_[i]);
+        ++kept;
     }
+    objects_.resize(kept);
+    if (goneObjects.empty() && goneParts.empty()) return;
+    std::erase_if(updaters_, [](Component* c) { return !c || c->IsDestroyed(); });
+    NoteStructureChange();
+    goneParts.clear();
+    goneObjects.clear();
 }
 
 void Destroy(GameObject* object) {

@@ -131,8 +131,12 @@ private:
     void RunEndOfFrame();
     void ResumeSequence(const SequenceHandle& s);
     void DestroyPending();
-    void DestroyNow(GameObject* object);
-    void DestroyComponentNow(Component* c);
+    // Destruction in two steps, so that destroying k of n objects costs O(n) rather than O(k * n): Retire runs
+    // the hooks and ends the lives (children first), Sweep then takes everything ended out of the lists in one
+    // pass each and frees it.
+    void Retire(GameObject* root);
+    void RetireComponent(Component* c);
+    void Sweep();
     void KillSequences(Component* c);
     void DoLoadScene(const SceneEntry& entry);
     void DeliverPointer(GameObject* target, PointerKind kind, const PointerEvent& e);
