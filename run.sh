@@ -11,6 +11,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libpq-dev postgresql
+  clang libclang-rt-dev
   xvfb xauth xdg-utils
   file desktop-file-utils appstream
 )

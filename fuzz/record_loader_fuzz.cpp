@@ -1,0 +1,98 @@
+// libFuzzer over the loaders of the save: any bytes stored as the money, the floor map, the elevator and the
+// delivery records, the floor count, the sound levels and the language. Whatever they hold, a load ends with
+// a value the game could have produced or with the default (the stored value kept aside), never a crash,
+// undefined behaviour or a value past the game's ranges. Seeded from tests/economy/loader_corpus.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "economy/player_save.h"
+#include "economy/save_checks.h"
+#include "economy/settings_save.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+using namespace pizzeria;
+
+namespace {
+[[noreturn]] void Fault(const char* what, const std::string& detail = "") {
+    std::fprintf(stderr, "record loader fault: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+platform::World& TheWorld() {
+    static platform::World* world = [] {
+        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
+        platform::Log::SetThreshold(static_cast<platform::LogLevel>(99));
+        return new platform::World();
+    }();
+    return *world;
+}
+
+template <class T>
+T Take(const uint8_t*& data, size_t& size) {
+    T value{};
+    if (size >= sizeof(T)) {
+        std::memcpy(&value, data, sizeof(T));
+        data += sizeof(T), size -= sizeof(T);
+    }
+    return value;
+}
+
+void ExpectKeptOrAside(const platform::PreferenceStore& store, const char* key) {
+    if (!store.HasKey(key) && !store.HasKey(std::string(key) + ".unreadable")) Fault("lost", key);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    platform::World& world = TheWorld();
+    platform::PreferenceStore& store = world.preferences();
+    store.DeleteAll();
+    // The first bytes (when the input is long enough) are the numbers; all of it is the text as well.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const uint8_t* numbers = data;
+    size_t left = size;
+    const int count = Take<int32_t>(numbers, left);
+    const float music = Take<float>(numbers, left);
+    const int lang = Take<int32_t>(numbers, left);
+    store.SetString(PlayerSave::MONEY_KEY, text);
+    store.SetString(PlayerSave::KITCHENS_SAVE_KEY, text);
+    store.SetString(PlayerSave::ELEVATOR_MANAGER_STATS_KEY, text);
+    store.SetString(PlayerSave::DELIVERY_STATS_KEY, text);
+    store.SetInt(PlayerSave::KITCHEN_MANAGER_INDEX_KEY, count);
+    store.SetFloat(SettingsSave::MUSIC_KEY, music);
+    store.SetString(SettingsSave::SFX_KEY, text);  // the wrong type
+    store.SetInt(SettingsSave::LANG_KEY, lang);
+
+    PlayerSave::LoadMoney({});
+    const double money = PlayerSave::Money();
+    if (!std::isfinite(money) || money < 0) Fault("money", std::to_string(money));
+    PlayerSave::LoadKitckenManager([](int floors) {
+        if (floors < 0 || floors > SaveChecks::MAX_FLOOR_COUNT + 1) Fault("floor count", std::to_string(floors));
+    });
+    for (int floor = 0; floor < 8; ++floor)
+        PlayerSave::LoadKitcken(floor, [](KitchenStats s, bool found) {
+            if (found)
+                if (auto why = SaveChecks::Floor(s)) Fault("floor", *why);
+        });
+    PlayerSave::LoadElevatorManagerStats([](ElevatorManagerStats s, bool found) {
+        if (found)
+            if (auto why = SaveChecks::Worker(s)) Fault("elevator", *why);
+    });
+    PlayerSave::LoadDeliveryStats([](DeliveryStats s, bool found) {
+        if (found)
+            if (auto why = SaveChecks::Worker(s)) Fault("delivery", *why);
+    });
+    for (const char* key : {SettingsSave::MUSIC_KEY, SettingsSave::SFX_KEY})
+        if (auto why = SaveChecks::SoundLevel(SettingsSave::SoundLevel(key))) Fault("sound level", *why);
+    if (auto why = SaveChecks::Language(SettingsSave::Language())) Fault("language", *why);
+
+    for (const char* key : {PlayerSave::MONEY_KEY, PlayerSave::KITCHENS_SAVE_KEY, PlayerSave::ELEVATOR_MANAGER_STATS_KEY,
+                            PlayerSave::DELIVERY_STATS_KEY, SettingsSave::MUSIC_KEY, SettingsSave::SFX_KEY,
+                            SettingsSave::LANG_KEY})
+        ExpectKeptOrAside(store, key);
+    return 0;
+}
