@@ -65,6 +65,7 @@ struct Tables : ITextTable {
 }  // namespace
 
 void InstallTranslationTables() {
+    LanguageTables::ReadAfresh();
     GameSeams::texts = &tables;
     if (!LanguageTables::loader)
         LanguageTables::loader = [](const std::string& name, LanguageTables::Entries& out) {

@@ -16,7 +16,8 @@ public:
     static std::string LanguageName(int code);
 };
 
-// The reader of assets/translations as the language tables' loader, unless another one is installed.
+// The reader of assets/translations as the language tables' loader, unless another one is installed. Called
+// as a scene is built: the scene reads its table afresh.
 void InstallTranslationTables();
 // The locale's language as the device language, unless another one is installed. Done where the app is
 // assembled, so tests and headless runs do not depend on the machine's locale.

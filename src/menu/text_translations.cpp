@@ -44,17 +44,26 @@ LoadedTable& Loaded() {
     static LoadedTable table;
     return table;
 }
+
+
+// The table of `name`, read once until the next ReadAfresh.
+LoadedTable& TableOf(const std::string& name) {
+    LoadedTable& loaded = Loaded();
+    if (loaded.name != name) {
+        loaded = {name, false, {}, {}};
+        loaded.found = LanguageTables::loader && LanguageTables::loader(name, loaded.entries);
+        if (!loaded.found) Log::Warning("the language table " + name + " is missing; texts stay English");
+    }
+    return loaded;
+}
 }  // namespace
+
+void LanguageTables::ReadAfresh() { Loaded() = {}; }
 
 std::string LanguageTables::Text(const std::string& key, const std::string& english) {
     const std::string table = TableName(ChosenLanguage());
     if (table.empty()) return english;
-    LoadedTable& loaded = Loaded();
-    if (loaded.name != table) {
-        loaded = {table, false, {}, {}};
-        loaded.found = loader && loader(table, loaded.entries);
-        if (!loaded.found) Log::Warning("the language table " + table + " is missing; texts stay English");
-    }
+    LoadedTable& loaded = TableOf(table);
     for (const auto& [k, v] : loaded.entries)
         if (k == key) return v;
     if (loaded.found && loaded.missing.insert(key).second)
@@ -69,24 +78,21 @@ std::string LanguageTables::Text(const std::string& key, const std::string& engl
 }
 
 void LanguageTables::Translate(int code, std::vector<TextTranslations*>& labels) {
-    Loaded() = {};  // a scene comes up: texts asked for later read the tables afresh
     const std::string table = TableName(code);
     if (table.empty()) return;
-    Entries entries;
-    if (!loader || !loader(table, entries)) {
-        Log::Warning("the language table " + table + " is missing; labels keep their English texts");
-        return;
-    }
+    LoadedTable& loaded = TableOf(table);
+    if (!loaded.found) return;
     for (TextTranslations* label : labels) {
         if (!label) continue;
         const std::pair<std::string, std::string>* found = nullptr;
-        for (auto& e : entries)
+        for (auto& e : loaded.entries)
             if (e.first == label->key) {
                 found = &e;
                 break;
             }
         if (!found) {
-            Log::Warning("the language table " + table + " has no text for '" + label->key + "'");
+            if (loaded.missing.insert(label->key).second)
+                Log::Warning("the language table " + table + " has no text for '" + label->key + "'");
             continue;
         }
         label->SetText(found->second);

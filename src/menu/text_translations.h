@@ -31,8 +31,11 @@ public:
     // Gives every label its text in the language, in order; a key missing from the table keeps its text.
     static void Translate(int code, std::vector<TextTranslations*>& labels);
     // One text in the language in force (the English given when the language is English or the key is
-    // missing). Tables read for it are kept until the next scene translates its labels.
+    // missing).
     static std::string Text(const std::string& key, const std::string& english);
+    // A table is read once and kept for the labels and texts that follow, until this is called (when a scene
+    // is built, so each scene reads its table afresh).
+    static void ReadAfresh();
     // Text with "{n}" replaced by a number ("Reward in {n} s").
     static std::string Text(const std::string& key, const std::string& english, long long n);
 };

@@ -1,6 +1,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/game_scene_hooks.h"
 #include "scenes/hud_prefab.h"
+#include "menu/system_language.h"
 #include "scenes/save_notice.h"
 #include "scenes/services_wiring.h"
 
@@ -139,6 +140,7 @@ GameObject* BuildDelivery(World& world, PizzaForDelivery* stock) {
 }
 
 void BuildGameScene(World& world) {
+    InstallTranslationTables();  // before the first text a floor asks for
     GameObject* updateObj = world.CreateGameObject("UpdateManager");
     updateObj->AddComponent<UpdateManager>();
     GameObject* offlineObj = BuildOfflineEarnings(world);

@@ -3,7 +3,6 @@
 #include "audio/audio_manager.h"
 #include "audio/background_music.h"
 #include "management_ui/game_ui_manager.h"
-#include "menu/system_language.h"
 #include "platform/render/camera.h"
 #include "scenes/game_scene.h"
 #include "scenes/scene_parts.h"
@@ -104,7 +103,6 @@ GameObject* BuildAudioManager(World& world, const std::string& musicClip) {
 }
 
 std::vector<GameObject*> AddGameSceneToolkit(World& world, GameUIManager* hud) {
-    InstallTranslationTables();
     GameObject* audio = BuildAudioManager(world, GameSounds::GameMusic);
     GameObject* input = world.CreateGameObject("MagicInputManager");
     input->AddComponent<MagicInputManager>();

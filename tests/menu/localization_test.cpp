@@ -168,6 +168,28 @@ TEST_F(MenuSceneTest, TextsComposedInPlayAreInEveryLanguage) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
+// A scene reads its language table once, as it is built: its labels and the texts composed in play all
+// read that copy.
+TEST_F(MenuSceneTest, ASceneReadsItsLanguageTableOnce) {
+    InstallTranslationTables();
+    const LanguageTables::Loader real = LanguageTables::loader;
+    int reads = 0;
+    LanguageTables::loader = [&](const std::string& table, LanguageTables::Entries& out) {
+        ++reads;
+        return real(table, out);
+    };
+    env.prefs().SetInt("Lang", LanguageCode::German);
+    for (const char* scene : {"GameScene", "MainMenuScene", "GameScene"}) {
+        reads = 0;
+        world().LoadSceneNow(scene);
+        world().Frame(kFrame);
+        EXPECT_EQ(LanguageTables::Text("level", "LEVEL"), "STUFE");
+        EXPECT_EQ(reads, 1) << scene;
+    }
+    EXPECT_EQ(TextOf("Floor 0/Level"), "STUFE\n1");
+    LanguageTables::loader = real;
+}
+
 // A text asked for at run time exists in every table, since every table holds the same keys.
 TEST(LanguageTablesTest, EveryTableHoldsTheSameKeys) {
     InstallTranslationTables();
