@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -69,17 +70,17 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     HeadlessRunner::Options o;
     o.saveFile = SaveWith(floors).string();
     { HeadlessRunner warm(o); }  // the first start of the day makes the daily backup; the others do not
-    double total = 0;
+    double fastest = 1e9;  // the ratios use each size's fastest start: the least disturbed by the machine's load
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto runner = std::make_unique<HeadlessRunner>(o);  // open the save, build the scene, play its first frame
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
-        total += s;
+        fastest = std::min(fastest, s);
         benchmark::DoNotOptimize(runner->Floors().size());
         runner.reset();  // the end of the run is not the start's
     }
-    Seconds()[floors] = total / double(state.iterations());
+    Seconds()[floors] = fastest;
     state.counters["floors"] = floors;
 }
 BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(10)->Arg(100)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     const auto& t = Seconds();
     if (!t.count(0) || !t.count(10)) return 0;  // a filter left the baselines out
     const double empty = t.at(0), ten = t.at(10);
-    std::printf("\n%-14s %10s %16s %14s %22s\n", "stored floors", "start ms", "vs 10 floors", "floors ratio",
+    std::printf("\n%-14s %10s %16s %14s %22s\n", "stored floors", "fastest ms", "vs 10 floors", "floors ratio",
                 "us a floor over empty");
     for (const auto& [floors, s] : t) {
         if (floors == 0) {

@@ -1,7 +1,8 @@
 // libFuzzer over the loaders of the save: any bytes stored as the money, the floor map, the elevator and the
-// delivery records, the floor count, the sound levels and the language. Whatever they hold, a load ends with
-// a value the game could have produced or with the default (the stored value kept aside), never a crash,
-// undefined behaviour or a value past the game's ranges. Seeded from tests/economy/loader_corpus.
+// delivery records, the floor count, the sound levels and the language, and read as an exported save. Whatever
+// they hold, a load ends with a value the game could have produced or with the default (the stored value kept
+// aside), an import with checked values or a refusal, never a crash, undefined behaviour or a value past the
+// game's ranges. Seeded from tests/economy/loader_corpus, with the words of fuzz/save.dict.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "economy/player_save.h"
 #include "economy/save_checks.h"
+#include "economy/save_transfer.h"
 #include "economy/settings_save.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -89,6 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* key : {SettingsSave::MUSIC_KEY, SettingsSave::SFX_KEY})
         if (auto why = SaveChecks::SoundLevel(SettingsSave::SoundLevel(key))) Fault("sound level", *why);
     if (auto why = SaveChecks::Language(SettingsSave::Language())) Fault("language", *why);
+
+    // The same bytes as an exported save: refused, or values the loaders accept that export and read back as
+    // they are.
+    std::string error;
+    if (const auto imported = SaveTransfer::FromJson(text, error)) {
+        if (const auto refused = SaveChecks::Values(*imported); !refused.empty()) Fault("import", refused.front());
+        const auto again = SaveTransfer::FromJson(SaveTransfer::ToJson(*imported), error);
+        if (!again || *again != *imported) Fault("export round trip", error);
+    }
 
     for (const char* key : {PlayerSave::MONEY_KEY, PlayerSave::KITCHENS_SAVE_KEY, PlayerSave::ELEVATOR_MANAGER_STATS_KEY,
                             PlayerSave::DELIVERY_STATS_KEY, SettingsSave::MUSIC_KEY, SettingsSave::SFX_KEY,

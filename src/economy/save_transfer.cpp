@@ -80,8 +80,10 @@ std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string&
         const Json& value = entry["value"];
         if (type == "string" && value.is_string()) {
             values[it.key()] = value.get<std::string>();
-        } else if (type == "int" && value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
-                   value.get<int64_t>() <= INT32_MAX) {
+        } else if (type == "int" && value.is_number_integer() &&
+                   // an unsigned number past the largest signed one would read back as a negative one
+                   (value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                               : value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)) {
             values[it.key()] = int(value.get<int64_t>());
         } else if (type == "float" && value.is_number() && std::isfinite(value.get<double>()) &&
                    std::fabs(value.get<double>()) <= double(std::numeric_limits<float>::max())) {

@@ -121,6 +121,9 @@ TEST_F(SaveCommandsTest, AnImportThatCannotBeReadOrHoldsBadValuesChangesNothing)
          "ElevatorManagerStats"},
         {"music louder than the switch's on",
          R"({"format":"pizzeria-save","version":1,"keys":{"Music":{"type":"float","value":40.0}}})", "Music: sound level"},
+        {"an int of 2^64 - 1, which would wrap to -1",
+         R"({"format":"pizzeria-save","version":1,"keys":{"Lang":{"type":"int","value":18446744073709551615}}})",
+         "key 'Lang' is not"},
         {"a language past the list", R"({"format":"pizzeria-save","version":1,"keys":{"Lang":{"type":"int","value":512}}})",
          "Lang: language code 512"},
     };
