@@ -1,5 +1,6 @@
 #include "scenes/art/art_kit.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/time.h"
@@ -55,6 +56,11 @@ uint64_t KeyOf(std::initializer_list<float> numbers) {
         h = (h ^ u) * 1099511628211ull;
     }
     return h | 1;
+}
+
+float Beat(float radians, int steps) {
+    const float step = 6.2831853f / float(steps);
+    return std::floor(radians / step) * step;
 }
 
 float Clock() { return platform::Time::time(); }

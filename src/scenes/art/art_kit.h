@@ -62,6 +62,9 @@ void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color co
            platform::render::HAlign align = platform::render::HAlign::Center);
 // A picture's key (Drawable::ArtKey) from the numbers the picture is drawn from; never 0.
 uint64_t KeyOf(std::initializer_list<float> numbers);
+// An animation's angle (radians) moved on in whole steps of a turn, 16 a turn: figures go through a few
+// poses, each drawn once as a sprite, instead of a new picture every frame.
+float Beat(float radians, int steps = 16);
 // The seconds the art animates by (game time, so headless screenshots are repeatable).
 float Clock();
 

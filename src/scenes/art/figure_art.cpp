@@ -57,10 +57,11 @@ void ChefArt::Draw(Canvas& c) {
     const Pose pose = PoseOf(gameObject());
     const bool walking = pose.state == "Walk" || pose.state == "WalkPizza";
     const bool carrying = pose.state == "WalkPizza" || pose.state == "FinishPrepare";
-    const float bob = walking ? std::abs(std::sin(pose.time * 9)) * 0.03f : std::sin(Clock() * 2) * 0.008f;
+    const float step = Beat(pose.time * 9);
+    const float bob = walking ? std::abs(std::sin(step)) * 0.03f : std::sin(Beat(Clock() * 2)) * 0.008f;
     const float f = feet;
     c.FillEllipse({0, f}, {0.22f, 0.04f}, Color{0, 0, 0, 0.18f});
-    Legs(c, f, pose.time * 9, Hex(0x3b3b4a), walking);
+    Legs(c, f, step, Hex(0x3b3b4a), walking);
     const float y = f + bob;
     // Coat with buttons and apron.
     OutlinedRect(c, {-0.17f, y + 0.26f, 0.34f, 0.38f}, 0.1f, ink::white, kLine);
@@ -72,7 +73,7 @@ void ChefArt::Draw(Canvas& c) {
     ChefHat(c, {0, y + 0.86f}, ink::white);
     // Arms and what the hands hold.
     if (pose.state == "Prepare") {
-        const float k = std::sin(pose.time * 12) * 0.05f;
+        const float k = std::sin(Beat(pose.time * 12)) * 0.05f;
         c.FillEllipse({-0.28f, y + 0.42f}, {0.16f, 0.06f}, Hex(0xf4e3c1));  // dough on the board
         c.Line({-0.05f, y + 0.55f}, {-0.24f + k, y + 0.45f}, 0.07f, ink::white);
         c.Line({0.05f, y + 0.52f}, {-0.32f - k, y + 0.46f}, 0.07f, ink::white);
@@ -84,7 +85,7 @@ void ChefArt::Draw(Canvas& c) {
         PizzaBox(c, Box(-0.3f, y + 0.55f + lift, 0.34f, 0.13f), 0.02f);
         c.FillCircle({-0.18f, y + 0.5f + lift}, 0.04f, ink::skin);
     } else {
-        const float swing = walking ? std::sin(pose.time * 9) * 0.08f : 0;
+        const float swing = walking ? std::sin(step) * 0.08f : 0;
         c.Line({0, y + 0.58f}, {-0.05f + swing, y + 0.34f}, 0.07f, ink::white);
         c.FillCircle({-0.05f + swing, y + 0.33f}, 0.04f, ink::skin);
     }
@@ -96,7 +97,7 @@ void ManagerArt::Draw(Canvas& c) {
     const bool silhouette = spr && spr->color.r + spr->color.g + spr->color.b < 0.5f;
     const std::string kind = spr ? spr->sprite : "";
     const bool boosting = pose.state == "StartBoost";
-    const float f = feet, y = f + (boosting ? std::abs(std::sin(Clock() * 6)) * 0.06f : 0);
+    const float f = feet, y = f + (boosting ? std::abs(std::sin(Beat(Clock() * 6))) * 0.06f : 0);
     const Color dark{0.08f, 0.07f, 0.09f, 0.92f};
     auto tone = [&](Color col) { return silhouette ? dark : col; };
     Color suit = Hex(0x3d4f7a), tie = ink::tomato;
@@ -135,7 +136,7 @@ void ManagerArt::Draw(Canvas& c) {
 void CourierArt::Draw(Canvas& c) {
     const Pose pose = PoseOf(gameObject());
     const bool riding = pose.state == "Delivery";
-    const float bounce = riding ? std::sin(Clock() * 25) * 0.015f : 0;
+    const float bounce = riding ? std::sin(Beat(Clock() * 25)) * 0.015f : 0;
     const float wheelY = -0.16f;
     c.FillEllipse({0, -0.3f}, {0.5f, 0.05f}, Color{0, 0, 0, 0.2f});
     for (float x : {-0.36f, 0.34f}) {
@@ -163,7 +164,7 @@ void CourierArt::Draw(Canvas& c) {
     c.FillRect({-0.09f, y + 0.64f, 0.3f, 0.05f}, ink::tomato);
     if (riding) {
         for (int i = 0; i < 3; ++i) {
-            const float t = std::fmod(Clock() * 2.5f + float(i) / 3, 1.0f);
+            const float t = std::fmod(Beat(Clock() * 2.5f * 6.2831853f) / 6.2831853f + float(i) / 3, 1.0f);
             c.FillCircle({0.55f + t * 0.4f, y + 0.0f + t * 0.1f}, 0.04f + t * 0.06f, Color{0.8f, 0.8f, 0.8f, 0.6f * (1 - t)});
         }
     }

@@ -48,7 +48,7 @@ void BadgeArt::Draw(Canvas& c) {
 }
 
 void ArrowArt::Draw(Canvas& c) {
-    const float bob = std::sin(Clock() * 5) * 0.07f;
+    const float bob = std::sin(Beat(Clock() * 5)) * 0.07f;
     Arrow(c, {0, bob}, 1, ink::green);
     Arrow(c, {0, bob + 0.02f}, 0.55f, Hex(0x8fe07a));
 }

@@ -91,8 +91,11 @@ void MenuBackdropArt::Draw(Canvas& c) {
     c.FillCircle(sun, 190, Color{1, 0.9f, 0.6f, 0.25f});
     c.FillCircle(sun, 120, Hex(0xffd27a));
     const float t = Clock();
-    Cloud(c, {r.x + std::fmod(r.w * 0.2f + t * 12, r.w + 400) - 200, r.y + r.h * 0.86f}, 90);
-    Cloud(c, {r.x + std::fmod(r.w * 0.7f + t * 8, r.w + 400) - 200, r.y + r.h * 0.7f}, 70);
+    // The clouds drift a whole pixel at a time, so the picture changes only when they have moved one.
+    const float pixel = c.transform().a > 0 ? 1 / c.transform().a : 1;
+    auto onPixel = [pixel](float x) { return std::round(x / pixel) * pixel; };
+    Cloud(c, {onPixel(r.x + std::fmod(r.w * 0.2f + t * 12, r.w + 400) - 200), r.y + r.h * 0.86f}, 90);
+    Cloud(c, {onPixel(r.x + std::fmod(r.w * 0.7f + t * 8, r.w + 400) - 200), r.y + r.h * 0.7f}, 70);
     // The town behind the street.
     for (int i = 0; i * 150.0f < r.w + 150; ++i) {
         const float h = 180 + float((i * 53) % 5) * 60, x = r.x + float(i) * 150;

@@ -58,10 +58,13 @@ void BackdropArt::DrawBehind(Canvas& c) {
     const Rect v = ViewRect();
     const float bottom = std::max(v.y, Tower::street);
     if (v.y + v.h > bottom) c.FillGradient({v.x, bottom, v.w, v.y + v.h - bottom}, SkyAt(bottom), SkyAt(v.y + v.h));
-    // Clouds every few units up the sky, drifting slowly.
+    // Clouds every few units up the sky, drifting slowly, a whole pixel at a time (so a cloud's edge does
+    // not change the picture every frame while it creeps along).
+    const float pixel = c.transform().a > 0 ? 1 / c.transform().a : 0;
     const int first = std::max(0, int(std::floor((v.y - 2) / 3.5f))), last = int(std::ceil((v.y + v.h + 2) / 3.5f));
     for (int k = first; k <= last; ++k) {
-        const float drift = std::fmod(Clock() * 0.05f + Hash(k) * 14, 14.0f) - 7;
+        float drift = std::fmod(Clock() * 0.05f + Hash(k) * 14, 14.0f) - 7;
+        if (pixel > 0) drift = std::round(drift / pixel) * pixel;
         Cloud(c, {drift, 5.5f + 3.5f * float(k) + Hash(k + 99) * 1.5f}, 0.7f + Hash(k + 7) * 0.6f);
     }
 }
