@@ -44,6 +44,18 @@ T Take(const uint8_t*& data, size_t& size) {
     return value;
 }
 
+// Equal key by key, a NaN standing for a NaN.
+bool Same(const platform::PreferenceStore::Values& a, const platform::PreferenceStore::Values& b) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (i->first != j->first) return false;
+        const float* x = std::get_if<float>(&i->second);
+        const float* y = std::get_if<float>(&j->second);
+        if (!(i->second == j->second || (x && y && std::isnan(*x) && std::isnan(*y)))) return false;
+    }
+    return true;
+}
+
 void ExpectKeptOrAside(const platform::PreferenceStore& store, const char* key) {
     if (!store.HasKey(key) && !store.HasKey(std::string(key) + ".unreadable")) Fault("lost", key);
 }
@@ -98,8 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto imported = SaveTransfer::FromJson(text, error)) {
         if (const auto refused = SaveChecks::Values(*imported); !refused.empty()) Fault("import", refused.front());
         const auto again = SaveTransfer::FromJson(SaveTransfer::ToJson(*imported), error);
-        if (!again || *again != *imported) Fault("export round trip", error);
+        if (!again || !Same(*again, *imported)) Fault("export round trip", error);
     }
+
+    // What the loaders left, kept-aside values with it, exports and imports again.
+    const auto reloaded = SaveTransfer::FromJson(SaveTransfer::ToJson(store.values()), error);
+    if (!reloaded) Fault("the loaded save does not import", error);
 
     for (const char* key : {PlayerSave::MONEY_KEY, PlayerSave::KITCHENS_SAVE_KEY, PlayerSave::ELEVATOR_MANAGER_STATS_KEY,
                             PlayerSave::DELIVERY_STATS_KEY, SettingsSave::MUSIC_KEY, SettingsSave::SFX_KEY,

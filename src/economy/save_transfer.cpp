@@ -1,5 +1,6 @@
 #include "economy/save_transfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -18,6 +19,10 @@ using platform::PreferenceStore;
 using Json = nlohmann::ordered_json;
 
 namespace {
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+// Doubles from here on round to infinity as a float: the largest float and half its last step.
+const double kFloatOverflow = double(kFloatMax) + (double(kFloatMax) - double(std::nextafter(kFloatMax, 0.0f))) / 2;
+
 std::optional<PreferenceStore::Values> Checked(PreferenceStore::Values values, std::string& error) {
     const std::vector<std::string> refused = SaveChecks::Values(values);
     if (refused.empty()) return values;
@@ -45,13 +50,17 @@ std::string SaveTransfer::ToJson(const PreferenceStore::Values& values) {
             keys[key] = {{"type", "string"}, {"value", *s}};
         } else if (const auto* i = std::get_if<int>(&value)) {
             keys[key] = {{"type", "int"}, {"value", *i}};
+        } else if (const float f = std::get<float>(value); !std::isfinite(f)) {
+            // JSON has no number for these (a damaged level kept aside may be one): the words stand for them.
+            keys[key] = {{"type", "float"}, {"value", std::isnan(f) ? "NaN" : f > 0 ? "Infinity" : "-Infinity"}};
         } else {
             // The float's own shortest text, so 0.8 reads 0.8 and back to the same float.
-            keys[key] = {{"type", "float"}, {"value", std::stod(platform::RoundTripText(std::get<float>(value)))}};
+            keys[key] = {{"type", "float"}, {"value", std::stod(platform::RoundTripText(f))}};
         }
     }
     Json doc = {{"format", FORMAT}, {"version", VERSION}, {"keys", keys}};
-    return doc.dump(2) + "\n";
+    // Text the game wrote is UTF-8; bytes that are not (a damaged value kept aside) are written as U+FFFD.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string& text, std::string& error) {
@@ -61,7 +70,8 @@ std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string&
     } catch (const std::exception&) {
         return error = "it is not a JSON document", std::nullopt;
     }
-    if (!doc.is_object() || doc.value("format", "") != FORMAT)
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (format == doc.end() || !format->is_string() || *format != FORMAT)
         return error = "it is not an exported Pizzeria save", std::nullopt;
     const auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer()) return error = "it has no format version", std::nullopt;
@@ -85,9 +95,13 @@ std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string&
                    (value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(INT32_MAX)
                                                : value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)) {
             values[it.key()] = int(value.get<int64_t>());
-        } else if (type == "float" && value.is_number() && std::isfinite(value.get<double>()) &&
-                   std::fabs(value.get<double>()) <= double(std::numeric_limits<float>::max())) {
-            values[it.key()] = float(value.get<double>());
+        } else if (type == "float" && value.is_number() && std::fabs(value.get<double>()) < kFloatOverflow) {
+            // The largest float's shortest text reads as a double a little past it: it stands for that float.
+            const double d = std::clamp(value.get<double>(), -double(kFloatMax), double(kFloatMax));
+            values[it.key()] = float(d);
+        } else if (type == "float" && (value == "NaN" || value == "Infinity" || value == "-Infinity")) {
+            const float inf = std::numeric_limits<float>::infinity();
+            values[it.key()] = value == "NaN" ? std::numeric_limits<float>::quiet_NaN() : value == "Infinity" ? inf : -inf;
         } else {
             return error = where + " is not a string, an int or a float as its type says", std::nullopt;
         }

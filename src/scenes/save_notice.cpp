@@ -1,11 +1,11 @@
 #include "scenes/save_notice.h"
 
 #include "menu/text_translations.h"
+#include "platform/render/canvas.h"
 #include "platform/render/drawable.h"
 #include "platform/render/ui_rect.h"
-#include "scenes/art/screen_shape_layout.h"
-#include "platform/render/canvas.h"
 #include "scenes/art/art_kit.h"
+#include "scenes/art/screen_shape_layout.h"
 #include "toolkit/shrink_to_fit.h"
 
 namespace pizzeria {

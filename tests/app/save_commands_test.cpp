@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -111,6 +113,7 @@ TEST_F(SaveCommandsTest, AnImportThatCannotBeReadOrHoldsBadValuesChangesNothing)
     const Case cases[] = {
         {"not JSON", "{oops", "not a JSON document"},
         {"another document", R"({"name":"x"})", "not an exported Pizzeria save"},
+        {"a format that is not a name", R"({"format":{"version":1},"version":1,"keys":{}})", "not an exported Pizzeria save"},
         {"a newer format", R"({"format":"pizzeria-save","version":7,"keys":{}})", "format version 7"},
         {"a value of the wrong type", R"({"format":"pizzeria-save","version":1,"keys":{"Money":{"type":"int","value":5}}})",
          "Money: stored as an int"},
@@ -136,6 +139,29 @@ TEST_F(SaveCommandsTest, AnImportThatCannotBeReadOrHoldsBadValuesChangesNothing)
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(SaveCommandsTest, ValuesKeptAsideThatJsonHasNoNumberOrTextForExportAndReadBack) {
+    // What a damaged save leaves under .unreadable keys: a NaN or infinite level, bytes that are not UTF-8;
+    // and the largest float, whose shortest text reads as a double just past it.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const PreferenceStore::Values kept = {
+        {"Money", std::string("12")},
+        {"Music.unreadable", nan},
+        {"SFX.unreadable", -inf},
+        {"TotalTTP", std::numeric_limits<float>::max()},
+        {"KitchensSave.unreadable", std::string("{\"0\":\xff\xfe}")},
+    };
+    const std::string json = SaveTransfer::ToJson(kept);
+    std::string error;
+    const auto back = SaveTransfer::FromJson(json, error);
+    ASSERT_TRUE(back) << error << "\n" << json;
+    EXPECT_TRUE(std::isnan(std::get<float>(back->at("Music.unreadable"))));
+    EXPECT_EQ(back->at("SFX.unreadable"), PreferenceStore::Value(-inf));
+    EXPECT_EQ(back->at("TotalTTP"), PreferenceStore::Value(std::numeric_limits<float>::max()));
+    EXPECT_EQ(back->at("KitchensSave.unreadable"), PreferenceStore::Value(std::string("{\"0\":\xef\xbf\xbd\xef\xbf\xbd}")))
+        << "bytes that are not UTF-8 are written as U+FFFD";
+    EXPECT_EQ(back->at("Money"), PreferenceStore::Value(std::string("12")));
 }
 
 TEST_F(SaveCommandsTest, TheBackupBeforeAGoldenPizzaRestoresTheFortune) {
