@@ -76,7 +76,6 @@ void CameraMovement::Reveal(float y, float below) {
 }
 
 void CameraMovement::Update() {
-    if (glideTo_ && dragging_) glideTo_.reset();
     if (glideTo_) {
         Vec3 p = transform().position();
         // Most of the way in a few tenths of a second, then exactly there.
@@ -93,6 +92,8 @@ void CameraMovement::MyUpdate() {
     if (ModalInput::AnyUp() || ModalInput::openings() != openingsAtPress_) return StopDrag();
     // The drag is in screen pixels; the frame's delta time itself scales it to world units.
     const Vec2 drag = action->DragDirectioin().ReadVec2();
+    if (drag.y == 0) return;  // a finger resting (the tap that bought a floor) leaves a glide going
+    glideTo_.reset();
     Vec3 p = transform().position();
     p.y -= Time::deltaTime() * drag.y;
     transform().SetPosition(p);

@@ -33,7 +33,7 @@ public:
 
     bool dragging() const { return dragging_; }
     // Glides up, if need be, until world height y lies `below` world units under the top of the view (what
-    // the interface's top band covers); a drag stops the glide.
+    // the interface's top band covers); a finger that moves the view stops the glide.
     void Reveal(float y, float below);
     // The lowest and highest camera heights the building allows now.
     float MinPosY() const;

@@ -8,6 +8,7 @@
 #include "platform/net/house_ad_sdk.h"
 #include "production/delivery_boss.h"
 #include "production/delivery_manager.h"
+#include "production/kitchen.h"
 #include "scenes/dressed_game_scene.h"
 #include "services/ads_manager.h"
 #include "toolkit/camera_movement.h"
@@ -195,6 +196,36 @@ TEST_F(CameraAndModals, TheCameraStaysInsideTheBuildingOnEveryFrameWhateverMoves
     Move(20, 10);
     EXPECT_FLOAT_EQ(CameraY(), CameraMovement::minPosY);
     Release();
+}
+
+// A finger resting on the buy button a moment, as a real tap does, still lets the view come up to the next
+// offer; a finger that moves the view takes it over.
+TEST_F(CameraAndModals, APurchaseBringsTheNextOfferIntoViewUnderARestingFinger) {
+    Execute("money 1e15");
+    Execute("scroll 100");  // up at the offer, floor 5
+    Steps(2);
+    const Vec2 buy = PixelOf(Obj("Floor 5/Cover/BuyButton"));
+    ASSERT_EQ(pointer.Pick(world(), buy), Obj("Floor 5/Cover/BuyButton"));
+    const float before = CameraY();
+    Press(buy);
+    Steps(3);  // the finger rests on the button
+    Release();
+    Steps(30);
+    EXPECT_FALSE(Obj("Floor 5")->GetComponent<Kitchen>()->lockKitchen) << "floor 5 was bought";
+    EXPECT_GT(CameraY(), before);
+    // Floor 6's offer in view, below the money plate and the sign-up button (the top 175 interface units).
+    const Vec2 next = PixelOf(Obj("Floor 6/Cover/BuyButton"));
+    EXPECT_GT(next.y, 175 * renderer.uiScale());
+    EXPECT_LT(next.y, device.pixelSize().y);
+    ASSERT_EQ(pointer.Pick(world(), next), Obj("Floor 6/Cover/BuyButton"));
+
+    // Bought with a finger that then drags the view down: the drag wins.
+    const float top = CameraY();
+    Press(next);
+    Move(-20, 10);
+    Release();
+    Steps(30);
+    EXPECT_LT(CameraY(), top);
 }
 
 }  // namespace
