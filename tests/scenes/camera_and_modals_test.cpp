@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <memory>
 
 #include "frame/update_manager.h"
@@ -226,6 +227,53 @@ TEST_F(CameraAndModals, APurchaseBringsTheNextOfferIntoViewUnderARestingFinger) 
     Release();
     Steps(30);
     EXPECT_LT(CameraY(), top);
+}
+
+// A game that comes up under a finger still on the title screen's Play button, as a real tap leaves it: on a
+// tall screen a short tower's offer comes out from under the money plate; a wide one rests at the street with
+// the interface beside the tower.
+TEST(CameraAtStart, AShortTowerStartsWithItsOfferInViewOnATallScreenAndAtTheStreetOnAWideOne) {
+    for (const bool wide : {false, true}) {
+        GameSeams::Reset();
+        render::NullRenderDevice device(wide ? Vec2{960, 540} : Vec2{540, 960});
+        render::SceneRenderer renderer(device);
+        input::PointerInput pointer(renderer);
+        PointerDevice::Attach(&pointer);
+        HeadlessRunner runner(HeadlessRunner::Options{});
+        std::istringstream script("money 1e6\nbuy-floor 1\nwait 1\n");
+        std::ostringstream out;
+        std::string error;
+        ASSERT_TRUE(runner.Run(script, out, error)) << error;
+        renderer.Render(runner.world());  // the screen's shape is known from the frames before
+        pointer.BeginFrame();
+        pointer.Press(runner.world(), 0, {270, 300});
+        std::istringstream restart("restart\n");
+        ASSERT_TRUE(runner.Run(restart, out, error)) << error;
+        auto step = [&](const std::function<void()>& fingers = {}) {
+            pointer.BeginFrame();
+            if (fingers) fingers();
+            runner.Advance(1.0 / 30);
+            renderer.Render(runner.world());
+        };
+        for (int i = 0; i < 3; ++i) step();  // the finger rests
+        step([&] { pointer.Release(runner.world(), 0, {270, 300}); });
+        for (int i = 0; i < 30; ++i) step();
+        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+        ASSERT_NE(cam, nullptr);
+        const float y = cam->transform().position().y;
+        if (wide) {
+            EXPECT_FLOAT_EQ(y, cam->MinPosY()) << "wide: at the street";
+        } else {
+            EXPECT_GT(y, cam->MinPosY()) << "tall: up at the offer";
+            const render::OrthoView view = renderer.ViewOf(runner.world());
+            GameObject* buy = FindSceneObject(runner.world(), "Floor 2/Cover/BuyButton");
+            ASSERT_NE(buy, nullptr);
+            const Vec2 at = view.WorldToScreen(render::SceneRenderer::LocalToWorld(*buy).Apply({0, 0}));
+            EXPECT_GT(at.y, 175 * renderer.uiScale()) << "below the money plate";
+        }
+        PointerDevice::Attach(nullptr);
+        GameSeams::Reset();
+    }
 }
 
 }  // namespace

@@ -81,24 +81,28 @@ void StyleText(Text* t, float fontSize, Color color) {
 // its cable.
 enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure = -6, kMarker = -3, kCabin = 1 };
 // World units at the top of the view that the interface covers: the money plate and the sign-up button, and
-// below them the golden pizza offer once it is shown on a tall screen (a wide one keeps it beside the tower).
+// below them the golden pizza offer once it is shown, on a tall screen. A wide one keeps them all beside the
+// tower, which only wants its strip of air there.
 float TopBandDepth(World& world) {
+    constexpr float kAir = 0.4f;
+    if (art::WindowMotion::WideScreen()) return kAir;
     float units = 175;  // interface units from the screen's top edge
-    if (auto* hud = GameUIManager::Instance.get(); hud && IsShown(hud->goldenPizzaObj) && !art::WindowMotion::WideScreen())
-        units = 330;
+    if (auto* hud = GameUIManager::Instance.get(); hud && IsShown(hud->goldenPizzaObj)) units = 330;
     auto* cam = world.FindObjectOfType<Camera>();
     const float screen = UiRect::screenUnits.y;
     if (!cam || screen <= 0) return 1.9f;
-    return units * 2 * cam->orthographicSize / screen + 0.4f;  // and a strip of air
+    return units * 2 * cam->orthographicSize / screen + kAir;
 }
 
-// At the start of a game, the floor on sale that the view cuts at its top edge comes out from under the
-// interface (a short tower would otherwise start with its offer behind the money plate). Once, in the first
-// frame in which the floors stand.
+// At the start of a game on a tall screen, the floor on sale that the view cuts at its top edge comes out from
+// under the interface (a short tower would otherwise start with its offer behind the money plate). Once, in the
+// first frame in which the floors stand. A wide screen keeps the interface beside the tower and rests at the
+// street.
 class OfferInView : public Component {
 public:
     OfferInView() { ReceiveUpdates(); }
     void Update() override {
+        if (art::WindowMotion::WideScreen()) return Destroy(this);
         auto* cam = world().FindObjectOfType<CameraMovement>();
         auto* view = cam ? cam->gameObject().GetComponent<Camera>() : nullptr;
         if (!cam || !view) return;
@@ -240,6 +244,11 @@ void DressGameScene(World& world) {
     auto* cam = camObj->GetComponent<Camera>();
     if (!cam) cam = camObj->AddComponent<Camera>();
     cam->backgroundColor = art::ink::skyTop;
+    // The renderer gives the camera the screen's size as it draws; a new scene's camera starts with the size of
+    // the last frame drawn, so its first frame (the camera's range, the offer brought into view) is worked out
+    // for the screen it is shown on.
+    cam->pixelWidth = UiRect::screenUnits.x * UiRect::pixelsPerUnit;
+    cam->pixelHeight = UiRect::screenUnits.y * UiRect::pixelsPerUnit;
     camObj->AddComponent<CameraFit>()->Update();
     camObj->AddComponent<OfferInView>();
 
