@@ -103,7 +103,6 @@ void HeadlessRunner::Boot() {
         if (auto* f = std::get_if<float>(&value)) store->SetFloat(key, *f);
     }
     o.preferences = std::move(store);
-    world_.reset();
     world_ = std::make_unique<World>(std::move(o));
     PlayerSave::SetMoneyForTesting(0);
     AdsManager::ResetSpacing();  // a new run of the application
