@@ -8,6 +8,8 @@
 // The window figures run under an Xvfb of their own (skipped without one); `bench_desktop --empty-window RATE
 // SECONDS` is the empty window itself. Options after the benchmark ones: --idle-seconds N (30),
 // --memory-minutes M (10).
+// The program replaces operator new to count allocations; GCC takes the library's frees of them for mismatches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +39,18 @@
 #include "runner/headless_runner.h"
 
 extern char** environ;
+
+// Every allocation the program's C++ makes is counted, so a frame's can be reported.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace pizzeria;
 namespace fs = std::filesystem;
@@ -76,10 +92,13 @@ void BM_DrawnFrame(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) Frame(runner, renderer, target);  // ten seconds of play warm the caches
     const auto start = Clock::now();
     long redrawn = 0;
+    const long allocated = allocations;
     for (auto _ : state) {
         MeasuredFrame(runner, renderer, target);
         redrawn += target.device().lastRedrawnPixels();
     }
+    state.counters["allocations"] = double(allocations - allocated) / double(state.iterations());
+    figures["allocations " + std::to_string(floors)] = double(allocations - allocated) / double(state.iterations());
     state.counters["redrawn_px"] = double(redrawn) / double(state.iterations());
     state.counters["commands"] = double(renderer.lastFrame().size());
     figures["frame " + std::to_string(floors)] = Seconds(Clock::now() - start) / double(state.iterations());

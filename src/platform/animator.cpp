@@ -13,6 +13,30 @@ void Animator::SetTrigger(const std::string& name) {
     auto it = motions_.find(name);
     endPending_ = it != motions_.end();
     pending_ = endPending_ ? &it->second : nullptr;  // map nodes stay where they are
+    coasting_ = false;
+    if (endPending_) SetReceivingUpdates(true);  // its end is timed frame by frame, as it always was
+    else Coast();
+}
+
+float Animator::stateTime() const {
+    if (!coasting_) return stateTime_;
+    return still_ ? coastBase_ : coastBase_ + float(Time::timeAsDouble() - coastStart_);
+}
+
+void Animator::Coast() {
+    coastBase_ = stateTime_;
+    coastStart_ = Time::timeAsDouble();
+    coasting_ = true;
+    still_ = !isActiveAndEnabled();  // an inactive animator's time stands still
+    SetReceivingUpdates(false);
+}
+
+void Animator::OnEnable() {
+    if (coasting_ && still_) coastStart_ = Time::timeAsDouble(), still_ = false;
+}
+
+void Animator::OnDisable() {
+    if (coasting_ && !still_) coastBase_ = stateTime(), still_ = true;
 }
 
 void Animator::ResetTrigger(const std::string&) {}
@@ -28,9 +52,12 @@ const std::string& Animator::lastTrigger() const {
 
 void Animator::Update() {
     stateTime_ += Time::deltaTime();
-    if (!endPending_ || !pending_ || stateTime_ < pending_->seconds) return;
+    if (endPending_ && pending_ && stateTime_ < pending_->seconds) return;
+    const bool ended = endPending_ && pending_;
     endPending_ = false;
-    if (pending_->onEnd) pending_->onEnd();
+    const Motion* motion = pending_;
+    if (ended && motion->onEnd) motion->onEnd();
+    if (!endPending_ && !coasting_) Coast();  // unless the end started another motion
 }
 
 }  // namespace platform

@@ -23,12 +23,15 @@ public:
     const std::vector<std::string>& triggers() const { return history_; }
     const std::string& lastTrigger() const;
     const std::string& state() const { return state_; }  // the motion playing or last played
-    float stateTime() const { return stateTime_; }        // seconds since it started
+    float stateTime() const;                              // seconds since it started (while active)
     void ClearHistory() { history_.clear(); }
 
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    void Coast();
     struct Motion {
         float seconds;
         std::function<void()> onEnd;
@@ -39,6 +42,11 @@ private:
     float stateTime_ = 0;
     bool endPending_ = false;
     const Motion* pending_ = nullptr;  // the motion playing, found when it was triggered
+    // With no motion to end, the state's time is worked out from the game clock when asked, and the animator
+    // takes no per-frame call: coastBase_ seconds at game time coastStart_, standing still while inactive.
+    bool coasting_ = false, still_ = false;
+    float coastBase_ = 0;
+    double coastStart_ = 0;
 };
 
 }  // namespace platform

@@ -25,6 +25,12 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::SetReceivingUpdates(bool receive) {
+    if (receive == wantsUpdate_) return;
+    wantsUpdate_ = receive;
+    if (gameObject_) world().SetUpdating(this, receive);
+}
+
 SequenceHandle Component::StartCoroutine(Sequence sequence) {
     auto state = std::make_shared<SequenceState>();
     state->coroutine = sequence.Release();

@@ -66,6 +66,8 @@ protected:
     Component() = default;
     // Asks the world for a per-frame Update call; call it from the constructor.
     void ReceiveUpdates() { wantsUpdate_ = true; }
+    // Stops or starts the per-frame Update calls later on (a component with nothing to do for a while).
+    void SetReceivingUpdates(bool receive);
 
 private:
     friend class GameObject;

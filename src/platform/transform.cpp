@@ -45,6 +45,11 @@ struct Placed {
     float eulerZ;
 };
 Placed Place(const Transform& t) {
+    const Transform* up = t.parent();
+    if (!up) return {t.localPosition, t.localScale, t.localEulerZ};
+    if (!up->parent())  // the usual case: a child of a root
+        return {up->localPosition + Rotate(Mul(up->localScale, t.localPosition), up->localEulerZ), Mul(up->localScale, t.localScale),
+                up->localEulerZ + t.localEulerZ};
     const Transform* chain[64];
     int n = 0;
     for (const Transform* p = &t; p && n < 64; p = p->parent()) chain[n++] = p;

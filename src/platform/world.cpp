@@ -251,6 +251,12 @@ void World::StartPass() {
     std::erase_if(toStart_, [](const Ref<Component>& r) { return !r || r->started_; });
 }
 
+void World::SetUpdating(Component* c, bool on) {
+    auto it = std::find(updaters_.begin(), updaters_.end(), c);
+    if (on && it == updaters_.end()) updaters_.push_back(c);
+    if (!on && it != updaters_.end()) *it = nullptr, updaterHoles_ = true;
+}
+
 void World::UpdatePass() {
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -258,6 +264,10 @@ void World::UpdatePass() {
         if (!c || !c->started_ || c->pendingDestroy_ || !c->enabled_) continue;
         if (!c->gameObject().activeInHierarchy()) continue;
         c->Update();
+    }
+    if (updaterHoles_) {
+        updaterHoles_ = false;
+        std::erase(updaters_, nullptr);
     }
 }
 

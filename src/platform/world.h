@@ -123,6 +123,7 @@ private:
         SceneBuilder builder;
     };
 
+    void SetUpdating(Component* c, bool on);
     void RunCreationPass(std::vector<Component*>& created);
     void Awaken(Component* c);
     void StartPass();
@@ -160,6 +161,7 @@ private:
     std::vector<Ref<Component>> toStart_;
     bool startDirty_ = false;
     std::vector<Component*> updaters_;
+    bool updaterHoles_ = false;
     std::vector<std::weak_ptr<SequenceState>> sequences_;
     std::vector<ScheduledCall> calls_;
     bool destroyPending_ = false;

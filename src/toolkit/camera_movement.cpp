@@ -43,7 +43,8 @@ void CameraMovement::OnApplicationFocus(bool hasFocus) {
 }
 
 float CameraMovement::HalfHeight() const {
-    const auto* cam = gameObject().GetComponent<platform::render::Camera>();
+    if (!camFound_) camFound_ = true, cam_ = gameObject().GetComponent<platform::render::Camera>();  // found once
+    const auto* cam = cam_.get();
     return cam ? cam->orthographicSize : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frame/engine.h"
+#include "platform/render/camera.h"
 #include "frame/lifecycle.h"
 #include "toolkit/my_input_action.h"
 
@@ -49,6 +50,8 @@ private:
     float lastY_ = minPosY;
     uint64_t openingsAtPress_ = 0;
     std::optional<float> glideTo_;
+    mutable platform::Ref<platform::render::Camera> cam_;
+    mutable bool camFound_ = false;
 };
 
 }  // namespace pizzeria

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/render/drawable.h"
+#include "platform/time.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/ui_rect.h"
 
@@ -28,15 +29,22 @@ float ShrinkToFit::Largest(float scale, float width, float height, bool wrap) co
 
 void ShrinkToFit::Update() {
     if (!text) return;
+    const bool newText = !lastMetrics_ || text->fontSize != lastAuthored_ || text->text != lastText_;
+    if (newText) Look();
+}
+
+void ShrinkToFit::Settle() {
+    // Frames of the world, not frames drawn: a label looked at long ago is looked at before this frame draws.
+    constexpr long kLookEvery = 6;
+    if (platform::Time::frameCount() - lastLook_ >= kLookEvery) Look();
+}
+
+void ShrinkToFit::Look() {
+    if (!text) return;
     if (!found_) found_ = true, rect_ = gameObject().GetComponent<UiRect>();
     auto* ui = rect_.get();
     if (!ui) return;
-    // A new text or size is fitted at once; the rect's place on the screen (a window opening, a turned
-    // screen) is looked at every few frames, which keeps the labels of closed windows cheap.
-    constexpr int kLookEvery = 6;
-    const bool newText = text->text != lastText_ || text->fontSize != lastAuthored_;
-    if (!newText && lastMetrics_ && --untilLook_ > 0) return;
-    untilLook_ = kLookEvery;
+    lastLook_ = platform::Time::frameCount();
     const UiFrame f = ResolveUiFrame(*ui);
     const float scale = UiRect::pixelsPerUnit * std::abs(f.scale.y);
     if (scale <= 1e-4f) {  // not on the screen (a closed window): fitted when it shows

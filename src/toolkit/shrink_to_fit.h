@@ -2,6 +2,7 @@
 #include <string>
 
 #include "frame/engine.h"
+#include "platform/render/drawable.h"
 #include "platform/render/ui_rect.h"
 
 namespace pizzeria {
@@ -10,7 +11,7 @@ namespace pizzeria {
 // on one line when the label may not wrap, else wrapped within the rect's height. It measures at the scale the
 // label is drawn (the screen's and its windows'), with the font texts are drawn with, each frame something of
 // that changed, so a translation, a player's name or a turned screen all keep inside their plates.
-class ShrinkToFit : public Component {
+class ShrinkToFit : public Component, public platform::render::Settling {
 public:
     Ref<Text> text;
     float minFontSize = 14;  // interface units: smaller than this stays unreadable; the layout check says so
@@ -20,19 +21,24 @@ public:
     float wrapBelow = 0.7f;
 
     ShrinkToFit() { ReceiveUpdates(); }
+    // Each frame: a new text is fitted at once (also with nothing drawing, in a headless run or a test).
     void Update() override;
+    // Before each frame drawn: the label's place is looked at every few frames (a window opening, a turned
+    // screen), which with nothing drawing would never matter.
+    void Settle() override;
     void Fit();  // now, whatever changed
     float authoredSize() const { return maxFontSize_; }
 
 private:
+    void Look();  // fits it again if its text, size or place changed
     bool Fits(float fontSize, float scale, float width, float height, bool wrap) const;
     float Largest(float scale, float width, float height, bool wrap) const;  // the largest size that fits
 
     float maxFontSize_ = 0;  // taken from the label when first fitted
-    // Found once; and the frames until the rect's place is looked at again (a new text is fitted at once).
+    // Found once; and the world's frame when the label's place was last looked at.
     Ref<platform::render::UiRect> rect_;
     bool found_ = false;
-    int untilLook_ = 0;
+    long long lastLook_ = -1000;
     std::string lastText_;
     float lastScale_ = 0, lastWidth_ = 0, lastHeight_ = 0, lastAuthored_ = 0;
     const void* lastMetrics_ = nullptr;

@@ -16,9 +16,10 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     return !(neg && pos);
 }
 
-// Ear clipping of a simple polygon given counter-clockwise.
-std::vector<int> Triangulate(const std::vector<Vec2>& p) {
-    std::vector<int> out, idx(p.size());
+// Ear clipping of a simple polygon given counter-clockwise, into buffers the caller keeps.
+void Triangulate(const std::vector<Vec2>& p, std::vector<int>& out, std::vector<int>& idx) {
+    out.clear();
+    idx.resize(p.size());
     for (size_t i = 0; i < p.size(); ++i) idx[i] = int(i);
     size_t guard = 0;
     while (idx.size() > 3 && guard++ < p.size() * p.size()) {
@@ -41,7 +42,7 @@ std::vector<int> Triangulate(const std::vector<Vec2>& p) {
         if (!clipped) break;  // degenerate: give up on the rest
     }
     if (idx.size() == 3) out.insert(out.end(), {idx[0], idx[1], idx[2]});
-    return out;
+
 }
 
 float SignedArea(const std::vector<Vec2>& p) {
@@ -228,11 +229,15 @@ void Canvas::FillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
     Emit(p, 3, &color, true, kOne, 3);
 }
 
-void Canvas::FillPolygon(const std::vector<Vec2>& points, Color c) {
-    if (points.size() < 3) return;
-    std::vector<Vec2> ccw(points);
-    if (SignedArea(ccw) < 0) std::reverse(ccw.begin(), ccw.end());
-    Triangles(ccw, {c}, Triangulate(ccw));
+void Canvas::FillPolygon(const std::vector<Vec2>& points, Color c) { FillPolygon(points.data(), points.size(), c); }
+void Canvas::FillPolygon(std::initializer_list<Vec2> points, Color c) { FillPolygon(points.begin(), points.size(), c); }
+
+void Canvas::FillPolygon(const Vec2* points, size_t n, Color c) {
+    if (n < 3) return;
+    polygon_.assign(points, points + n);
+    if (SignedArea(polygon_) < 0) std::reverse(polygon_.begin(), polygon_.end());
+    Triangulate(polygon_, polygonIndices_, ears_);
+    Emit(polygon_.data(), int(polygon_.size()), &c, true, polygonIndices_.data(), int(polygonIndices_.size()));
 }
 
 void Canvas::Line(Vec2 a, Vec2 b, float width, Color c) {
@@ -304,10 +309,35 @@ void Canvas::DrawImage(Rect r, const PixelImage* image, Color tint, const ImageF
     Emit(pts.data(), int(pts.size()), &tint, true, idx.data(), int(idx.size()), image, uvs_.data());
 }
 
+const TextBlock& Canvas::LayOut(std::string_view richText, const TextStyle& style, float width, float scale) {
+    constexpr size_t kKept = 64;
+    ++layouts_;
+    const TextMetrics* metrics = &device_.metrics();
+    LaidOut* oldest = nullptr;
+    for (LaidOut& l : laidOut_) {
+        if (l.width == width && l.scale == scale && l.metrics == metrics && l.style.fontSize == style.fontSize &&
+            l.style.color == style.color && l.style.hAlign == style.hAlign && l.style.vAlign == style.vAlign &&
+            l.style.wrap == style.wrap && l.text == richText) {
+            l.lastUsed = layouts_;
+            return l.block;
+        }
+        if (!oldest || l.lastUsed < oldest->lastUsed) oldest = &l;
+    }
+    if (laidOut_.size() < kKept) {
+        laidOut_.emplace_back();
+        oldest = &laidOut_.back();
+    }
+    oldest->text.assign(richText);
+    oldest->style = style;
+    oldest->width = width, oldest->scale = scale, oldest->metrics = metrics, oldest->lastUsed = layouts_;
+    oldest->block = LayOutText(richText, style, width, device_.metrics(), scale);
+    return oldest->block;
+}
+
 void Canvas::DrawText(Rect box, std::string_view richText, const TextStyle& style) {
     const float scale = map_.Scale();
     if (scale <= 0 || richText.empty()) return;
-    DrawLaidOutText(box, LayOutText(richText, style, box.w * scale, device_.metrics(), scale), style);
+    DrawLaidOutText(box, LayOut(richText, style, box.w * scale, scale), style);
 }
 
 void Canvas::DrawLaidOutText(Rect box, const TextBlock& block, const TextStyle& style) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,7 @@ public:
     void FillPie(Vec2 center, float radius, float startDegrees, float sweepDegrees, Color c);
     void FillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color);
     void FillPolygon(const std::vector<Vec2>& points, Color c);  // any simple polygon, either winding
+    void FillPolygon(std::initializer_list<Vec2> points, Color c);
     void Line(Vec2 a, Vec2 b, float width, Color c);
     void Polyline(const std::vector<Vec2>& points, float width, Color c, bool closed = false);
     // A linear gradient across the rect: from bottom to top when vertical, else from left to right.
@@ -64,6 +67,19 @@ private:
     static void EllipseOutlineInto(std::vector<Vec2>& out, Vec2 center, Vec2 radii, int segments);
     void Emit(const Vec2* points, int n, const Color* colors, bool oneColor, const int* indices, int m,
               const PixelImage* texture = nullptr, const Vec2* uvs = nullptr);
+    void FillPolygon(const Vec2* points, size_t n, Color c);
+    // Layouts of the texts drawn lately, so a label drawn every frame is laid out once.
+    struct LaidOut {
+        std::string text;
+        TextStyle style;
+        float width = 0, scale = 0;
+        const TextMetrics* metrics = nullptr;
+        uint64_t lastUsed = 0;
+        TextBlock block;
+    };
+    const TextBlock& LayOut(std::string_view richText, const TextStyle& style, float width, float scale);
+    std::vector<LaidOut> laidOut_;
+    uint64_t layouts_ = 0;
     void FillConvex(const std::vector<Vec2>& outline, Color c);
     void Ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c);
 
@@ -72,8 +88,9 @@ private:
     float alpha_ = 1;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
-    std::vector<Vec2> outline_, inner_, points_, uvs_;
+    std::vector<Vec2> outline_, inner_, points_, uvs_, polygon_;
     std::vector<float> angles_;
+    std::vector<int> ears_, polygonIndices_;
 };
 
 }  // namespace platform::render

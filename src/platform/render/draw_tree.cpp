@@ -64,6 +64,7 @@ void DrawTree::Add(GameObject& o, int parent) {
         else if (dynamic_cast<Text*>(p)) items_.push_back({p, Kind::Text, ui, index});
         else if (dynamic_cast<SpriteRenderer*>(p)) items_.push_back({p, Kind::Sprite, false, index});
         else if (dynamic_cast<LineRenderer*>(p)) items_.push_back({p, Kind::Line, false, index});
+        else if (dynamic_cast<Settling*>(p)) items_.push_back({p, Kind::Settler, false, index});
     }
     nodes_[size_t(index)].itemCount = int(items_.size()) - nodes_[size_t(index)].firstItem;
     for (Transform* child : o.transform().children()) Add(child->gameObject(), index);
@@ -104,7 +105,7 @@ void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits) {
         for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
             const Item& it = items_[size_t(k)];
             Component* c = it.component;
-            if (!c->enabled() || c->IsDestroyed()) continue;
+            if (it.kind == Kind::Settler || !c->enabled() || c->IsDestroyed()) continue;
             if (it.kind == Kind::Drawable) {
                 const auto* d = static_cast<const Drawable*>(c);
                 out.push_back({k, int(out.size()), d->layer, d->sortingOrder});

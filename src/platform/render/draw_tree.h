@@ -20,7 +20,7 @@ namespace platform::render {
 // each, and lists their enabled items in drawing order.
 class DrawTree {
 public:
-    enum class Kind : uint8_t { Drawable, Image, Text, Sprite, Line };
+    enum class Kind : uint8_t { Drawable, Image, Text, Sprite, Line, Settler };
     struct Item {
         Component* component;
         Kind kind;
@@ -55,17 +55,20 @@ public:
     // The enabled items of active objects, world layer first, then by sorting order, then hierarchy order.
     void Collect(std::vector<Entry>& out, Vec2 screenUnits);
 
-    // Calls fn on every enabled Drawable of an active object, in hierarchy order.
-    template <class F>
-    void ForEachActiveDrawable(F&& fn) const {
+    // Settles every enabled Drawable and Settling component of an active object, in hierarchy order.
+    void SettleActive() const {
         for (int i = 0; i < int(nodes_.size());) {
             const Node& n = nodes_[size_t(i)];
             if (!ActiveSelf(n)) {
                 i = n.end;
                 continue;
             }
-            for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k)
-                if (const Item& it = items_[size_t(k)]; it.kind == Kind::Drawable && Enabled(it)) fn(*static_cast<Drawable*>(it.component));
+            for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
+                const Item& it = items_[size_t(k)];
+                if (!Enabled(it)) continue;
+                if (it.kind == Kind::Drawable) static_cast<Drawable*>(it.component)->Settle();
+                else if (it.kind == Kind::Settler) dynamic_cast<Settling*>(it.component)->Settle();
+            }
             ++i;
         }
     }

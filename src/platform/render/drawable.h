@@ -6,6 +6,14 @@ namespace platform::render {
 
 enum class DrawLayer { World, Screen };
 
+// A component that draws nothing but settles something that is drawn (a label's size) before each frame a
+// renderer draws, when the screen's size is known (see Drawable::Settle).
+class Settling {
+public:
+    virtual ~Settling() = default;
+    virtual void Settle() = 0;
+};
+
 // A component that draws itself. World drawables draw in their object's local units (position, rotation
 // and scale of its transform under the camera); screen drawables draw in their UiRect's local units, with
 // localRect() the element's rect. Lower sortingOrder draws first; ties keep the hierarchy order.

@@ -111,7 +111,7 @@ void SceneRenderer::Render(World& world) {
     UiRect::pixelsPerUnit = k;
     screen_ = {0, 0, int(std::ceil(px.x)), int(std::ceil(px.y))};
     if (tree_.Update(world)) ForgetGoneStates();
-    tree_.ForEachActiveDrawable([](Drawable& d) { d.Settle(); });
+    tree_.SettleActive();
     // Settling may make or remove objects.
     if (tree_.Update(world)) ForgetGoneStates();
     Camera* cam = tree_.MainCamera();
@@ -311,6 +311,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             canvas_.DrawImage({-w / 2, -h / 2, w, h}, sprite, spr->color);
             break;
         }
+        case DrawTree::Kind::Settler: break;  // draws nothing; never collected
         case DrawTree::Kind::Line: {
             auto* line = static_cast<LineRenderer*>(c);
             float width = 0.05f;

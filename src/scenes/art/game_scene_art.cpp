@@ -174,7 +174,8 @@ void DressLevelButton(GameObject* o, std::function<void()> open) {
 }  // namespace
 
 void CameraFit::Update() {
-    auto* cam = gameObject().GetComponent<Camera>();
+    if (!camFound_) camFound_ = true, cam_ = gameObject().GetComponent<Camera>();  // found once
+    auto* cam = cam_.get();
     if (!cam || cam->pixelHeight <= 0) return;
     const float aspect = cam->pixelWidth / cam->pixelHeight;
     // The world keeps one scale on the screen's shorter side: a wide screen shows the tower as large as a

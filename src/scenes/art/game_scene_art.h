@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/engine.h"
+#include "platform/render/camera.h"
 
 namespace pizzeria {
 
@@ -21,6 +22,10 @@ public:
     CameraFit() { ReceiveUpdates(); }
     float minHalfWidth = 4.2f;  // world units either side of the tower's centre line
     void Update() override;
+
+private:
+    platform::Ref<platform::render::Camera> cam_;  // found once
+    bool camFound_ = false;
 };
 
 }  // namespace pizzeria

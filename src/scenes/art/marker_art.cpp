@@ -12,14 +12,14 @@ namespace {
 constexpr float kLine = 0.03f;
 
 void Arrow(Canvas& c, Vec2 p, float s, Color fill) {
-    const std::vector<Vec2> shape{{p.x, p.y + 0.3f * s},          {p.x + 0.22f * s, p.y + 0.05f * s},
-                                  {p.x + 0.09f * s, p.y + 0.05f * s}, {p.x + 0.09f * s, p.y - 0.25f * s},
-                                  {p.x - 0.09f * s, p.y - 0.25f * s}, {p.x - 0.09f * s, p.y + 0.05f * s},
-                                  {p.x - 0.22f * s, p.y + 0.05f * s}};
-    std::vector<Vec2> outer;
-    for (Vec2 q : shape) outer.push_back({p.x + (q.x - p.x) * 1.22f, p.y + (q.y - p.y) * 1.18f});
-    c.FillPolygon(outer, ink::outline);
-    c.FillPolygon(shape, fill);
+    const Vec2 shape[7] = {{p.x, p.y + 0.3f * s},          {p.x + 0.22f * s, p.y + 0.05f * s},
+                           {p.x + 0.09f * s, p.y + 0.05f * s}, {p.x + 0.09f * s, p.y - 0.25f * s},
+                           {p.x - 0.09f * s, p.y - 0.25f * s}, {p.x - 0.09f * s, p.y + 0.05f * s},
+                           {p.x - 0.22f * s, p.y + 0.05f * s}};
+    Vec2 outer[7];
+    for (int i = 0; i < 7; ++i) outer[i] = {p.x + (shape[i].x - p.x) * 1.22f, p.y + (shape[i].y - p.y) * 1.18f};
+    c.FillPolygon({outer[0], outer[1], outer[2], outer[3], outer[4], outer[5], outer[6]}, ink::outline);
+    c.FillPolygon({shape[0], shape[1], shape[2], shape[3], shape[4], shape[5], shape[6]}, fill);
 }
 
 void Bolt(Canvas& c, Vec2 p, float s, Color fill) {
