@@ -1,9 +1,11 @@
 #include "economy/save_backups.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/date_time.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace pizzeria {
@@ -31,10 +33,15 @@ std::optional<DateTime> StampTime(const std::string& name) {
     return DateTime::ParseIso(iso);
 }
 
-// The newest daily copy's time, per folder, so the check at each earning costs no folder listing.
+// When the next daily copy is due, decided once for a store (from the copies in its folder) and again when
+// focus comes back (the wall clock may have moved on meanwhile), so the check at each earning compares the
+// engine's real time with it.
 struct DailyState {
-    fs::path folder;
-    std::optional<DateTime> last;
+    uint64_t storeId = 0;  // the store the decision is for; 0: none made
+    bool kept = false;     // the store has a backups folder (it is a file and keeps progress)
+    uint64_t focusReturns = 0;
+    double dueRealtime = 0;        // engine real time (seconds) from which the next copy is due
+    std::optional<DateTime> last;  // the newest daily copy
 };
 DailyState& Daily() {
     static DailyState state;
@@ -69,7 +76,7 @@ std::optional<fs::path> SaveBackups::Take(platform::PreferenceStore& store, Reas
         Log::Error("no backup of the save was made (" + error + ")");
         return std::nullopt;
     }
-    if (reason == Reason::Daily) Daily() = {folder, now};
+    if (reason == Reason::Daily) Daily().storeId = 0;  // the next check looks at the folder again
     // The newest few of this kind stay.
     std::vector<Entry> same;
     for (Entry& e : List(folder))
@@ -90,19 +97,31 @@ void SaveBackups::DailyIfDue() {
     platform::World* w = platform::World::Current();
     if (!w) return;
     platform::PreferenceStore& store = w->preferences();
-    if (store.inTransaction() || !store.keepsProgress()) return;
-    const fs::path folder = Folder(store);
-    if (folder.empty()) return;
     DailyState& daily = Daily();
-    if (daily.folder != folder) {
-        daily = {folder, std::nullopt};
-        for (const Entry& e : List(folder))
-            if (e.reason == Reason::Daily) daily.last = StampTime(e.name);
+    const double realtime = platform::Time::realtimeAsDouble();
+    if (store.id() == daily.storeId && w->focusReturns() == daily.focusReturns && realtime < daily.dueRealtime) return;
+    if (store.id() != daily.storeId) {
+        const fs::path folder = store.keepsProgress() ? Folder(store) : fs::path();
+        daily = {store.id(), !folder.empty(), 0, 0, std::nullopt};
+        if (daily.kept)
+            for (const Entry& e : List(folder))
+                if (e.reason == Reason::Daily) daily.last = StampTime(e.name);
+    }
+    daily.focusReturns = w->focusReturns();
+    if (!daily.kept) {
+        daily.dueRealtime = std::numeric_limits<double>::infinity();
+        return;
     }
     const DateTime now = DateTime::Now();
-    if (daily.last && now.SecondsSince(*daily.last) < DAY_SECONDS && now.ticks >= daily.last->ticks) return;
+    // Due a day after the newest copy, and at once when there is none or the clock went back before it.
+    const double age = daily.last ? now.SecondsSince(*daily.last) : DAY_SECONDS;
+    daily.dueRealtime = realtime + (age >= 0 ? std::max(0.0, DAY_SECONDS - age) : 0);
+    if (realtime < daily.dueRealtime || store.inTransaction()) return;
     std::string error;
-    if (!Take(store, Reason::Daily, error)) daily.last = now;  // not again at every earning
+    Take(store, Reason::Daily, error);  // made or not, the next try is a day later, not at every earning
+    daily.storeId = store.id();
+    daily.last = now;
+    daily.dueRealtime = realtime + DAY_SECONDS;
 }
 
 std::vector<SaveBackups::Entry> SaveBackups::List(const fs::path& folder) {

@@ -31,7 +31,8 @@ public:
                                                      std::string& error);
     static std::optional<std::filesystem::path> Take(Reason reason);  // of the current world's store
     // The daily copy of the current world's store, when the newest one is a day old or there is none. Never
-    // inside a save transaction.
+    // inside a save transaction. Decided once for a store and again when focus returns; in between a call
+    // (one at every earning) is a comparison with the engine's real time.
     static void DailyIfDue();
     // Every backup in the folder, oldest first.
     static std::vector<Entry> List(const std::filesystem::path& folder);

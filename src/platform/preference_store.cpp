@@ -143,15 +143,19 @@ uint64_t NextRevision() {
     static uint64_t counter = 0;
     return ++counter;
 }
+uint64_t NextId() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
 }  // namespace
 
 void PreferenceStore::SetCommitHookForTesting(std::function<void(const PreferenceStore&)> hook) {
     CommitHook() = std::move(hook);
 }
 
-PreferenceStore::PreferenceStore() { Touch(); }
+PreferenceStore::PreferenceStore() : id_(NextId()) { Touch(); }
 
-PreferenceStore::PreferenceStore(const fs::path& file) : file_(file) {
+PreferenceStore::PreferenceStore(const fs::path& file) : file_(file), id_(NextId()) {
     Touch();
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);

@@ -75,6 +75,8 @@ public:
     uint64_t revision() const { return revision_; }
     // Flushes that committed changes (in memory too).
     uint64_t commits() const { return commits_; }
+    // Differs between stores, also between one store and a later one made where it was.
+    uint64_t id() const { return id_; }
     // Called after every commit with the store; the kill tests stop the process there.
     static void SetCommitHookForTesting(std::function<void(const PreferenceStore&)> hook);
 
@@ -112,6 +114,7 @@ private:
     bool flushHeld_ = false;
     uint64_t revision_ = 0;
     uint64_t commits_ = 0;
+    const uint64_t id_;
 };
 
 // The game's view of the world's preference store, the way the game's classes call it.

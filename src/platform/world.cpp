@@ -181,6 +181,7 @@ void World::DeliverPointer(GameObject* target, PointerKind kind, const PointerEv
 
 void World::DeliverFocus(bool hasFocus) {
     focus_ = hasFocus;
+    if (hasFocus) ++focusReturns_;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;

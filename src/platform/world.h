@@ -86,6 +86,8 @@ public:
     void SendPointer(GameObject* target, PointerKind kind, PointerEvent e = {});  // at once
     void QueueFocus(bool hasFocus);
     bool hasFocus() const { return focus_; }
+    // How often focus came back: the wall clock may have moved on by any amount meanwhile (time away).
+    uint64_t focusReturns() const { return focusReturns_; }
 
     // Hooks filled where the app is assembled.
     void AddEventSource(std::function<void(World&)> source) { eventSources_.push_back(std::move(source)); }
@@ -173,6 +175,7 @@ private:
     std::vector<PendingPointer> pointers_;
     std::vector<bool> focusEvents_;
     bool focus_ = true;
+    uint64_t focusReturns_ = 0;
     std::vector<std::function<void(World&)>> eventSources_;
     std::vector<std::function<void()>> pollers_;
     std::function<void(World&)> renderer_;
