@@ -6,6 +6,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "economy/checked_read.h"
 #include "economy/save_backups.h"
 #include "economy/save_checks.h"
 #include "platform/date_time.h"
@@ -210,17 +211,7 @@ void PlayerSave::SaveKitckenManager(int pCurrIndex) {
 }
 
 void PlayerSave::LoadKitckenManager(const std::function<void(int)>& onLoadAction) {
-    PreferenceStore* store = CurrentStore();
-    if (!store) return onLoadAction(0);
-    int stored = 0;
-    if (const Value* v = store->Find(KITCHEN_MANAGER_INDEX_KEY)) {
-        if (const int* i = std::get_if<int>(v)) {
-            if (auto why = SaveChecks::FloorCount(*i)) KeepUnreadableAside(KITCHEN_MANAGER_INDEX_KEY, Value(*i), *why);
-            else stored = *i;
-        } else {
-            KeepUnreadableAside(KITCHEN_MANAGER_INDEX_KEY, Value(*v), "stored as another type than an int");
-        }
-    }
+    const int stored = ReadChecked<int>(KITCHEN_MANAGER_INDEX_KEY, 0, "an int", SaveChecks::FloorCount);
     int top = -1;  // the highest floor stored
     for (const auto& entry : ReadKitchenMap()) top = std::max(top, entry.first);
     if (top < 0) return onLoadAction(stored);
