@@ -34,29 +34,27 @@ std::optional<std::string> StoredText(const PreferenceStore& store, const char* 
     return s ? std::optional<std::string>(*s) : std::nullopt;
 }
 
-// Reads a stored text that is expected to be a string; a value of another type is kept aside.
-std::optional<std::string> ReadTextKey(PreferenceStore& store, const char* key) {
-    const Value* v = store.Find(key);
-    if (!v) return std::nullopt;
-    if (const auto* s = std::get_if<std::string>(v)) return *s;
-    KeepUnreadableAside(key, Value(*v), "stored as a number, not as text");
-    return std::nullopt;
+// A stored text (a record's), empty when there is none; a value of another type is kept aside. What the
+// text holds is checked by its reader.
+std::string ReadText(const char* key) {
+    return ReadChecked<std::string>(key, std::string(), "text", [](const std::string&) -> std::optional<std::string> {
+        return std::nullopt;
+    });
 }
 
 template <class Record>
 void LoadRecord(const char* key, const std::function<void(Record, bool)>& onLoad) {
-    PreferenceStore* store = CurrentStore();
-    const std::optional<std::string> text = store ? ReadTextKey(*store, key) : std::nullopt;
-    if (!text || text->empty()) return onLoad(Record{}, false);
+    const std::string text = ReadText(key);
+    if (text.empty()) return onLoad(Record{}, false);
     Record r;
     try {
-        static_cast<WorkerStats&>(r) = WorkerStatsFromJson(*text);
+        static_cast<WorkerStats&>(r) = WorkerStatsFromJson(text);
     } catch (const std::exception& e) {
-        KeepUnreadableAside(key, *text, e.what());
+        KeepUnreadableAside(key, text, e.what());
         return onLoad(Record{}, false);
     }
     if (auto why = SaveChecks::Worker(r)) {
-        KeepUnreadableAside(key, *text, *why);
+        KeepUnreadableAside(key, text, *why);
         return onLoad(Record{}, false);
     }
     onLoad(r, true);
@@ -131,17 +129,9 @@ void PlayerSave::LoadSave() {
 double PlayerSave::ReadStoredMoney() {
     PreferenceStore* store = CurrentStore();
     if (!store) return money_;
-    double amount = 0;
-    if (const Value* v = store->Find(MONEY_KEY)) {
-        if (const auto* text = std::get_if<std::string>(v)) {
-            if (auto why = SaveChecks::MoneyText(*text, amount)) {
-                KeepUnreadableAside(MONEY_KEY, Value(*text), *why);
-                amount = 0;
-            }
-        } else {
-            KeepUnreadableAside(MONEY_KEY, Value(*v), "stored as a number, not as text");
-        }
-    }
+    double amount = 0;  // set only by a stored text that passes the check
+    ReadChecked<std::string>(MONEY_KEY, std::string(), "text",
+                             [&](const std::string& text) { return SaveChecks::MoneyText(text, amount); });
     money_ = amount;
     moneyText_ = StoredText(*store, MONEY_KEY);
     moneyRevision_ = store->revision();
@@ -243,12 +233,12 @@ const KitchenMap& PlayerSave::ReadKitchenMap() {
         return cache.map;
     }
     cache.map.clear();
-    const std::optional<std::string> text = ReadTextKey(*store, KITCHENS_SAVE_KEY);
-    if (text && !text->empty()) {
+    const std::string text = ReadText(KITCHENS_SAVE_KEY);
+    if (!text.empty()) {
         std::vector<std::string> rejected;
         KitchenMap read;
         try {
-            read = KitchenMapFromJson(*text, rejected);
+            read = KitchenMapFromJson(text, rejected);
         } catch (const std::exception& e) {
             rejected.assign(1, e.what());
         }
@@ -263,7 +253,7 @@ const KitchenMap& PlayerSave::ReadKitchenMap() {
         }
         if (!rejected.empty()) {
             // The whole text is kept aside; the floors that read stay in play (a floor refused goes on sale).
-            KeepUnreadableAside(KITCHENS_SAVE_KEY, *text, Joined(rejected));
+            KeepUnreadableAside(KITCHENS_SAVE_KEY, text, Joined(rejected));
             if (!cache.map.empty()) {
                 store->SetString(KITCHENS_SAVE_KEY, ToJson(cache.map));
                 store->Flush();
