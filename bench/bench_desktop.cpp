@@ -7,7 +7,7 @@
 //   - resident memory of the game window after some minutes on a 30-floor game, against an empty SDL window's.
 // The window figures run under an Xvfb of their own (skipped without one); `bench_desktop --empty-window RATE
 // SECONDS` is the empty window itself. Options after the benchmark ones: --idle-seconds N (30),
-// --memory-minutes M (10).
+// --memory-minutes M (10), --frames-to DIR (writes the last drawn frame of each tower there as a PNG, to look at).
 // The program replaces operator new to count allocations; GCC takes the library's frees of them for mismatches.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <SDL2/SDL.h>
@@ -59,6 +59,7 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;
 constexpr float kFrame = 1.0f / 60;
 double idleSeconds = 30, memoryMinutes = 10;
+std::string framesDir;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -102,6 +103,8 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["redrawn_px"] = double(redrawn) / double(state.iterations());
     state.counters["commands"] = double(renderer.lastFrame().size());
     figures["frame " + std::to_string(floors)] = Seconds(Clock::now() - start) / double(state.iterations());
+    if (!framesDir.empty())
+        target.SavePng((fs::path(framesDir) / ("frame_" + std::to_string(floors) + "_floors.png")).string());
     platform::render::TextMetrics::SetActive(nullptr);
 }
 
@@ -456,6 +459,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc) idleSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--memory-minutes") == 0 && i + 1 < argc) memoryMinutes = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--frames-to") == 0 && i + 1 < argc) framesDir = argv[++i];
         else {
             std::fprintf(stderr, "bench_desktop: unknown option %s\n", argv[i]);
             return 1;

@@ -37,6 +37,23 @@ const ArtCache::Picture* ArtCache::Sprite(const CommandList& list, Vec2 origin, 
     return &(sprites_[digest] = p);
 }
 
+const ArtCache::Picture* ArtCache::PoseSprite(uint64_t pose) {
+    const auto named = poses_.find(pose);
+    if (named == poses_.end()) return nullptr;
+    const auto it = sprites_.find(named->second);
+    if (it == sprites_.end()) {
+        poses_.erase(named);
+        return nullptr;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void ArtCache::NamePose(uint64_t pose, uint64_t digest) {
+    if (poses_.size() >= kSeen) poses_.clear();  // poses that stopped coming are forgotten now and then
+    poses_[pose] = digest;
+}
+
 bool ArtCache::Picture::Covers(const PixelBox& screen, Vec2 origin) const {
     if (coverage.Empty()) return true;
     const int dx = int(origin.x), dy = int(origin.y);

@@ -41,6 +41,10 @@ public:
     // Paints (or repaints) a kept picture from `list`, cut to `keep` if given; false when the device keeps
     // none or it is too big.
     bool Paint(Picture& picture, const CommandList& list, Vec2 origin, const PixelBox& keep = {});
+    // Sprites named by a pose (Drawable::PoseKey with what places it): the sprite of a digest once a pose
+    // has been drawn as it, null while it has not been or its sprite was given back.
+    const Picture* PoseSprite(uint64_t pose);
+    void NamePose(uint64_t pose, uint64_t digest);
     void Release(Picture& picture);
 
     // Ends a frame: gives back sprites unused for a while.
@@ -55,6 +59,7 @@ private:
     RenderDevice& device_;
     std::unordered_map<uint64_t, Picture> sprites_;
     std::vector<uint64_t> seen_;  // digests seen once, a ring
+    std::unordered_map<uint64_t, uint64_t> poses_;  // pose -> digest of its sprite
     size_t seenNext_ = 0;
     uint64_t frame_ = 0;
     long pixels_ = 0;  // of sprites

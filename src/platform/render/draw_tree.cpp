@@ -33,6 +33,17 @@ UiFrame FrameIn(const UiRect& r, const UiFrame& parent) {
     f.localRect = {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
     return f;
 }
+
+// Whether a local rect, mapped into the world, reaches into a world rect.
+bool Overlaps(const Affine& toWorld, const Rect& local, const Rect& world) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Vec2 corner : {Vec2{local.x, local.y}, Vec2{local.x + local.w, local.y}, Vec2{local.x, local.y + local.h},
+                        Vec2{local.x + local.w, local.y + local.h}}) {
+        const Vec2 w = toWorld.Apply(corner);
+        x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
+    }
+    return x1 >= world.x && x0 <= world.x + world.w && y1 >= world.y && y0 <= world.y + world.h;
+}
 }  // namespace
 
 bool DrawTree::Update(const World& world) {
@@ -54,7 +65,8 @@ void DrawTree::Add(GameObject& o, int parent) {
     if (o.IsDestroyed()) return;
     const int index = int(nodes_.size());
     const int mask = o.GetComponent<RectMask>() ? index : parent >= 0 ? nodes_[size_t(parent)].maskNode : -1;
-    nodes_.push_back({&o, parent, 0, o.GetComponent<UiRect>(), o.GetComponent<CanvasGroup>(), int(items_.size()), 0, mask});
+    nodes_.push_back({&o, parent, 0, o.GetComponent<UiRect>(), o.GetComponent<CanvasGroup>(), int(items_.size()), 0, mask,
+                      o.GetComponent<CullBounds>()});
     const bool ui = nodes_.back().ui != nullptr;
     for (auto& c : o.components()) {
         Component* p = c.get();
@@ -69,11 +81,22 @@ void DrawTree::Add(GameObject& o, int parent) {
     nodes_[size_t(index)].itemCount = int(items_.size()) - nodes_[size_t(index)].firstItem;
     for (Transform* child : o.transform().children()) Add(child->gameObject(), index);
     nodes_[size_t(index)].end = int(nodes_.size());
+    // Bounds are trusted only over a branch of world drawings placed by their objects: an interface element
+    // stands where its rect says and a line where its points say, whatever the branch's place.
+    if (Node& n = nodes_[size_t(index)]; n.cull) {
+        for (int k = n.firstItem; k < int(items_.size()) && n.cull; ++k) {
+            const Item& it = items_[size_t(k)];
+            const bool screen = it.kind == Kind::Drawable ? static_cast<const Drawable*>(it.component)->layer == DrawLayer::Screen : it.screen;
+            if (screen || it.kind == Kind::Line) n.cull = nullptr;
+        }
+        for (int m = index; m < n.end && n.cull; ++m)
+            if (nodes_[size_t(m)].ui) n.cull = nullptr;
+    }
 }
 
 bool DrawTree::ActiveSelf(const Node& n) { return n.object->activeSelf() && !n.object->IsDestroyed(); }
 
-void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits) {
+void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits, const Rect* visibleWorld) {
     out.clear();
     const UiFrame screen{{0, 0}, {1, 1}, {0, 0, screenUnits.x, screenUnits.y}};
     for (int i = 0; i < int(nodes_.size());) {
@@ -101,6 +124,10 @@ void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits) {
         if (n.ui) {
             p.frame = FrameIn(*n.ui, p.uiNode >= 0 ? p.frame : screen);
             p.uiNode = i;
+        }
+        if (visibleWorld && n.cull && n.cull->enabled() && !n.cull->IsDestroyed() && !Overlaps(LocalToWorld(p), n.cull->local, *visibleWorld)) {
+            i = n.end;
+            continue;
         }
         for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
             const Item& it = items_[size_t(k)];

@@ -35,6 +35,7 @@ public:
         CanvasGroup* group;
         int firstItem, itemCount;
         int maskNode;  // the nearest node with a RectMask, itself or above; -1 for none
+        CullBounds* cull;  // only where the branch below holds world items alone
     };
     // Where an active node stands this frame.
     struct Place {
@@ -53,7 +54,8 @@ public:
     // True when it had to rebuild (the hierarchy changed since the last call).
     bool Update(const World& world);
     // The enabled items of active objects, world layer first, then by sorting order, then hierarchy order.
-    void Collect(std::vector<Entry>& out, Vec2 screenUnits);
+    // With a visible world rect, branches whose CullBounds lie wholly outside it are left out.
+    void Collect(std::vector<Entry>& out, Vec2 screenUnits, const Rect* visibleWorld = nullptr);
 
     // Settles every enabled Drawable and Settling component of an active object, in hierarchy order.
     void SettleActive() const {

@@ -36,6 +36,10 @@ public:
     virtual void DrawBehind(Canvas&) {}
     virtual void DrawLive(Canvas&) {}
     virtual uint64_t ArtKey() const { return 0; }
+    // A figure that goes through a few poses names the one it is in: a non-zero key that stands for everything
+    // DrawBehind, Draw and DrawLive would draw now. Where pictures are kept, a pose drawn before (by this
+    // drawable or another of its kind, at the same scale) is copied without drawing or comparing its shapes.
+    virtual uint64_t PoseKey() const { return 0; }
 
     void InvalidateArt() { ++artVersion_; }
     static void InvalidateAllArt() { ++artGeneration_; }
@@ -63,6 +67,14 @@ public:
 // Clips every interface element under it (and itself) to its rect, as drawn and as picked: a scrolled list
 // keeps to its window.
 class RectMask : public Component {};
+
+// Everything a world object and the objects below it draw lies within `local`, in the object's own units: while
+// that rect lies wholly off screen a renderer that draws only what shows passes over the whole branch (a storey
+// far up the tower costs nothing). Branches that hold interface elements or lines are never passed over.
+class CullBounds : public Component {
+public:
+    Rect local;
+};
 
 class ImageFillOptions : public Component {
 public:

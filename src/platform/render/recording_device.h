@@ -18,6 +18,8 @@ public:
     // The union of the boxes of every call since the last reset, those dropped included.
     const PixelBox& seen() const { return seen_; }
     void ResetSeen() { seen_ = {}; }
+    // A call made past the recorder (a kept picture copied into the frame) counts as seen too.
+    void Saw(const PixelBox& box) { seen_ = seen_.Union(box); }
 
     Vec2 pixelSize() const override { return target_.pixelSize(); }
     void Clear(Color color) override { list_->AddClear(color, target_.pixelSize()); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <typeinfo>
 
 #include "platform/game_object.h"
 #include "platform/render/box_collider_2d.h"
@@ -129,7 +130,13 @@ void SceneRenderer::Render(World& world) {
     recorder_.SetKeep(screen_);
     recorder_.SetClip(nullptr);
     frame_.AddClear(cam ? cam->backgroundColor : settings_.clearColor, px);
-    tree_.Collect(entries_, UiRect::screenUnits);
+    // Where pictures are kept only what shows is drawn: branches with bounds wholly off screen (with a margin
+    // for what grows past them) are not looked at. A device that wants every call still gets them.
+    Rect visible = view.VisibleWorld();
+    const float margin = 64 / std::max(view.pixelsPerUnit(), 1e-6f);
+    visible = {visible.x - margin, visible.y - margin, visible.w + 2 * margin, visible.h + 2 * margin};
+    const bool cull = art_ && settings_.cullBranches && !device_.wantsOffscreenCalls();
+    tree_.Collect(entries_, UiRect::screenUnits, cull ? &visible : nullptr);
     // The leading still scenery of the world (art that names its picture) is the frame's background.
     bool background = art_ != nullptr;
     for (const DrawTree::Entry& e : entries_) {
@@ -340,7 +347,7 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
                         d.localRect_.w, d.localRect_.h})
             key = Mix(key, Bits(f));
         if ((state.kept.art || state.kept.blank) && state.keptKey == key && state.kept.Covers(screen_, origin)) {
-            frame_.AddArt(state.kept.art, state.kept.version, origin + state.kept.offset, state.kept.size, 1);
+            AddPicture(state.kept, origin);
         } else {
             // Kept with half a screen around the screen, so a little scrolling finds it whole.
             const int mx = screen_.x1 / 2, my = screen_.y1 / 2;
@@ -354,7 +361,7 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
             // Kept once the same key comes twice running, so art that is moving is not painted every frame.
             if (state.pendingKey == key && art_->Paint(state.kept, capture_, origin, around)) {
                 state.keptKey = key;
-                frame_.AddArt(state.kept.art, state.kept.version, origin + state.kept.offset, state.kept.size, 1);  // none if blank
+                AddPicture(state.kept, origin);  // none if blank
             } else {
                 state.pendingKey = key;
                 frame_.Append(capture_);
@@ -363,13 +370,36 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
         d.DrawLive(canvas_);
         return;
     }
+    // A figure in a pose drawn before, at the same scale and alpha, is its sprite again.
+    uint64_t pose = d.PoseKey();
+    if (pose) {
+        pose = Mix(Mix(Mix(pose, typeid(d).hash_code()), Drawable::artGeneration()), uint64_t(d.layer));
+        for (float f : {map.a, map.b, map.c, map.d, map.tx - origin.x, map.ty - origin.y, alpha, d.localRect_.w, d.localRect_.h})
+            pose = Mix(pose, Bits(f));
+        if (const ArtCache::Picture* p = art_->PoseSprite(pose)) {
+            AddPicture(*p, origin);
+            return;
+        }
+    }
     capture_.Reset();
     recorder_.RecordInto(&capture_);
     d.DrawBehind(canvas_);
     d.Draw(canvas_);
     d.DrawLive(canvas_);
     recorder_.RecordInto(&frame_);
-    DrawCaptured(state, map);
+    DrawCaptured(state, map, pose);
+}
+
+void SceneRenderer::AddPicture(const ArtCache::Picture& p, Vec2 origin) {
+    frame_.AddArt(p.art, p.version, origin + p.offset, p.size, 1);
+    if (p.blank && p.coverage.Empty()) return;
+    // What it shows counts as where the item drew, for leaving it out once it stands off screen; a picture
+    // cut to a box (or blank within it) says nothing of what lies past the box, so such an item is never left out.
+    constexpr int kFar = 1 << 28;
+    const int ox = int(origin.x), oy = int(origin.y);
+    recorder_.Saw(!p.coverage.Empty() ? PixelBox{-kFar, -kFar, kFar, kFar}
+                                      : PixelBox{ox + int(p.offset.x), oy + int(p.offset.y), ox + int(p.offset.x + p.size.x),
+                                                 oy + int(p.offset.y + p.size.y)});
 }
 
 void SceneRenderer::KeepBlends() {
@@ -391,7 +421,7 @@ void SceneRenderer::KeepBlends() {
     }
 }
 
-void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map) {
+void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map, uint64_t pose) {
     if (capture_.empty()) return;
     if (art_->frame() < state.noSpritesUntil) {
         frame_.Append(capture_);
@@ -410,8 +440,12 @@ void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map) {
         uint64_t digest = 0;
         const size_t had = art_->spriteCount();
         if (const ArtCache::Picture* p = art_->Sprite(capture_, origin, digest)) {
+            // A pose is named by its sprite only when nothing of it was left out for lying off screen.
+            const PixelBox& drawn = recorder_.seen();
+            if (pose && drawn.x0 >= screen_.x0 && drawn.y0 >= screen_.y0 && drawn.x1 <= screen_.x1 && drawn.y1 <= screen_.y1)
+                art_->NamePose(pose, digest);
             const bool painted = art_->spriteCount() > had;
-            frame_.AddArt(p->art, p->version, origin + p->offset, p->size, 1);
+            AddPicture(*p, origin);
             // An item whose pictures hardly ever come again (a bar filling up) is drawn as it is for a while.
             if (!painted) {
                 ++state.spriteHits;

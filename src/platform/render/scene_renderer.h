@@ -23,6 +23,7 @@ struct RenderSettings {
     Vec2 uiReference{1080, 1920};  // interface units of the reference screen
     float uiMatch = 0.5f;          // 0 match width, 1 match height
     Color clearColor{0.12f, 0.12f, 0.14f, 1};  // when the world has no camera
+    bool cullBranches = true;  // pass over world branches whose CullBounds lie off screen (where pictures are kept)
 };
 
 // Draws a world through a device: the camera's view of world objects, then the interface on top.
@@ -85,8 +86,10 @@ private:
     // The pixels of the nearest RectMask above a node, from this frame's places.
     bool MaskOf(int node, Rect& pixels) const;
     void DrawDrawable(Drawable& d, ItemState& state, const Affine& map, float alpha, bool clipped);
-    void DrawCaptured(ItemState& state, const Affine& map);
+    void DrawCaptured(ItemState& state, const Affine& map, uint64_t pose = 0);
     void KeepBlends();
+    // Copies a kept picture into the frame at an item's origin.
+    void AddPicture(const ArtCache::Picture& picture, Vec2 origin);
     ItemState& StateOf(const Component& c);
     void ForgetGoneStates();
 

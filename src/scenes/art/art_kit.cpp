@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "platform/time.h"
 
@@ -62,6 +63,14 @@ float Beat(float radians, int steps) {
     const float step = 6.2831853f / float(steps);
     return std::floor(radians / step) * step;
 }
+
+int BeatStep(float radians, int steps) {
+    const double turns = std::floor(double(radians) / (2 * std::numbers::pi) * steps);
+    const double step = std::fmod(turns, double(steps));
+    return int(step < 0 ? step + steps : step);
+}
+
+float StepAngle(int step, int steps) { return 6.2831853f / float(steps) * float(step); }
 
 float Clock() { return platform::Time::time(); }
 

@@ -65,6 +65,10 @@ uint64_t KeyOf(std::initializer_list<float> numbers);
 // An animation's angle (radians) moved on in whole steps of a turn, 16 a turn: figures go through a few
 // poses, each drawn once as a sprite, instead of a new picture every frame.
 float Beat(float radians, int steps = 16);
+// The same beat as a step of the turn, 0 to steps - 1, and that step's angle: art drawn from the step is a
+// few poses exactly (it can name its pose by the step, Drawable::PoseKey).
+int BeatStep(float radians, int steps = 16);
+float StepAngle(int step, int steps = 16);
 // The seconds the art animates by (game time, so headless screenshots are repeatable).
 float Clock();
 

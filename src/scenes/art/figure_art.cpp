@@ -53,12 +53,31 @@ Color SkinOf(int look) {
 }
 }  // namespace
 
-void ChefArt::Draw(Canvas& c) {
+ChefArt::Look ChefArt::LookNow() const {
     const Pose pose = PoseOf(gameObject());
-    const bool walking = pose.state == "Walk" || pose.state == "WalkPizza";
-    const bool carrying = pose.state == "WalkPizza" || pose.state == "FinishPrepare";
-    const float step = Beat(pose.time * 9);
-    const float bob = walking ? std::abs(std::sin(step)) * 0.03f : std::sin(Beat(Clock() * 2)) * 0.008f;
+    Look l;
+    l.walking = pose.state == "Walk" || pose.state == "WalkPizza";
+    l.carrying = pose.state == "WalkPizza" || pose.state == "FinishPrepare";
+    l.preparing = pose.state == "Prepare";
+    l.lifting = pose.state == "FinishPrepare";
+    // Only the beats the pose shows count, so poses that look the same are one.
+    if (l.walking) l.step = BeatStep(pose.time * 9);
+    else l.idle = BeatStep(Clock() * 2);
+    if (l.preparing) l.knead = BeatStep(pose.time * 12);
+    return l;
+}
+
+uint64_t ChefArt::PoseKey() const {
+    const Look l = LookNow();
+    return KeyOf({float(l.walking), float(l.carrying), float(l.preparing), float(l.lifting), float(l.step), float(l.idle),
+                  float(l.knead), feet});
+}
+
+void ChefArt::Draw(Canvas& c) {
+    const Look l = LookNow();
+    const bool walking = l.walking, carrying = l.carrying;
+    const float step = StepAngle(l.step);
+    const float bob = walking ? std::abs(std::sin(step)) * 0.03f : std::sin(StepAngle(l.idle)) * 0.008f;
     const float f = feet;
     c.FillEllipse({0, f}, {0.22f, 0.04f}, Color{0, 0, 0, 0.18f});
     Legs(c, f, step, Hex(0x3b3b4a), walking);
@@ -72,15 +91,15 @@ void ChefArt::Draw(Canvas& c) {
     Head(c, {0, y + 0.76f}, ink::skin, false);
     ChefHat(c, {0, y + 0.86f}, ink::white);
     // Arms and what the hands hold.
-    if (pose.state == "Prepare") {
-        const float k = std::sin(Beat(pose.time * 12)) * 0.05f;
+    if (l.preparing) {
+        const float k = std::sin(StepAngle(l.knead)) * 0.05f;
         c.FillEllipse({-0.28f, y + 0.42f}, {0.16f, 0.06f}, Hex(0xf4e3c1));  // dough on the board
         c.Line({-0.05f, y + 0.55f}, {-0.24f + k, y + 0.45f}, 0.07f, ink::white);
         c.Line({0.05f, y + 0.52f}, {-0.32f - k, y + 0.46f}, 0.07f, ink::white);
         c.FillCircle({-0.24f + k, y + 0.45f}, 0.04f, ink::skin);
         c.FillCircle({-0.32f - k, y + 0.46f}, 0.04f, ink::skin);
     } else if (carrying) {
-        const float lift = pose.state == "FinishPrepare" ? 0.12f : 0;
+        const float lift = l.lifting ? 0.12f : 0;
         c.Line({0, y + 0.55f}, {-0.22f, y + 0.5f + lift}, 0.07f, ink::white);
         PizzaBox(c, Box(-0.3f, y + 0.55f + lift, 0.34f, 0.13f), 0.02f);
         c.FillCircle({-0.18f, y + 0.5f + lift}, 0.04f, ink::skin);
@@ -91,18 +110,31 @@ void ChefArt::Draw(Canvas& c) {
     }
 }
 
-void ManagerArt::Draw(Canvas& c) {
+ManagerArt::Look ManagerArt::LookNow() const {
     const auto* spr = gameObject().GetComponent<platform::SpriteRenderer>();
-    const Pose pose = PoseOf(gameObject());
-    const bool silhouette = spr && spr->color.r + spr->color.g + spr->color.b < 0.5f;
+    Look l;
+    l.silhouette = spr && spr->color.r + spr->color.g + spr->color.b < 0.5f;
     const std::string kind = spr ? spr->sprite : "";
-    const bool boosting = pose.state == "StartBoost";
-    const float f = feet, y = f + (boosting ? std::abs(std::sin(Beat(Clock() * 6))) * 0.06f : 0);
+    l.kind = kind == "chef_manager" ? 0 : kind == "elevator_manager" ? 1 : kind == "delivery_manager" ? 2 : 3;
+    l.boosting = PoseOf(gameObject()).state == "StartBoost";
+    if (l.boosting) l.hop = BeatStep(Clock() * 6);
+    return l;
+}
+
+uint64_t ManagerArt::PoseKey() const {
+    const Look l = LookNow();
+    return KeyOf({float(l.silhouette), float(l.boosting), float(l.kind), float(l.hop), feet});
+}
+
+void ManagerArt::Draw(Canvas& c) {
+    const Look l = LookNow();
+    const bool silhouette = l.silhouette, boosting = l.boosting;
+    const float f = feet, y = f + (boosting ? std::abs(std::sin(StepAngle(l.hop))) * 0.06f : 0);
     const Color dark{0.08f, 0.07f, 0.09f, 0.92f};
     auto tone = [&](Color col) { return silhouette ? dark : col; };
     Color suit = Hex(0x3d4f7a), tie = ink::tomato;
-    if (kind == "elevator_manager") suit = Hex(0x8e2f3c), tie = ink::gold;
-    if (kind == "delivery_manager") suit = Hex(0x2f7a58), tie = ink::cheese;
+    if (l.kind == 1) suit = Hex(0x8e2f3c), tie = ink::gold;
+    if (l.kind == 2) suit = Hex(0x2f7a58), tie = ink::cheese;
     if (silhouette) c.FillEllipse({0, y + 0.5f}, {0.36f, 0.62f}, Color{1, 1, 1, 0.18f});
     c.FillEllipse({0, f}, {0.24f, 0.045f}, Color{0, 0, 0, 0.18f});
     Legs(c, y, 0, tone(Hex(0x2a2a33)), false);
@@ -121,9 +153,9 @@ void ManagerArt::Draw(Canvas& c) {
         return;
     }
     Head(c, {0, y + 0.82f}, ink::skin, true);
-    if (kind == "chef_manager") {
+    if (l.kind == 0) {
         ChefHat(c, {0, y + 0.92f}, ink::gold);
-    } else if (kind == "elevator_manager") {
+    } else if (l.kind == 1) {
         OutlinedRect(c, {-0.13f, y + 0.93f, 0.26f, 0.13f}, 0.03f, suit, kLine);
         c.FillRect({-0.13f, y + 0.93f, 0.26f, 0.04f}, ink::gold);
     } else {
@@ -133,10 +165,22 @@ void ManagerArt::Draw(Canvas& c) {
     }
 }
 
+CourierArt::Look CourierArt::LookNow() const {
+    Look l;
+    l.riding = PoseOf(gameObject()).state == "Delivery";
+    if (l.riding) l.bounce = BeatStep(Clock() * 25), l.puff = BeatStep(Clock() * 2.5f * 6.2831853f);
+    return l;
+}
+
+uint64_t CourierArt::PoseKey() const {
+    const Look l = LookNow();
+    return KeyOf({float(l.riding), float(l.bounce), float(l.puff)});
+}
+
 void CourierArt::Draw(Canvas& c) {
-    const Pose pose = PoseOf(gameObject());
-    const bool riding = pose.state == "Delivery";
-    const float bounce = riding ? std::sin(Beat(Clock() * 25)) * 0.015f : 0;
+    const Look l = LookNow();
+    const bool riding = l.riding;
+    const float bounce = riding ? std::sin(StepAngle(l.bounce)) * 0.015f : 0;
     const float wheelY = -0.16f;
     c.FillEllipse({0, -0.3f}, {0.5f, 0.05f}, Color{0, 0, 0, 0.2f});
     for (float x : {-0.36f, 0.34f}) {
@@ -164,7 +208,7 @@ void CourierArt::Draw(Canvas& c) {
     c.FillRect({-0.09f, y + 0.64f, 0.3f, 0.05f}, ink::tomato);
     if (riding) {
         for (int i = 0; i < 3; ++i) {
-            const float t = std::fmod(Beat(Clock() * 2.5f * 6.2831853f) / 6.2831853f + float(i) / 3, 1.0f);
+            const float t = std::fmod(float(l.puff) / 16 + float(i) / 3, 1.0f);
             c.FillCircle({0.55f + t * 0.4f, y + 0.0f + t * 0.1f}, 0.04f + t * 0.06f, Color{0.8f, 0.8f, 0.8f, 0.6f * (1 - t)});
         }
     }

@@ -233,6 +233,11 @@ void DressFloor(World&, GameObject* floor) {
     Collider(buy, {1.25f, 0.48f});
     if (auto* tap = buy ? buy->GetComponent<TapAction>() : nullptr; tap && lock) tap->onClick = [lock] { BuyFloor(lock); };
     CoverSprites(floor);
+    // A storey draws within its walls and a little over its ceiling (hints, bars): up the tower, off screen,
+    // it costs a frame nothing.
+    floor->AddComponent<platform::render::CullBounds>()->local = {art::Tower::left - 2, art::Tower::storeyBottom - 0.75f,
+                                                                  art::Tower::right - art::Tower::left + 4,
+                                                                  art::Tower::storeyTop - art::Tower::storeyBottom + 2};
 }
 
 void DressGameScene(World& world) {
