@@ -210,20 +210,22 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         DesktopContext context{audio, pointer, renderer};
         if (o.onReady) o.onReady(context);
 
-        // Frames at the display's rate while something on screen changes; after a quiet stretch a few a
-        // second, any event waking the loop at once. A frame that changes nothing is not shown. Game time
-        // is real time in either case.
+        // Frames at the display's rate while something on screen changes every frame; when frames change
+        // nothing the wait doubles, up to a tenth of a second, and a frame that shows something after quiet
+        // ones halves it again: slow drifting (a cloud a pixel at a time) is looked at about as often as it
+        // changes. Any event wakes the loop at once and brings the display's rate back. A frame that changes
+        // nothing is not shown. Game time is real time in either case.
         SDL_DisplayMode mode{};
         const int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0
                            ? mode.refresh_rate
                            : 60;
         const double frequency = double(SDL_GetPerformanceFrequency());
         const double period = 1.0 / double(hz), idlePeriod = 0.1;
-        constexpr int kQuietFrames = 30;
         Uint64 last = SDL_GetPerformanceCounter();
         const Uint64 opened = last;
         long presented = 0;
-        int quiet = 0;
+        double pace = period;
+        bool lastShown = true;
         bool closeAsked = false;
         while (!pump.quit) {
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -232,23 +234,25 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             if (pump.uncovered) device.Invalidate();
             pump.uncovered = false;
             world.Frame(dt);
-            if (device.Present()) {
-                quiet = 0;
+            const bool shown = device.Present();
+            if (shown) {
+                pace = lastShown ? period : std::max(period, pace / 2);
                 if (++presented == 1 && o.reportFrames) {
                     std::printf("first frame presented\n");
                     std::fflush(stdout);
                 }
             } else {
-                ++quiet;
+                pace = std::min(idlePeriod, pace * 2);
             }
+            lastShown = shown;
             const double elapsed = double(SDL_GetPerformanceCounter() - opened) / frequency;
             if (o.quitAfterSeconds > 0 && !closeAsked && elapsed >= o.quitAfterSeconds) {
                 closeAsked = true;
                 DesktopContext{audio, pointer, renderer}.RequestClose();
             }
             const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-            const double wait = (quiet > kQuietFrames ? idlePeriod : period) - spent;
-            if (wait > 0.0005) SDL_WaitEventTimeout(nullptr, std::max(1, int(wait * 1000)));
+            const double wait = pace - spent;
+            if (wait > 0.0005 && SDL_WaitEventTimeout(nullptr, std::max(1, int(wait * 1000))) == 1) pace = period;
         }
         if (o.reportFrames) std::printf("frames presented: %ld\n", presented);
         // The frame that saw the close has delivered the focus loss; run one more so its results land.
