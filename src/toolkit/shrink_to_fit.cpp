@@ -27,16 +27,12 @@ float ShrinkToFit::Largest(float scale, float width, float height, bool wrap) co
     return float(bottom) / scale;
 }
 
-void ShrinkToFit::Update() {
-    if (!text) return;
-    const bool newText = !lastMetrics_ || text->fontSize != lastAuthored_ || text->text != lastText_;
-    if (newText) Look();
-}
-
 void ShrinkToFit::Settle() {
+    if (!text) return;
     // Frames of the world, not frames drawn: a label looked at long ago is looked at before this frame draws.
     constexpr long kLookEvery = 6;
-    if (platform::Time::frameCount() - lastLook_ >= kLookEvery) Look();
+    const bool newText = !lastMetrics_ || text->fontSize != lastAuthored_ || text->text != lastText_;
+    if (newText || platform::Time::frameCount() - lastLook_ >= kLookEvery) Look();
 }
 
 void ShrinkToFit::Look() {

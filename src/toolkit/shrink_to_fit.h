@@ -9,8 +9,8 @@ namespace pizzeria {
 
 // Lowers a label's font size, never above the size it was authored with, until its text fits the label's rect:
 // on one line when the label may not wrap, else wrapped within the rect's height. It measures at the scale the
-// label is drawn (the screen's and its windows'), with the font texts are drawn with, each frame something of
-// that changed, so a translation, a player's name or a turned screen all keep inside their plates.
+// label is drawn (the screen's and its windows'), with the font texts are drawn with, before each frame drawn
+// after something of that changed, so a translation, a player's name or a turned screen all keep inside their plates.
 class ShrinkToFit : public Component, public platform::render::Settling {
 public:
     Ref<Text> text;
@@ -20,11 +20,9 @@ public:
     bool oneLine = false;
     float wrapBelow = 0.7f;
 
-    ShrinkToFit() { ReceiveUpdates(); }
-    // Each frame: a new text is fitted at once (also with nothing drawing, in a headless run or a test).
-    void Update() override;
-    // Before each frame drawn: the label's place is looked at every few frames (a window opening, a turned
-    // screen), which with nothing drawing would never matter.
+    // Before each frame drawn (nothing to do while nothing draws: a headless run pays nothing for its
+    // labels): a new text is fitted at once, and the label's place is looked at every few frames (a window
+    // opening, a turned screen).
     void Settle() override;
     void Fit();  // now, whatever changed
     float authoredSize() const { return maxFontSize_; }

@@ -203,6 +203,7 @@ TEST(ShrinkToFitTest, LowersTheFontUntilTheTextFitsItsPlate) {
         fit->text = text;
         fit->oneLine = c.oneLine;
         env.world.Frame(kFrame);
+        fit->Settle();  // as a renderer does before it draws the frame
         EXPECT_FLOAT_EQ(text->fontSize, c.fitted) << c.text;
         auto* layout = o->GetComponent<platform::render::TextLayoutOptions>();
         EXPECT_EQ(!layout || layout->wrap, c.wraps) << c.text;
@@ -224,16 +225,20 @@ TEST(ShrinkToFitTest, FollowsTheTextAndGrowsBackToTheAuthoredSizeButNeverBelowTh
     fit->oneLine = true;
     fit->wrapBelow = 0;
     env.world.Frame(kFrame);
+    fit->Settle();
     EXPECT_FLOAT_EQ(text->fontSize, 40);
     text->text = "Bartolomeo1234567890";  // 20 glyphs: 260 / 11 = 23.6
     env.world.Frame(kFrame);
+    fit->Settle();
     EXPECT_FLOAT_EQ(text->fontSize, 23);
     EXPECT_FALSE(o->GetComponent<platform::render::TextLayoutOptions>()->wrap);
     text->text = "Luigi";
     env.world.Frame(kFrame);
+    fit->Settle();
     EXPECT_FLOAT_EQ(text->fontSize, 40);
     text->text = std::string(60, 'W');  // cannot fit: the floor, which the layout check reports
     env.world.Frame(kFrame);
+    fit->Settle();
     EXPECT_FLOAT_EQ(text->fontSize, fit->minFontSize);
     UiRect::pixelsPerUnit = pixelsPerUnit;
 }
