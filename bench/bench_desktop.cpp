@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -307,8 +308,8 @@ double StartToFirstFrame(const std::vector<std::string>& args) {
 
 void BM_StartToFirstMenuFrame(benchmark::State& state) {
     if (!NeedDisplay(state)) return;
-    double game = 0, empty = 0;
-    int n = 0;
+    // The median of the starts: one start slowed by the machine (a cold disk cache) says nothing of the game.
+    std::vector<double> game, empty;
     for (auto _ : state) {
         const double g = StartToFirstFrame(Game(FreshDataDir(), "MainMenuScene", 30));
         const double e = StartToFirstFrame(EmptyWindow(60, 30));
@@ -316,10 +317,14 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
             state.SkipWithError("a window did not show its first frame");
             return;
         }
-        game += g, empty += e, ++n;
+        game.push_back(g), empty.push_back(e);
     }
-    figures["start game"] = game / n;
-    figures["start empty"] = empty / n;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    figures["start game"] = median(game);
+    figures["start empty"] = median(empty);
 }
 
 struct Idle {
