@@ -3,8 +3,10 @@
 // runner's start (the game scene built, brought up and its first frame played).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "bench_tower.h"
 #include "runner/balance_bot.h"
@@ -14,7 +16,7 @@ using namespace pizzeria;
 
 namespace {
 constexpr float kFrame = 1.0f / 60;
-double towerRate = 0, emptyRate = 0;
+double towerRate = 0, emptyRate = 0, towerSlowest = 0, towerFastest = 0;
 
 // Ten game seconds in frames of 1/60 s. A function of its own, so that
 // `valgrind --tool=callgrind --toggle-collect='*TenGameSeconds*'` counts only the measured frames.
@@ -40,7 +42,14 @@ void BM_TowerOf30FloorsGameSecondsPerWallSecond(benchmark::State& state) {
     HeadlessRunner runner(o);
     bench::BuildAutomatedTower(runner, 30);
     runner.Advance(20);  // every stage running
-    for (auto _ : state) towerRate = GameSecondsPerWallSecond(runner.world(), 3);
+    // The median of five one-second slices: a slice the machine slowed (another process, a busy host) does not
+    // stand for the game.
+    std::vector<double> slices;
+    for (auto _ : state)
+        for (int i = 0; i < 5; ++i) slices.push_back(GameSecondsPerWallSecond(runner.world(), 1));
+    std::sort(slices.begin(), slices.end());
+    towerRate = slices[slices.size() / 2];
+    towerSlowest = slices.front(), towerFastest = slices.back();
     state.counters["game_s_per_wall_s"] = towerRate;
 }
 
@@ -83,8 +92,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (towerRate > 0)
-        std::printf("\nheadless 30-floor automated tower, frames of 1/60 s: %.0f game seconds per wall second (goal >= 10,000)%s\n",
-                    towerRate, emptyRate > 0 ? "" : "");
+        std::printf("\nheadless 30-floor automated tower, frames of 1/60 s: %.0f game seconds per wall second (goal >= 10,000);"
+                    " slices from %.0f to %.0f\n",
+                    towerRate, towerSlowest, towerFastest);
     if (towerRate > 0 && emptyRate > 0)
         std::printf("  an empty world steps %.0f game seconds per wall second: the tower costs %.0f times an empty frame\n", emptyRate,
                     emptyRate / towerRate);

@@ -289,9 +289,12 @@ void DressGameScene(World& world) {
     AddArt<art::CourierArt>(Child(man, "Character"), kFigure + 1);  // the scooter rides in front of its manager
     // Each sale rises as "+$N" over the scooter, kept inside the view on a narrow screen.
     if (auto* seller = man ? man->GetComponent<DeliveryMan>() : nullptr)
-        seller->onSold = [seller](double amount) {
+        seller->onSold = [seller, view = platform::Ref<Camera>(cam)](double amount) {
             Vec3 at = seller->transform().position();
-            if (auto* view = Camera::main()) at.x = std::min(at.x, view->view().VisibleWorld().x + view->view().VisibleWorld().w - 0.8f);
+            if (view) {
+                const Rect seen = view->view().VisibleWorld();
+                at.x = std::min(at.x, seen.x + seen.w - 0.8f);
+            }
             art::SpawnMoneyPop(seller->world(), {at.x, at.y + 1.2f, 0}, amount);
         };
     Collider(man, {1.2f, 1.0f}, {0, 0.15f});
