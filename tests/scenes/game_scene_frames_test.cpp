@@ -48,11 +48,11 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
     GameSeams::Reset();
     {
         HeadlessRunner runner(HeadlessRunner::Options{});
-        // A tower taller than the screen, every stage running by itself: chefs walk, cook and carry, the
-        // cabin rides, the scooter comes and goes.
+        // A tower taller than the screen, almost every stage running by itself: chefs walk, cook and carry,
+        // the cabin rides, the scooter comes and goes; the two top chefs doze, waiting for a tap.
         Exec(runner, "money 1e30");
         for (int i = 1; i < 14; ++i) Exec(runner, "buy-floor " + std::to_string(i));
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 12; ++i) {
             Exec(runner, "manager chef " + std::to_string(i));
             Exec(runner, "hire");
         }

@@ -161,22 +161,26 @@ void CommandList::AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, 
     Push(c);
 }
 
-void CommandList::AddArt(ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent, float alpha) {
-    if (!art) return;
-    Command c;
-    c.kind = Command::Kind::Art;
+namespace {
+CommandList::Command ArtCommand(ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent, float alpha) {
+    CommandList::Command c;
+    c.kind = CommandList::Command::Kind::Art;
     c.art = art;
     c.at = topLeft;
     c.alpha = alpha;
     c.box = {int(topLeft.x), int(topLeft.y), int(topLeft.x + extent.x), int(topLeft.y + extent.y)};
     c.first = version;  // an art command keeps its picture's version here
-    Push(c);
+    return c;
+}
+}  // namespace
+
+void CommandList::AddArt(ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent, float alpha) {
+    if (art) Push(ArtCommand(art, version, topLeft, extent, alpha));
 }
 
 void CommandList::ReplaceWithArt(size_t index, ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent) {
-    CommandList one;
-    one.AddArt(art, version, topLeft, extent, 1);
-    commands_[index] = one.commands_[0];
+    if (!art || index >= commands_.size()) return;  // no picture: the command stays as it was
+    commands_[index] = ArtCommand(art, version, topLeft, extent, 1);
     if (index < digests_.size()) digests_[index] = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/animator.h"
 #include "platform/game_object.h"
@@ -114,7 +115,7 @@ ManagerArt::Look ManagerArt::LookNow() const {
     const auto* spr = gameObject().GetComponent<platform::SpriteRenderer>();
     Look l;
     l.silhouette = spr && spr->color.r + spr->color.g + spr->color.b < 0.5f;
-    const std::string kind = spr ? spr->sprite : "";
+    const std::string_view kind = spr ? std::string_view(spr->sprite) : std::string_view();
     l.kind = kind == "chef_manager" ? 0 : kind == "elevator_manager" ? 1 : kind == "delivery_manager" ? 2 : 3;
     l.boosting = PoseOf(gameObject()).state == "StartBoost";
     if (l.boosting) l.hop = BeatStep(Clock() * 6);

@@ -78,10 +78,14 @@ void AuraArt::Draw(Canvas& c) {
     }
 }
 
+int ZzzArt::Step() const { return BeatStep(Clock() * 0.5f * 6.2831853f, kSteps); }
+
+uint64_t ZzzArt::PoseKey() const { return KeyOf({float(Step())}); }
+
 void ZzzArt::Draw(Canvas& c) {
-    const float t = Clock();
+    const float turn = float(Step()) / kSteps;
     for (int i = 0; i < 3; ++i) {
-        const float k = std::fmod(t * 0.5f + float(i) / 3, 1.0f);
+        const float k = std::fmod(turn + float(i) / 3, 1.0f);
         Label(c, {k * 0.25f, k * 0.45f}, "z", 0.16f + k * 0.14f, Color{0.25f, 0.3f, 0.55f, std::min(1.0f, (1 - k) * 2.5f)});
     }
 }

@@ -44,6 +44,11 @@ public:
 class ZzzArt : public platform::render::Drawable {
 public:
     void Draw(Canvas& c) override;
+    uint64_t PoseKey() const override;
+
+private:
+    static constexpr int kSteps = 24;  // poses of the rise, every two seconds
+    int Step() const;
 };
 
 // A progress bar in the world, filled from the Image on the same object.
