@@ -1,6 +1,6 @@
 // The desktop figures, each against a baseline measured in the same run:
 //   - a drawn frame of an automated tower (1 to 57 floors), offscreen with the software renderer, against the
-//     same program's clear-and-present at the same size;
+//     same program's clear-and-present at the same size, the two measured in alternating slices;
 //   - the game window started to its first drawn menu frame, against an empty SDL window started to its first;
 //   - CPU per wall second of the window idling on the menu and on a 30-floor game, against an empty SDL window
 //     presenting at the rate the game presented at;
@@ -84,6 +84,38 @@ void Frame(HeadlessRunner& runner, platform::render::SceneRenderer& renderer, pl
     Frame(runner, renderer, target);
 }
 
+// SDL's software renderer clearing and presenting a surface of the frame's size: the baseline of a frame.
+class ClearAndPresent {
+public:
+    ClearAndPresent() : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+                        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {}
+    ~ClearAndPresent() {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            SDL_SetRenderDrawColor(renderer_, 90, 168, 230, 255);
+            SDL_RenderClear(renderer_);
+            SDL_RenderPresent(renderer_);
+        }
+    }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The drawn frame and the clear-and-present baseline measured in alternating slices of frames, so that a
+// machine whose speed drifts during the run (a shared host) slows both alike: each figure is the median of
+// its slices, the ratio the median of the slices' ratios. One iteration is one slice of each.
+constexpr int kSlice = 600;
 void BM_DrawnFrame(benchmark::State& state) {
     const int floors = int(state.range(0));
     HeadlessRunner runner({});
@@ -91,36 +123,37 @@ void BM_DrawnFrame(benchmark::State& state) {
     platform::sdl::OffscreenTarget target(kWidth, kHeight);
     platform::render::TextMetrics::SetActive(&target.device().metrics());
     platform::render::SceneRenderer renderer(target.device());
+    ClearAndPresent baseline;
     for (int i = 0; i < 600; ++i) Frame(runner, renderer, target);  // ten seconds of play warm the caches
-    const auto start = Clock::now();
-    long redrawn = 0;
+    std::vector<double> game, clear, ratio;
+    long redrawn = 0, frames = 0;
     const long allocated = allocations;
     for (auto _ : state) {
-        MeasuredFrame(runner, renderer, target);
-        redrawn += target.device().lastRedrawnPixels();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kSlice; ++i) {
+            MeasuredFrame(runner, renderer, target);
+            redrawn += target.device().lastRedrawnPixels();
+        }
+        const auto t1 = Clock::now();
+        baseline.Frames(kSlice);
+        const auto t2 = Clock::now();
+        game.push_back(Seconds(t1 - t0) / kSlice);
+        clear.push_back(Seconds(t2 - t1) / kSlice);
+        ratio.push_back(game.back() / clear.back());
+        frames += kSlice;
     }
-    state.counters["allocations"] = double(allocations - allocated) / double(state.iterations());
-    figures["allocations " + std::to_string(floors)] = double(allocations - allocated) / double(state.iterations());
-    state.counters["redrawn_px"] = double(redrawn) / double(state.iterations());
+    const std::string n = std::to_string(floors);
+    figures["allocations " + n] = double(allocations - allocated) / double(frames);
+    state.counters["allocations"] = figures["allocations " + n];
+    state.counters["redrawn_px"] = double(redrawn) / double(frames);
     state.counters["commands"] = double(renderer.lastFrame().size());
-    figures["frame " + std::to_string(floors)] = Seconds(Clock::now() - start) / double(state.iterations());
+    figures["frame " + n] = Median(game);
+    figures["clear " + n] = Median(clear);
+    figures["ratio " + n] = Median(ratio);
+    state.counters["ratio"] = figures["ratio " + n];
     if (!framesDir.empty())
-        target.SavePng((fs::path(framesDir) / ("frame_" + std::to_string(floors) + "_floors.png")).string());
+        target.SavePng((fs::path(framesDir) / ("frame_" + n + "_floors.png")).string());
     platform::render::TextMetrics::SetActive(nullptr);
-}
-
-void BM_ClearAndPresent(benchmark::State& state) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 90, 168, 230, 255);
-        SDL_RenderClear(r);
-        SDL_RenderPresent(r);
-    }
-    figures["clear"] = Seconds(Clock::now() - start) / double(state.iterations());
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 
 // ---- Processes --------------------------------------------------------------------------------------------
@@ -319,12 +352,8 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
         }
         game.push_back(g), empty.push_back(e);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    figures["start game"] = median(game);
-    figures["start empty"] = median(empty);
+    figures["start game"] = Median(game);
+    figures["start empty"] = Median(empty);
 }
 
 struct Idle {
@@ -434,10 +463,16 @@ void PrintTable() {
         if (game <= 0 || base <= 0) return;
         std::printf("%-58s %9.2f %-2s %9.2f %-2s %8.2f %s\n", what.c_str(), game * scale, unit, base * scale, unit, game / base, goal);
     };
-    const double clear = Figure("clear");
-    for (int floors : {1, 5, 10, 30, 57})
-        row("drawn frame, " + std::to_string(floors) + " floors, offscreen software / clear+present", Figure("frame " + std::to_string(floors)),
-            clear, "ms", 1e3, floors == 30 ? "<= 2 (goal 1.25)" : floors == 5 || floors == 57 ? "within 10% of 30 floors" : "");
+    for (int floors : {1, 5, 10, 30, 57}) {
+        const std::string n = std::to_string(floors);
+        const double r = Figure("ratio " + n), r30 = Figure("ratio 30");
+        if (r <= 0) continue;
+        char goal[64] = "";
+        if (floors == 30) std::snprintf(goal, sizeof goal, "<= 2 (goal 1.25)");
+        if ((floors == 5 || floors == 57) && r30 > 0) std::snprintf(goal, sizeof goal, "within 10%% of 30 floors: %+.0f%%", (r / r30 - 1) * 100);
+        std::printf("%-58s %9.2f %-2s %9.2f %-2s %8.2f %s\n", ("drawn frame, " + n + " floors, offscreen software / clear+present").c_str(),
+                    Figure("frame " + n) * 1e3, "ms", Figure("clear " + n) * 1e3, "ms", r, goal);
+    }
     row("start to first menu frame / empty window's first frame", Figure("start game"), Figure("start empty"), "ms", 1e3, "<= 1.3");
     for (const char* scene : {"menu", "game"}) {
         const std::string k = std::string("idle ") + scene;
@@ -451,8 +486,7 @@ void PrintTable() {
 }
 }  // namespace
 
-BENCHMARK(BM_DrawnFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(30)->Arg(57)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DrawnFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(30)->Arg(57)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleGame30Floors)->Unit(benchmark::kSecond)->Iterations(1);
