@@ -19,21 +19,6 @@ Vec3 Rotate(Vec3 v, float degrees) {
 }
 Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-// ResolveUiFrame for one rect, given its parent's frame.
-UiFrame FrameIn(const UiRect& r, const UiFrame& parent) {
-    const Rect pr = parent.localRect;
-    const Vec2 size{pr.w * (r.anchorMax.x - r.anchorMin.x) + r.sizeDelta.x, pr.h * (r.anchorMax.y - r.anchorMin.y) + r.sizeDelta.y};
-    const Vec2 pivotInParent{
-        pr.x + pr.w * (r.anchorMin.x + (r.anchorMax.x - r.anchorMin.x) * r.pivot.x) + r.anchoredPosition.x,
-        pr.y + pr.h * (r.anchorMin.y + (r.anchorMax.y - r.anchorMin.y) * r.pivot.y) + r.anchoredPosition.y};
-    const Vec3 s = r.transform().localScale;
-    UiFrame f;
-    f.origin = parent.ToScreenUnits(pivotInParent);
-    f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
-    f.localRect = {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
-    return f;
-}
-
 // Whether a local rect, mapped into the world, reaches into a world rect.
 bool Overlaps(const Affine& toWorld, const Rect& local, const Rect& world) {
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;

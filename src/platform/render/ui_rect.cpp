@@ -24,9 +24,7 @@ static Vec2 SizeIn(const UiRect& r, Vec2 parentSize) {
             parentSize.y * (r.anchorMax.y - r.anchorMin.y) + r.sizeDelta.y};
 }
 
-UiFrame ResolveUiFrame(const UiRect& r, Vec2 screen) {
-    UiFrame parent{{0, 0}, {1, 1}, {0, 0, screen.x, screen.y}};
-    if (UiRect* p = ParentUiRect(r)) parent = ResolveUiFrame(*p, screen);
+UiFrame FrameIn(const UiRect& r, const UiFrame& parent) {
     const Rect pr = parent.localRect;
     const Vec2 size = SizeIn(r, {pr.w, pr.h});
     const Vec2 pivotInParent{
@@ -38,6 +36,12 @@ UiFrame ResolveUiFrame(const UiRect& r, Vec2 screen) {
     f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
     f.localRect = {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
     return f;
+}
+
+UiFrame ResolveUiFrame(const UiRect& r, Vec2 screen) {
+    UiFrame parent{{0, 0}, {1, 1}, {0, 0, screen.x, screen.y}};
+    if (UiRect* p = ParentUiRect(r)) parent = ResolveUiFrame(*p, screen);
+    return FrameIn(r, parent);
 }
 
 Rect UiRect::rect() const { return ResolveUiFrame(*this).localRect; }

@@ -42,6 +42,8 @@ struct UiFrame {
     Vec2 ToScreenUnits(Vec2 local) const { return {origin.x + scale.x * local.x, origin.y + scale.y * local.y}; }
 };
 UiFrame ResolveUiFrame(const UiRect& rect, Vec2 screenUnits = UiRect::screenUnits);
+// The frame of one rect within its parent's frame (one step of ResolveUiFrame).
+UiFrame FrameIn(const UiRect& rect, const UiFrame& parent);
 UiRect* ParentUiRect(const UiRect& rect);
 
 // Interface units per pixel: the screen scaled from a reference size, matching width and height by
