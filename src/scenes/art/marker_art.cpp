@@ -90,9 +90,16 @@ void ZzzArt::Draw(Canvas& c) {
     }
 }
 
-void BarArt::Draw(Canvas& c) {
+int BarArt::Step() const {
     const auto* img = gameObject().GetComponent<platform::Image>();
-    const float fill = img ? img->fillAmount() : 0;
+    const float fill = img ? std::clamp(img->fillAmount(), 0.0f, 1.0f) : 0;
+    return int(std::lround(fill * kSteps));
+}
+
+uint64_t BarArt::PoseKey() const { return KeyOf({float(Step())}); }
+
+void BarArt::Draw(Canvas& c) {
+    const float fill = float(Step()) / kSteps;
     const Rect r = Box(0, 0, 0.8f, 0.14f);
     OutlinedRect(c, r, 0.07f, Hex(0x2b2320), 0.03f);
     if (fill > 0) c.FillRoundedRect({r.x + 0.02f, r.y + 0.02f, (r.w - 0.04f) * fill, r.h - 0.04f}, 0.05f, ink::green);

@@ -55,6 +55,12 @@ private:
 class BarArt : public platform::render::Drawable {
 public:
     void Draw(Canvas& c) override;
+    uint64_t PoseKey() const override;
+
+private:
+    // The fill in hundredths, a pixel or less of the bar at the screens the game meets: each a pose.
+    static constexpr int kSteps = 100;
+    int Step() const;
 };
 
 // A round or pill-shaped button in the world: buy, level, boost, ad.
