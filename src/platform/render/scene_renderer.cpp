@@ -392,7 +392,6 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
 
 void SceneRenderer::AddPicture(const ArtCache::Picture& p, Vec2 origin) {
     frame_.AddArt(p.art, p.version, origin + p.offset, p.size, 1);
-    if (p.blank && p.coverage.Empty()) return;
     // What it shows counts as where the item drew, for leaving it out once it stands off screen; a picture
     // cut to a box (or blank within it) says nothing of what lies past the box, so such an item is never left out.
     constexpr int kFar = 1 << 28;
