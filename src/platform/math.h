@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <numbers>
 
 namespace platform {
 
@@ -19,6 +20,15 @@ struct Vec3 {
     friend bool operator==(Vec3 a, Vec3 b) = default;
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
 };
+
+// The transforms' arithmetic: a vector turned by degrees about z, and scaled axis by axis.
+inline Vec3 Rotate(Vec3 v, float degrees) {
+    if (degrees == 0) return v;
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+inline Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -9,13 +9,6 @@
 
 namespace platform {
 namespace {
-Vec3 Rotate(Vec3 v, float degrees) {
-    if (degrees == 0) return v;
-    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
-}
-Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vec3 Div(Vec3 a, Vec3 b) {
     auto d = [](float n, float m) { return m == 0 ? 0.0f : n / m; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};

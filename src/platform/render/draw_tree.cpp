@@ -10,15 +10,6 @@
 
 namespace platform::render {
 namespace {
-// The transform's own arithmetic (Transform::position and friends), top-down.
-Vec3 Rotate(Vec3 v, float degrees) {
-    if (degrees == 0) return v;
-    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
-}
-Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-
 // Whether a local rect, mapped into the world, reaches into a world rect.
 bool Overlaps(const Affine& toWorld, const Rect& local, const Rect& world) {
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
