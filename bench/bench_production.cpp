@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench_tower.h"
 #include "economy/player_save.h"
 #include "frame/engine.h"
 #include "production/elevator.h"
@@ -24,32 +25,10 @@ std::unique_ptr<World> MakeWorld() {
     return std::make_unique<World>(std::move(o));
 }
 
-// A save with 30 bought floors at level 300 (three extra chefs each) and every manager hired.
-void WriteAutomatedSave() {
-    for (int i = 0; i < kFloors; ++i) {
-        KitchenStats s;
-        s.CurrentLevel = 300;
-        s.LevelUpPrice = 1e300;
-        s.ChefWalkSpeed = 1.2f;
-        s.ChefPreparationTime = 2;
-        s.ChefPizzaPrice = 100;
-        s.BossIsUnlocked = true;
-        PlayerSave::SaveKitcken(i, s);
-    }
-    PlayerSave::SaveKitckenManager(kFloors);
-    ElevatorManagerStats e;
-    e.CurrLevel = 50, e.BaseLevelUpPrice = 1e300, e.MoveSpeed = 3, e.LoadTime = 1e5, e.MaxTakeable = 1e6;
-    e.BossIsUnlocked = true, e.BossLevel = 1;
-    PlayerSave::SaveElevatorManagerStats(e);
-    DeliveryStats d;
-    d.CurrLevel = 50, d.BaseLevelUpPrice = 1e300, d.MoveSpeed = 3, d.LoadTime = 1e5, d.MaxTakeable = 1e6;
-    d.BossIsUnlocked = true, d.BossLevel = 1;
-    PlayerSave::SaveDeliveryStats(d);
-}
-
 std::unique_ptr<World> AutomatedBuilding() {
     auto world = MakeWorld();
-    WriteAutomatedSave();
+    // 30 bought floors at level 300 (three extra chefs each) and every manager hired.
+    bench::WriteAutomatedSave(kFloors, 300, 1e300);
     PlayerSave::SetMoneyForTesting(0);
     RegisterGameScene(*world);
     world->LoadSceneNow("GameScene");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "bench_tower.h"
 #include "economy/player_save.h"
 #include "frame/engine.h"
 #include "platform/log.h"
@@ -36,25 +37,7 @@ fs::path SaveWith(int floors) {
     o.preferences = std::make_unique<PreferenceStore>(file);
     World world(std::move(o));
     SaveTransaction all;
-    for (int i = 0; i < floors; ++i) {
-        KitchenStats s;
-        s.CurrentLevel = 120;
-        s.LevelUpPrice = 1e30;
-        s.ChefWalkSpeed = 1.2f;
-        s.ChefPreparationTime = 2;
-        s.ChefPizzaPrice = 100;
-        s.BossIsUnlocked = true;
-        PlayerSave::SaveKitcken(i, s);
-    }
-    if (floors > 0) PlayerSave::SaveKitckenManager(floors);
-    ElevatorManagerStats e;
-    e.CurrLevel = 50, e.BaseLevelUpPrice = 1e30, e.MoveSpeed = 3, e.LoadTime = 1e5, e.MaxTakeable = 1e6;
-    e.BossIsUnlocked = true, e.BossLevel = 1;
-    PlayerSave::SaveElevatorManagerStats(e);
-    DeliveryStats d;
-    d.CurrLevel = 50, d.BaseLevelUpPrice = 1e30, d.MoveSpeed = 3, d.LoadTime = 1e5, d.MaxTakeable = 1e6;
-    d.BossIsUnlocked = true, d.BossLevel = 1;
-    PlayerSave::SaveDeliveryStats(d);
+    bench::WriteAutomatedSave(floors, 120, 1e30);
     PlayerSave::AddMoney(1e6);
     return file;
 }
