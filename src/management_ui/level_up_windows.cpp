@@ -96,6 +96,9 @@ void WorkerLevelUpWindow::SetMaxButton() {
 
 void WorkerLevelUpWindow::LevelUpButton() {
     if (priceToPay > PlayerSave::Money()) return;
+    // The levels go onto the worker's record as it is now, not onto the preview's copy: a manager hired while
+    // the window was open stays hired.
+    nextLevelStats = WithLevelsOf(LiveStats(), nextLevelStats);
     {
         platform::SaveTransaction save;  // the price and every level bought together
         PlayerSave::RemoveMoney(priceToPay);
@@ -111,6 +114,16 @@ void WorkerLevelUpWindow::LevelUpButton() {
         Trigger(*this, "Close");
     }
     GameSeams::CheckLevelUpArrow();
+}
+
+WorkerStats WorkerLevelUpWindow::WithLevelsOf(const WorkerStats& live, const WorkerStats& preview) {
+    WorkerStats s = live;
+    s.CurrLevel = preview.CurrLevel;
+    s.BaseLevelUpPrice = preview.BaseLevelUpPrice;
+    s.MoveSpeed = preview.MoveSpeed;
+    s.LoadTime = preview.LoadTime;
+    s.MaxTakeable = preview.MaxTakeable;
+    return s;
 }
 
 void WorkerLevelUpWindow::CheckLevelUpArrow() { SetShown(arrowUpObj, LiveStats().BaseLevelUpPrice <= PlayerSave::Money()); }

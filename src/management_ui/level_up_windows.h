@@ -39,6 +39,8 @@ public:
     static WorkerStats Preview(const WorkerStats& current, int levels, double& price);
     // The largest count whose summed price the money covers, and at least 1.
     static int MaxAffordable(double price, double growth, double money);
+    // The live record with the figures the levels change taken from the preview (the rest stays live).
+    static WorkerStats WithLevelsOf(const WorkerStats& live, const WorkerStats& preview);
 
 protected:
     virtual WorkerStats LiveStats() const = 0;

@@ -123,6 +123,43 @@ dump
     EXPECT_EQ(kitchen["nextChefs"], "1");
 }
 
+// A manager hired while a level-up window is open, then the window's purchase: the hire and its price stay.
+TEST(HeadlessRunnerTest, AManagerHiredWhileALevelUpWindowIsOpenSurvivesItsPurchaseAndARestart) {
+    struct Case {
+        const char* open;
+        const char* manager;
+        const char* buy;
+        const char* worker;  // in the dump
+    };
+    const Case cases[] = {
+        {"open floor 0", "manager chef 0", "buy", "floor"},
+        {"open elevator", "manager elevator", "buy elevator", "elevator"},
+        {"open delivery", "manager delivery", "buy delivery", "delivery"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.worker);
+        HeadlessRunner runner({});
+        std::ostringstream out;
+        std::string error;
+        std::istringstream script(std::string("money 1000\n") + c.open + "\n" + c.manager + "\nhire\ndump\n" + c.buy +
+                                  "\ndump\nrestart\ndump\n");
+        ASSERT_TRUE(runner.Run(script, out, error)) << error;
+        const auto dumps = Dumps(out.str());
+        ASSERT_EQ(dumps.size(), 3u);
+        auto worker = [&](const Json& d) -> const Json& {
+            return std::string(c.worker) == "floor" ? d["floors"][0] : d[c.worker];
+        };
+        ASSERT_TRUE(worker(dumps[0])["managerHired"].get<bool>());
+        EXPECT_LT(dumps[1]["money"].get<double>(), dumps[0]["money"].get<double>());  // the level was bought
+        for (const Json* d : {&dumps[1], &dumps[2]}) {
+            EXPECT_TRUE(worker(*d)["managerHired"].get<bool>());
+            EXPECT_EQ(worker(*d)["record"], worker(dumps[1])["record"]);
+            EXPECT_NEAR((*d)["money"].get<double>(), dumps[1]["money"].get<double>(), 1e-9);
+        }
+        EXPECT_TRUE(worker(dumps[2])["record"]["BossIsUnlocked"].get<bool>());
+    }
+}
+
 TEST(HeadlessRunnerTest, BadLinesAreReportedWithTheirNumber) {
     HeadlessRunner runner({});
     std::ostringstream out;
