@@ -9,6 +9,7 @@
 #include "platform/instance_lock.h"
 #include "platform/preference_store.h"
 #include "platform/sdl/desktop_loop.h"
+#include "platform/sdl/message_box.h"
 #include "platform/world.h"
 #include "scenes/field_focus.h"
 #include "services/services_setup.h"
@@ -20,11 +21,11 @@ namespace pizzeria {
 int RunDesktop(const AppOptions& options) {
     if (!options.screenshot.empty()) return TakeScreenshot(options);
 
-    // One copy of the game per save: a second one says so and leaves the save alone.
+    // One copy of the game per save: a second one says so in a box and leaves the save alone.
     const auto dataDir = platform::DataDirectory(options.dataDir);
     platform::InstanceLock lock;
     if (!lock.Acquire(dataDir, 0)) {
-        std::fprintf(stderr, "pizzeria: %s\n", lock.error().c_str());
+        platform::sdl::ShowMessage("Pizzeria", lock.error());
         return 1;
     }
     platform::World::Options wo;
