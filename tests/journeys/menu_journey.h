@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,9 +42,10 @@ public:
         GameSeams::Reset();
         GameSeams::systemLanguage = &device;
         DataBetweenScene::OpenAccountWindow = false;
-        folder = std::filesystem::temp_directory_path() /
-                 ("pizzeria-journey-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/': the folder is one level, so removing it leaves nothing.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder = std::filesystem::temp_directory_path() / ("pizzeria-journey-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::create_directories(folder);
         config.databasePath = (folder / "services.db").string();
         config.passwordCost = pizzeria_services::PasswordCost::Minimum;

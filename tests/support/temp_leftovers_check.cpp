@@ -1,0 +1,36 @@
+// After the tests of a run: nothing they made is left in the temporary folder. Scratch files and folders carry
+// the process id in their names, so what this run left behind is told from what other runs made.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+bool MadeBy(const std::string& name, const std::string& pid) {
+    for (size_t at = name.find(pid); at != std::string::npos; at = name.find(pid, at + 1)) {
+        const size_t end = at + pid.size();
+        const bool before = at > 0 && (name[at - 1] == '-' || name[at - 1] == '_');
+        const bool after = end == name.size() || !std::isdigit(static_cast<unsigned char>(name[end]));
+        if (before && after) return true;
+    }
+    return false;
+}
+
+class TempLeftovers : public ::testing::Environment {
+public:
+    void TearDown() override {
+        const std::string pid = std::to_string(::getpid());
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            const std::string name = entry.path().filename().string();
+            if (MadeBy(name, pid)) ADD_FAILURE() << "left in the temporary folder: " << entry.path().string();
+        }
+    }
+};
+
+[[maybe_unused]] const auto* const kInstalled = ::testing::AddGlobalTestEnvironment(new TempLeftovers);
+}  // namespace
