@@ -67,6 +67,7 @@ TEST_P(ServicesFormsConfig, FormPostsAreStoredInOrderAndExportedAsCsv) {
         {"entry.1785138206", "Great game, but \"more\" cheese,\nplease", "", ""},
         {"entry.1650682159", "Android", "", ""},
         {"entry.824427488", "id-1", "", ""},
+        {"entry.email", "marco@example.com", "", ""},  // the optional e-mail, when the player gave one
     };
     ASSERT_EQ(client->Post("/forms/feedback", feedback)->status, 200);
     ASSERT_EQ(Post("/forms/newsletter", "entry.1779638590=marco%40example.com&entry.1648702734=Subscribe",
@@ -86,7 +87,8 @@ TEST_P(ServicesFormsConfig, FormPostsAreStoredInOrderAndExportedAsCsv) {
     EXPECT_FALSE(std::getline(lines, extra));
 
     std::string feedbackCsv = Admin({"export-forms", "feedback"});
-    EXPECT_NE(feedbackCsv.find(",\"Great game, but \"\"more\"\" cheese,\nplease\",Android,id-1\r\n"),
+    EXPECT_NE(feedbackCsv.find(",entry.824427488,entry.email\r\n"), std::string::npos) << feedbackCsv;
+    EXPECT_NE(feedbackCsv.find(",\"Great game, but \"\"more\"\" cheese,\nplease\",Android,id-1,marco@example.com\r\n"),
               std::string::npos)
         << feedbackCsv;
     EXPECT_NE(Admin({"export-forms"}).find("marco@example.com,Subscribe"), std::string::npos);

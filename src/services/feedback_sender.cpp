@@ -25,10 +25,14 @@ Sequence FeedbackSender::SendFeedbackCloud() {
         PlayerPrefs::SetString("FeedbackID", Random::NewUuid());
         PlayerPrefs::Save();
     }
-    auto request = HttpClient::Current().PostForm(
-        formLink, {{feedbackEntry, feedbackField ? feedbackField->text : std::string()},
-                   {platformEntry, GameSettings::Platform},
-                   {playerIDEntry, PlayerPrefs::GetString("FeedbackID")}});
+    std::vector<FormField> fields = {
+        {feedbackEntry, feedbackField ? feedbackField->text : std::string()},
+        {platformEntry, GameSettings::Platform},
+        {playerIDEntry, PlayerPrefs::GetString("FeedbackID")}};
+    // The e-mail is optional: an empty or blank field adds nothing to the post.
+    if (playerMailField && playerMailField->text.find_first_not_of(" \t\r\n") != std::string::npos)
+        fields.push_back({playerMailEntry, playerMailField->text});
+    auto request = HttpClient::Current().PostForm(formLink, fields);
     co_await WaitFor(request);
     sending_ = false;
     SetShown(sendingObj.get(), false);
@@ -38,6 +42,7 @@ Sequence FeedbackSender::SendFeedbackCloud() {
         co_return;
     }
     if (feedbackField) feedbackField->SetText("");
+    if (playerMailField) playerMailField->SetText("");
     if (anim) anim->SetTrigger("Close");
     if (thanksFeedbackAnim) thanksFeedbackAnim->SetTrigger("Open");
     if (PlayerPrefs::GetInt("Feedback", 0) == 0) {

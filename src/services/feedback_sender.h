@@ -17,8 +17,9 @@ public:
     static inline const std::string feedbackEntry = "entry.1785138206";
     static inline const std::string platformEntry = "entry.1650682159";
     static inline const std::string playerIDEntry = "entry.824427488";
+    static inline const std::string playerMailEntry = "entry.email";  // posted only when the player filled it in
     Ref<InputField> feedbackField;
-    Ref<InputField> playerMailField;  // never read or sent
+    Ref<InputField> playerMailField;
     Ref<Animator> anim;
     Ref<GameObject> sendingObj;
     Ref<Animator> thanksFeedbackAnim;

@@ -37,5 +37,32 @@ TEST_F(FeedbackJourney, TheFeedbackButtonAfterAPostDoesNothingUntilTheMenuComesB
     EXPECT_TRUE(Shown("Canvas/FeedbackWindow/Panel"));
 }
 
+// The optional e-mail goes with the message when the player fills it in, and only then; the server keeps it.
+TEST_F(FeedbackJourney, TheEmailFieldIsSentWhenFilledAndStored) {
+    struct Case {
+        const char* mail;
+        bool sent;
+    };
+    for (const Case c : {Case{"", false}, Case{"   ", false}, Case{"marco@example.com", true}}) {
+        SCOPED_TRACE(std::string("mail '") + c.mail + "'");
+        world().LoadSceneNow("MainMenuScene");  // a window of its own for every message
+        Wait(0.5);
+        if (Shown("Canvas/NewsWindow/Panel")) Tap("Canvas/NewsWindow/Panel/OkButton");
+        Wait(0.5);
+        Tap("Canvas/FeedbackButton");
+        Wait(0.5);
+        Type("Canvas/FeedbackWindow/Panel/FeedbackField", "Golden crust");
+        if (*c.mail) Type("Canvas/FeedbackWindow/Panel/MailField", c.mail);
+        Tap("Canvas/FeedbackWindow/Panel/SendButton");
+        Wait(0.5);
+        const auto posts = Query("SELECT fields FROM form_rows WHERE form = 'feedback' ORDER BY id DESC LIMIT 1");
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts[0].find(R"(["entry.email",)") != std::string::npos, c.sent) << posts[0];
+        if (c.sent) {
+            EXPECT_NE(posts[0].find(R"(["entry.email","marco@example.com"])"), std::string::npos) << posts[0];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pizzeria::test
