@@ -20,6 +20,9 @@ void GameSeams::ShowInterstitialAd(std::function<void()> then) {
 
 void GameSeams::ShowRatingPopUp() { rating ? rating->ShowRatingPopUp() : Unset("rating prompt"); }
 void GameSeams::SendTTPData() { playTime ? playTime->SendTTPData() : Unset("play-time report"); }
+void GameSeams::HoldPlayTimeForPause(bool paused) {
+    if (playTime) playTime->HoldForPause(paused);
+}
 bool GameSeams::IsLogged() { return accounts && accounts->IsLogged(); }
 
 void GameSeams::OpenHiringWindow(const std::string& pRole, const std::string& pDescription, double hiringPrice,

@@ -30,6 +30,7 @@ struct IRatingService {
 struct IPlayTimeService {
     virtual ~IPlayTimeService() = default;
     virtual void SendTTPData() = 0;
+    virtual void HoldForPause(bool /*paused*/) {}  // time under the pause card is not play time
 };
 struct IAccountService {
     virtual ~IAccountService() = default;
@@ -93,6 +94,7 @@ public:
     static void ShowInterstitialAd(std::function<void()> then = {});
     static void ShowRatingPopUp();
     static void SendTTPData();
+    static void HoldPlayTimeForPause(bool paused);
     static bool IsLogged();  // false without an account service
     static void OpenHiringWindow(const std::string& pRole, const std::string& pDescription, double hiringPrice,
                                  std::function<void()> pOnClickAction);

@@ -80,6 +80,7 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
 void GameManager::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    GameSeams::HoldPlayTimeForPause(paused);
     if (paused) {
         if (UpdateManager::Instance) UpdateManager::Instance->SetEnabled(false);
         CancelInvoke(SHOW_AD_NAME);
@@ -94,6 +95,7 @@ void GameManager::StartTimeSequence() {
 }
 
 void GameManager::OnDestroy() {
+    if (paused_) GameSeams::HoldPlayTimeForPause(false);  // the pause ends with the game scene
     GameSeams::Release(GameSeams::timeSequence, this);
 }
 

@@ -14,7 +14,25 @@ void DataSender::Awake() {
 }
 
 void DataSender::Start() {
-    if (Instance.get() == this) startTime = Time::time();
+    if (Instance.get() == this) startTime = float(PlayClock());
+}
+
+double DataSender::PlayClock() const {
+    const double now = Time::timeAsDouble();
+    return now - heldTotal_ - (holds_ ? now - heldSince_ : 0);
+}
+
+void DataSender::Hold(unsigned reason, bool on) {
+    const unsigned before = holds_;
+    holds_ = on ? holds_ | reason : holds_ & ~reason;
+    if (!before && holds_) heldSince_ = Time::timeAsDouble();
+    if (before && !holds_) heldTotal_ += Time::timeAsDouble() - heldSince_;
+}
+
+void DataSender::HoldForPause(bool paused) { Hold(kPaused, paused); }
+
+void DataSender::OnApplicationFocus(bool hasFocus) {
+    if (Instance.get() == this) Hold(kUnfocused, !hasFocus);
 }
 
 void DataSender::OnDestroy() {
@@ -31,7 +49,7 @@ std::string DataSender::FormatMinutes(float minutes) {
 }
 
 void DataSender::SendTTPData() {
-    if (Time::time() - startTime < 120 || isSending) return;
+    if (float(PlayClock()) - startTime < 120 || isSending) return;
     isSending = true;
     if (PlayerPrefs::GetString("TTPID", "").empty()) {
         PlayerPrefs::SetString("TTPID", Random::NewUuid());
@@ -41,7 +59,7 @@ void DataSender::SendTTPData() {
 }
 
 Sequence DataSender::SendTTP() {
-    const float minutes = (Time::time() - startTime) / 60.0f;
+    const float minutes = (float(PlayClock()) - startTime) / 60.0f;
     const std::string text = FormatMinutes(minutes);
     PlayerPrefs::SetFloat("TotalTTP", PlayerPrefs::GetFloat("TotalTTP", 0) + minutes);
     PlayerPrefs::Save();
@@ -51,7 +69,7 @@ Sequence DataSender::SendTTP() {
                                                                        {LANG_ENTRY, systemLanguage}});
     co_await WaitFor(request);
     isSending = false;
-    startTime = Time::time();
+    startTime = float(PlayClock());
 }
 
 }  // namespace pizzeria
