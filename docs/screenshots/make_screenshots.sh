@@ -60,7 +60,7 @@ shot managers_boost GameScene managers_boost.txt
 shot level_up_window GameScene level_up.txt
 shot offline_window GameScene offline_window.txt
 shot floor_bought GameScene floor_bought.txt
-shot not_enough_money GameScene not_enough_money.txt
+shot unaffordable_floor GameScene unaffordable_floor.txt
 shot sale GameScene sale.txt
 shot pause_card GameScene pause_card.txt
 shot house_ad_interstitial GameScene house_ad_interstitial.txt

@@ -24,8 +24,13 @@ public:
             if (auto* t = o->GetComponent<T>(); t && !o->IsDestroyed()) found.push_back(t);
         return found;
     }
-    bool LineShown() { return IsShown(FindSceneObject(world(), "Overlay/NotEnoughMoney")); }
-    std::string LineText() { return Obj("Overlay/NotEnoughMoney/Text")->GetComponent<Text>()->text; }
+    // The interface objects shown, by name: a tap that buys nothing adds none.
+    std::vector<std::string> ShownInterface() {
+        std::vector<std::string> shown;
+        for (const auto& o : world().objects())
+            if (!o->IsDestroyed() && o->name().rfind("Overlay/", 0) == 0 && IsShown(o.get())) shown.push_back(o->name());
+        return shown;
+    }
     // Plays until the delivery man has been paid at the client.
     bool RunUntilPaid() {
         for (int i = 0; i < 600; ++i) {
@@ -72,16 +77,14 @@ TEST_F(Feedback, BuyingAFloorBurstsAndBringsTheNextOfferOutFromUnderTheMoneyPlat
     EXPECT_GT(p.y, 0.1f * device.pixelSize().y);
 }
 
-TEST_F(Feedback, ButtonsTheMoneyDoesNotCoverLookDisabledAndSaySo) {
+TEST_F(Feedback, ButtonsTheMoneyDoesNotCoverLookDisabledAndSayNothing) {
     // The floor for sale.
     auto* buy = Obj("Floor 1/Cover/BuyButton")->GetComponent<art::WorldButtonArt>();
     EXPECT_FALSE(buy->interactable());
+    auto before = ShownInterface();
     Click("Floor 1/Cover/BuyButton");
-    EXPECT_TRUE(LineShown());
-    EXPECT_EQ(LineText(), "not enough money");
+    EXPECT_EQ(ShownInterface(), before);
     EXPECT_TRUE(runner->Floors()[1]->lockKitchen);  // nothing bought
-    runner->Advance(3);
-    EXPECT_FALSE(LineShown());  // briefly
     Execute("money 1000");
     EXPECT_TRUE(buy->interactable());
 
@@ -92,11 +95,10 @@ TEST_F(Feedback, ButtonsTheMoneyDoesNotCoverLookDisabledAndSaySo) {
     auto* hire = Obj("HiringWindow/Hire")->GetComponent<art::ButtonArt>();
     EXPECT_FALSE(hire->interactable());
     Click("HiringWindow/Hire");
-    EXPECT_TRUE(LineShown());
+    runner->Advance(0.5);
     EXPECT_FALSE(HiringWindow::Instance->isOpen);
     EXPECT_FALSE(ElevatorManager::Instance->elevatorBoss->isUnlocked);
     EXPECT_EQ(PlayerSave::Money(), 399);
-    runner->Advance(3);
 
     // A level-up window.
     Execute("money 100");
@@ -104,9 +106,11 @@ TEST_F(Feedback, ButtonsTheMoneyDoesNotCoverLookDisabledAndSaySo) {
     runner->Advance(0.5);
     auto* levelUp = Obj("ElevatorWindow/LevelUp")->GetComponent<art::ButtonArt>();
     EXPECT_FALSE(levelUp->interactable());
+    before = ShownInterface();
     Click("ElevatorWindow/LevelUp");
-    EXPECT_TRUE(LineShown());
+    EXPECT_EQ(ShownInterface(), before);
     EXPECT_EQ(ElevatorManager::Instance->GetCurrStats().CurrLevel, 1);
+    EXPECT_EQ(PlayerSave::Money(), 100);
     Execute("money 300");
     EXPECT_TRUE(levelUp->interactable());
 }

@@ -10,10 +10,6 @@
 #include "toolkit/alpha_group_fade_out.h"
 
 namespace pizzeria::art {
-namespace {
-constexpr const char* kToastName = "Overlay/NotEnoughMoney";
-}  // namespace
-
 void MoneyPop::Update() {
     age_ += platform::Time::deltaTime();
     const float k = std::clamp(age_ / seconds, 0.0f, 1.0f);
@@ -83,15 +79,6 @@ void FirstTapHint::Update() {
         return;
     }
     SetShown(hand, true);
-}
-
-void SayNotEnoughMoney(platform::World& world) {
-    for (const auto& o : world.objects())
-        if (o->name() == kToastName && !o->IsDestroyed())
-            if (auto* fade = o->GetComponent<AlphaGroupFadeOut>()) {
-                fade->SetText(fade->txt ? fade->txt->text : "not enough money");
-                return;
-            }
 }
 
 }  // namespace pizzeria::art

@@ -51,8 +51,5 @@ private:
     bool done_ = false;
 };
 
-// The brief "not enough money" line over everything, when a button the money does not cover is tapped.
-void SayNotEnoughMoney(platform::World& world);
-
 }  // namespace art
 }  // namespace pizzeria

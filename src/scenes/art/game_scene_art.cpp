@@ -122,7 +122,7 @@ public:
 // brought up to the next floor's offer, which would otherwise wait under the money plate.
 void BuyFloor(LockedKitcken* lock) {
     World& world = lock->world();
-    if (lock->price > PlayerSave::Money()) return art::SayNotEnoughMoney(world);
+    if (lock->price > PlayerSave::Money()) return;  // the button looks disabled and nothing is bought
     Kitchen* floor = lock->KitchenToBuy;
     lock->UnlockButton();
     const Vec3 at = floor->transform().position();

@@ -154,10 +154,7 @@ void LevelUpControls(World& world, W* w, float mulY, art::WindowMotion* motion, 
     max->selected = maxShown;
     if (PlaceLabel(o, "MaxLabel", &max->gameObject(), {0, 0}, {150, 60}, 40, ink::outline)) max->label.clear();
     LabelOf(w->maxMulText, {340, mulY - 90}, {200, 60}, 34, Hex(0x8a5a3a));
-    ButtonArt* buy = Button(world, o, "LevelUp", {0, -450}, {560, 160}, "", [w] {
-        if (w->priceToPay > PlayerSave::Money()) art::SayNotEnoughMoney(w->world());
-        w->LevelUpButton();
-    });
+    ButtonArt* buy = Button(world, o, "LevelUp", {0, -450}, {560, 160}, "", [w] { w->LevelUpButton(); });
     buy->caption = "LEVEL UP";
     if (PlaceLabel(o, "LevelUpLabel", &buy->gameObject(), {0, 40}, {520, 50}, 36, Color::White())) buy->caption.clear();
     buy->fontSize = 48;
@@ -223,11 +220,7 @@ void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
     if (PlaceLabel(o, "Title", nullptr, {0, 440}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     LabelOf(w->roleText, {0, 300}, {760, 80}, 52, ink::outline);
     LabelOf(w->descriptionText, {0, 110}, {740, 240}, 38, Hex(0x6b4a35));
-    ButtonArt* hire = Button(world, o, "Hire", {170, -250}, {400, 160}, "", [w] {
-        // The window still closes and the manager decides: the line only says why nothing was bought.
-        if (w->isOpen && w->offeredPrice > PlayerSave::Money()) art::SayNotEnoughMoney(w->world());
-        w->HireButton();
-    });
+    ButtonArt* hire = Button(world, o, "Hire", {170, -250}, {400, 160}, "", [w] { w->HireButton(); });
     hire->interactable = [w] { return w->offeredPrice <= PlayerSave::Money(); };
     hire->caption = "HIRE";
     if (PlaceLabel(o, "HireLabel", &hire->gameObject(), {0, 40}, {380, 50}, 36, Color::White())) hire->caption.clear();
@@ -290,26 +283,6 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     result->AddComponent<Text>();
     card->exportText = Label(result, {0.5f, 0.5f}, {0, -490}, {720, 150}, 32, Hex(0x6b4a35));
     if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
-}
-
-// The brief line a tap on a button the money does not cover brings up, over everything.
-Text* NotEnoughMoneyLine(World& world, GameObject* overlay) {
-    GameObject* o = world.CreateGameObject(overlay->name() + "/NotEnoughMoney", overlay);
-    auto* r = Ui(o, {0.5f, 0}, {0, 560}, {620, 110});
-    r->raycastTarget = false;
-    auto* plate = o->AddComponent<ButtonArt>();
-    plate->fill = Hex(0x3b2418), plate->edge = Hex(0x23140c), plate->textColor = ink::cheese;
-    GameObject* textObj = world.CreateGameObject(o->name() + "/Text", o);
-    textObj->AddComponent<Text>()->text = "not enough money";
-    Text* t = Label(textObj, {0.5f, 0.5f}, {0, 0}, {580, 90}, 46, ink::cheese);
-    textObj->GetComponent<UiRect>()->raycastTarget = false;
-    textObj->AddComponent<TextTranslations>()->key = "not_enough_money";
-    auto* fade = o->AddComponent<AlphaGroupFadeOut>();
-    fade->txt = t;
-    fade->group = o->AddComponent<CanvasGroup>();
-    fade->group->alpha = 0;
-    o->SetActive(false);
-    return t;
 }
 
 void DressHud(GameUIManager* hud) {
@@ -395,8 +368,6 @@ void DressInterface(World& world) {
     DressHiringWindow(world, world.FindObjectOfType<HiringWindow>(), overlay);
     DressPauseCard(world, world.FindObjectOfType<PauseCard>(), overlay);  // over every other window
     GiveRects(overlay);
-    if (Text* line = NotEnoughMoneyLine(world, overlay); line && hud)
-        if (auto* tr = line->gameObject().GetComponent<TextTranslations>()) hud->textToTranslate.push_back(tr);
 }
 
 }  // namespace pizzeria
