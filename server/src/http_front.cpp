@@ -121,6 +121,7 @@ class BufferedStream : public httplib::Stream {
     bool is_readable() const override { return true; }
     bool is_writable() const override { return true; }
     ssize_t read(char* ptr, size_t size) override {
+        if (read_ == request_.size() && size > 0) overran_ = true;
         std::size_t n = std::min(size, request_.size() - read_);
         std::memcpy(ptr, request_.data() + read_, n);
         read_ += n;
@@ -143,6 +144,8 @@ class BufferedStream : public httplib::Stream {
     socket_t socket() const override { return fd_; }
 
     bool ReadAll() const { return read_ == request_.size(); }
+    // The parser looked for more than the framed request: it read the request differently.
+    bool Overran() const { return overran_; }
     const std::string& Out() const { return out_; }
     bool AnswerCloses() const {
         std::string_view head = std::string_view(out_).substr(0, out_.find("\r\n\r\n") + 2);
@@ -152,6 +155,7 @@ class BufferedStream : public httplib::Stream {
   private:
     std::string_view request_;
     std::size_t read_ = 0;
+    bool overran_ = false;
     int fd_;
     const std::string& ip_;
     int port_;
@@ -353,7 +357,8 @@ void HttpFront::Receive(Connection& c) {
         }
     }
     // Read no further than one whole request beyond what is buffered; the rest waits in the socket.
-    const std::size_t cap = limits_.framing.maxHeaderBytes + limits_.framing.maxBodyBytes + kReadChunk;
+    const std::size_t cap = limits_.framing.maxHeaderBytes + limits_.framing.maxBodyBytes +
+                            limits_.framing.maxChunkOverheadBytes + kReadChunk;
     char chunk[kReadChunk];
     while (c.buffer.size() < cap) {
         ssize_t got = recv(c.fd, chunk, sizeof chunk, 0);
@@ -423,7 +428,8 @@ void HttpFront::Work(Connection* c, std::size_t length, bool closeAfter) {
     bool answered = router_.Serve(stream, closeAfter, closed);
     bool sent = !stream.Out().empty() && SendAll(c->fd, stream.Out(), limits_.writeTimeout);
     // A request whose body the handler left unread was refused: the connection ends with it.
-    c->closeAfter = closeAfter || closed || !answered || !sent || !stream.ReadAll() || stream.AnswerCloses();
+    c->closeAfter = closeAfter || closed || !answered || !sent || !stream.ReadAll() || stream.Overran() ||
+                    stream.AnswerCloses();
     c->buffer.erase(0, length);
     {
         std::lock_guard<std::mutex> lock(returnedMutex_);

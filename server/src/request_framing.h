@@ -25,11 +25,18 @@ struct RequestFrame {
     // Offset of an "Expect: 100-continue" header name, or npos: the server answers 100 itself.
     std::size_t expectAt = std::string_view::npos;
     std::string path;  // the request target without its query, once the headers are complete
+    // How the headers frame the body, once they are complete: the parser behind the framer must read the same.
+    std::size_t headerLines = 0;  // header fields with a value (an empty one says nothing)
+    bool hasLength = false;       // one Content-Length header
+    bool chunked = false;         // Transfer-Encoding: chunked
+    std::size_t bodyBytes = 0;    // for Complete: the body's length once decoded
 };
 
 struct FramingLimits {
     std::size_t maxHeaderBytes = 16 * 1024;
-    std::size_t maxBodyBytes = 64 * 1024;
+    std::size_t maxBodyBytes = 64 * 1024;  // the decoded body
+    // What a chunked body may add on the wire around its data: size lines, extensions and line ends.
+    std::size_t maxChunkOverheadBytes = 256 * 1024;
 };
 
 // `received` starts at the request line (the caller drops blank lines between requests).

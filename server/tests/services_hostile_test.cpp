@@ -158,6 +158,23 @@ TEST_P(ServicesHostile, AmbiguousFramingIsRefused) {
          "3\r\n\r\n{}" +
              kSmuggled,
          "HTTP/1.1 400"},
+        {"two equal lengths",
+         "POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: "
+         "2\r\n\r\n{}" +
+             kSmuggled,
+         "HTTP/1.1 400"},
+        {"a length on a line ended by a bare line feed",
+         "POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nX-A: 1\nContent-Length: " +
+             std::to_string(kSmuggled.size()) + "\r\n\r\n" + kSmuggled,
+         "HTTP/1.1 400"},
+        {"a bare carriage return", "GET /static/ping HTTP/1.1\r\nHost: x\rX-A: 1\r\n\r\n", "HTTP/1.1 400"},
+        {"lines ended by bare line feeds", "GET /static/ping HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400"},
+        {"a chunk line ended by a bare line feed",
+         "POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2;a\nb\r\n{}"
+         "\r\n0\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"trailer fields", "POST /Client/X HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX: 1\r\n\r\n",
+         "HTTP/1.1 400"},
         {"a folded header", "GET /static/ping HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n  folded\r\n\r\n",
          "HTTP/1.1 400"},
         {"a blank before the colon",
@@ -218,6 +235,27 @@ TEST_P(ServicesHostile, PipelinedAndChunkedRequestsAreServedInOrder) {
     std::string answer = waiting.ReadAnswers(1, 10s);
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
     EXPECT_EQ(answer.find("100 Continue"), std::string::npos) << answer;
+}
+
+// The body limit counts the decoded body: 20 KB in one-byte chunks (about 120 KB on the wire) is served at once.
+TEST_P(ServicesHostile, AChunkedBodyCountsItsDecodedBytes) {
+    std::string body = R"({"CustomId":"tiny-chunks","CreateAccount":true,"Pad":")" + std::string(20000, 'p') + "\"}";
+    std::string wire = "POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (char c : body) wire += std::string("1\r\n") + c + "\r\n";
+    wire += "0\r\n\r\n";
+    RawConnection raw(server.Port());
+    ASSERT_TRUE(raw.Send(wire));
+    std::string answer = raw.ReadAnswers(1, 10s);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+
+    // Chunk overhead past its own bound is refused without waiting.
+    std::string padded = "POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 40000; ++i) padded += "1;padding-padding\r\nx\r\n";
+    RawConnection heavy(server.Port());
+    heavy.Send(padded);
+    bool closed = false;
+    std::string refused = heavy.ReadUntilClosed(10s, closed);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 413", 0), 0u) << refused.substr(0, 200);
 }
 
 // Idle, dribbling and stalled connections hold no worker: a new client is answered while 64 of them hang.
