@@ -92,6 +92,9 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
             if (arg == "--idle-timeout") options.config.idleTimeout = limit;
             if (arg == "--header-timeout") options.config.headerTimeout = limit;
             if (arg == "--body-timeout") options.config.bodyTimeout = limit;
+        } else if (arg == "--min-request-rate") {
+            if (!number(1, 1LL << 30, n)) return false;
+            options.config.minRequestBytesPerSecond = static_cast<std::size_t>(n);
         } else if (arg == "--max-connections-per-address") {
             if (!number(1, 100000, n)) return false;
             options.config.maxConnectionsPerAddress = static_cast<std::size_t>(n);
@@ -155,8 +158,11 @@ Server options:
   --threads N         worker threads for ready requests (default: one per core, at least 4)
   --hash-threads N    threads for the log-in calls that hash passwords (default: a quarter of the cores)
   --idle-timeout S    seconds a kept-alive connection may wait for its next request (default 5)
-  --header-timeout S  seconds a request may take to send its headers (default 10)
-  --body-timeout S    seconds a request may take to send its body after the headers (default 30)
+  --header-timeout S  seconds of grace for a request's headers (default 10)
+  --body-timeout S    seconds of grace for a request's body after the headers (default 30)
+  --min-request-rate BYTES
+                      each byte received extends that grace at this rate, in bytes a second (default
+                      1024): a request that keeps up the rate is never cut off
   --max-connections-per-address N
                       open connections allowed from one client address (default 64)
   --trusted-proxy ADDRESS

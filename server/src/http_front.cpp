@@ -77,6 +77,8 @@ const char* ReasonPhrase(int status) {
             return "Request Header Fields Too Large";
         case 501:
             return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Error";
     }
@@ -173,6 +175,7 @@ struct HttpFront::Connection {
     std::string buffer;
     Phase phase = Phase::Idle;
     Clock::time_point phaseStart = Clock::now();
+    std::size_t phaseBytes = 0;  // received since the phase began
     bool continueSent = false;
     bool closeAfter = false;
     bool peerClosed = false;
@@ -320,8 +323,9 @@ void HttpFront::Accept() {
                                c->address) == limits_.unlimitedAddresses.end();
         auto fromThere = perAddress_.find(c->address);
         std::size_t already = fromThere == perAddress_.end() ? 0 : fromThere->second;
-        if (connections_.size() >= limits_.maxConnections ||
-            (c->limited && already >= limits_.maxConnectionsPerAddress)) {
+        bool full = connections_.size() >= limits_.maxConnections;
+        if (full && !(c->limited && already >= limits_.maxConnectionsPerAddress)) full = !Shed();
+        if (full || (c->limited && already >= limits_.maxConnectionsPerAddress)) {
             SendAll(fd, Canned(429, "Too many connections"), std::chrono::milliseconds(0));
             close(fd);
             if (log_) log_("- - 429 (connection limit for " + c->address + ")");
@@ -364,6 +368,7 @@ void HttpFront::Receive(Connection& c) {
         ssize_t got = recv(c.fd, chunk, sizeof chunk, 0);
         if (got > 0) {
             c.buffer.append(chunk, static_cast<std::size_t>(got));
+            c.phaseBytes += static_cast<std::size_t>(got);
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -384,6 +389,7 @@ void HttpFront::Advance(Connection& c) {
         if (c.phase != Connection::Phase::Idle) {
             c.phase = Connection::Phase::Idle;
             c.phaseStart = now;
+            c.phaseBytes = 0;
         }
         return Watch(c);
     }
@@ -406,6 +412,8 @@ void HttpFront::Advance(Connection& c) {
     if (c.peerClosed) return Close(c.fd);  // it can never complete
     Connection::Phase phase = frame.headersComplete ? Connection::Phase::Body : Connection::Phase::Headers;
     if (c.phase != phase) {
+        // What arrived with the headers' end counts for the body.
+        if (phase == Connection::Phase::Body) c.phaseBytes = c.buffer.size() - frame.headerEnd;
         c.phase = phase;
         c.phaseStart = now;
     }
@@ -442,6 +450,7 @@ void HttpFront::Returned(Connection* c) {
     if (c->closeAfter) return Linger(*c);
     c->phase = Connection::Phase::Idle;
     c->phaseStart = Clock::now();
+    c->phaseBytes = 0;
     Advance(*c);
 }
 
@@ -468,6 +477,31 @@ void HttpFront::Linger(Connection& c) {
     Watch(c);
 }
 
+bool HttpFront::Shed() {
+    auto now = Clock::now();
+    Connection* victim = nullptr;
+    // Bytes a second since the phase began; an idle connection counts as sending nothing, the longest idle
+    // first, except a new one that has not had the time to send its request yet.
+    double victimRate = 0;
+    for (auto& [fd, c] : connections_) {
+        if (c->phase == Connection::Phase::Busy || c->phase == Connection::Phase::Draining) continue;
+        double seconds = std::max(0.001, std::chrono::duration<double>(now - c->phaseStart).count());
+        double rate = c->phase != Connection::Phase::Idle ? static_cast<double>(c->phaseBytes) / seconds
+                      : seconds < 1.0                     ? 1e18
+                                                          : -seconds;
+        if (!victim || rate < victimRate) {
+            victim = c.get();
+            victimRate = rate;
+        }
+    }
+    if (!victim) return false;
+    if (log_) log_("- - 503 (shed a slow connection from " + victim->address + ")");
+    if (victim->phase != Connection::Phase::Idle)
+        SendAll(victim->fd, Canned(503, "The server is busy"), std::chrono::milliseconds(0));
+    Close(victim->fd);
+    return true;
+}
+
 void HttpFront::Expire(Clock::time_point now) {
     std::vector<int> expired;
     for (auto& [fd, c] : connections_) {
@@ -479,11 +513,13 @@ void HttpFront::Expire(Clock::time_point now) {
                 limit = limits_.idleTimeout;
                 break;
             case Connection::Phase::Headers:
-                limit = limits_.headerTimeout;
+            case Connection::Phase::Body: {
+                auto earned = std::chrono::milliseconds(
+                    c->phaseBytes * 1000 / std::max<std::size_t>(1, limits_.minBytesPerSecond));
+                limit = (c->phase == Connection::Phase::Headers ? limits_.headerTimeout : limits_.bodyTimeout) +
+                        earned;
                 break;
-            case Connection::Phase::Body:
-                limit = limits_.bodyTimeout;
-                break;
+            }
             case Connection::Phase::Draining:
                 limit = kLinger;
                 break;

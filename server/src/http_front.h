@@ -28,8 +28,11 @@ class Router : public httplib::Server {
 
 struct FrontLimits {
     std::chrono::milliseconds idleTimeout{5000};     // between requests on a kept-alive connection
-    std::chrono::milliseconds headerTimeout{10000};  // from a request's first byte to the end of its headers
-    std::chrono::milliseconds bodyTimeout{30000};    // from the end of the headers to the end of the body
+    // The grace of a request's headers and of its body; each byte that arrives extends it by 1/minBytesPerSecond,
+    // so a request must keep up a rate rather than finish within one allowance.
+    std::chrono::milliseconds headerTimeout{10000};
+    std::chrono::milliseconds bodyTimeout{30000};
+    std::size_t minBytesPerSecond = 1024;
     std::chrono::milliseconds writeTimeout{10000};   // for sending one answer
     std::size_t maxConnections = 4096;
     std::size_t maxConnectionsPerAddress = 64;
@@ -40,7 +43,8 @@ struct FrontLimits {
 };
 
 // Accepts connections and reads requests on one event thread; only requests that have fully arrived go to a
-// worker. Slow or idle clients therefore hold a socket and a buffer, never a thread, and each phase of a
+// worker. When every place is taken, a new connection takes the place of the one that has sent least (an idle
+// one first, then the slowest sender), so that held connections cannot lock out new clients. Slow or idle clients therefore hold a socket and a buffer, never a thread, and each phase of a
 // request has its own time limit. Requests that `isSlow` picks (password hashing) run on a pool of their own,
 // so that a flood of them cannot delay the others.
 class HttpFront {
@@ -70,6 +74,7 @@ class HttpFront {
     void Close(int fd);
     void Linger(Connection& c);  // ends the connection once the client has read the answer
     void Expire(std::chrono::steady_clock::time_point now);
+    bool Shed();  // closes the connection that has sent least; false when every one is busy
     void Watch(Connection& c);
     void WakeLoop();
 

@@ -85,8 +85,11 @@ struct ServicesServer::Running {
 std::string ServicesServer::Running::ClientAddress(const httplib::Request& req) const {
     const auto& proxies = config.trustedProxies;
     if (std::find(proxies.begin(), proxies.end(), req.remote_addr) == proxies.end()) return req.remote_addr;
-    // The proxy appends the address it saw; entries before it came from the client and prove nothing.
-    std::string forwarded = req.get_header_value("X-Forwarded-For");
+    // The proxy appends the address it saw, to the header's last line or as a line of its own; entries before
+    // it came from the client and prove nothing.
+    std::size_t lines = req.get_header_value_count("X-Forwarded-For");
+    if (lines == 0) return req.remote_addr;
+    std::string forwarded = req.get_header_value("X-Forwarded-For", lines - 1);
     std::size_t comma = forwarded.rfind(',');
     std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
     std::size_t begin = last.find_first_not_of(' ');
@@ -242,6 +245,7 @@ bool ServicesServer::Start(const ServicesConfig& config) {
     limits.idleTimeout = config.idleTimeout;
     limits.headerTimeout = config.headerTimeout;
     limits.bodyTimeout = config.bodyTimeout;
+    limits.minBytesPerSecond = config.minRequestBytesPerSecond;
     limits.maxConnections = config.maxConnections;
     limits.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
     limits.unlimitedAddresses = config.trustedProxies;

@@ -5,7 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "services_fixture.h"
@@ -37,6 +41,11 @@ class RawConnection {
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool connected() const { return connected_; }
+    // Whether the server has answered or closed, without waiting.
+    bool Heard() const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
     bool Send(const std::string& data) {
         return send(fd_, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
     }
@@ -304,6 +313,73 @@ TEST_P(ServicesHostile, EachPhaseOfARequestHasATimeLimit) {
     }
 }
 
+// Headers and body have a grace, then must keep up a rate: a slow but steady sender is served past the grace.
+TEST_P(ServicesHostile, ASteadySenderOutlastsTheGrace) {
+    Restart([](ServicesConfig& c) {
+        c.headerTimeout = 300ms;
+        c.bodyTimeout = 300ms;
+        c.minRequestBytesPerSecond = 1024;
+    });
+    std::string body = R"({"CustomId":"steady","CreateAccount":true,"Pad":")" + std::string(1500, 'p') + "\"}";
+    std::string request = "POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(400, 'h') +
+                          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    RawConnection raw(server.Port());
+    for (std::size_t at = 0; at < request.size(); at += 250) {
+        ASSERT_TRUE(raw.Send(request.substr(at, 250)));
+        std::this_thread::sleep_for(60ms);
+    }
+    std::string answer = raw.ReadAnswers(1, 10s);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+}
+
+// 4,096 and more stalled requests from many loopback addresses, each address under its cap, fill every place:
+// new clients still get in, each taking the place of a held connection that has sent least, and the held ones
+// are opened again as they are shed.
+TEST_P(ServicesHostile, HeldConnectionsDoNotLockOutNewClients) {
+    if (GetParam() != Store::Sqlite) GTEST_SKIP() << "the store plays no part";
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 20000);
+    setrlimit(RLIMIT_NOFILE, &files);
+    // Both ends of every connection live in this process.
+    std::size_t held = std::min<std::size_t>(4160, (files.rlim_cur - 400) / 2);
+    Restart([&](ServicesConfig& c) {
+        c.maxConnections = held - 64;
+        c.maxConnectionsPerAddress = 64;
+    });
+    const std::string stalled =
+        "POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n\r\n{\"Cus";
+    auto open = [&](std::size_t i) {
+        std::string source = "127.0.1." + std::to_string(10 + i / 64);
+        auto c = std::make_unique<RawConnection>(server.Port(), source.c_str());
+        if (c->connected()) c->Send(stalled);
+        return c;
+    };
+    std::vector<std::unique_ptr<RawConnection>> attackers;
+    for (std::size_t i = 0; i < held; ++i) attackers.push_back(open(i));
+    std::this_thread::sleep_for(500ms);  // every one accepted or refused and stalled a while
+
+    client->set_connection_timeout(5, 0);
+    client->set_read_timeout(5, 0);
+    std::vector<double> seconds;
+    int served = 0;
+    for (int i = 0; i < 200; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        served += Get("/static/ping").text == "pong";
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (i % 20 == 19) {
+            for (std::size_t a = 0; a < attackers.size(); ++a) {
+                if (attackers[a]->Heard()) attackers[a] = open(a);
+            }
+        }
+    }
+    EXPECT_EQ(served, 200);
+    std::sort(seconds.begin(), seconds.end());
+    double p99 = seconds[seconds.size() * 99 / 100];
+    RecordProperty("p99_ms", static_cast<int>(p99 * 1000));
+    std::cout << held << " held connections: p99 of a new client's ping " << p99 * 1000 << " ms\n";
+}
+
 TEST_P(ServicesHostile, ConnectionsPerAddressAreCapped) {
     Restart([](ServicesConfig& c) { c.maxConnectionsPerAddress = 4; });
     std::vector<std::unique_ptr<RawConnection>> held;
@@ -380,9 +456,12 @@ TEST_P(ServicesHostile, FailedLogInsAreThrottledPerAddress) {
     Register("Marco42", "marco@example.com", "margherita");
     httplib::Headers from = {{"X-Forwarded-For", "198.51.100.1, 203.0.113.9"}};
     for (int i = 0; i < 4; ++i) {
+        // The client's own lines change every time; the proxy's line, last, does not.
+        httplib::Headers spoofed = {{"X-Forwarded-For", "198.51.100." + std::to_string(i)},
+                                    {"X-Forwarded-For", "203.0.113.9"}};
         json guess = {{"Email", "guess" + std::to_string(i) + "@example.com"}, {"Password", "123456"}};
-        ExpectError(Post("/Client/LoginWithEmailAddress", guess.dump(), "application/json", from), 400,
-                    "InvalidEmailOrPassword", 1142);
+        ExpectError(Post("/Client/LoginWithEmailAddress", guess.dump(), "application/json", i % 2 ? from : spoofed),
+                    400, "InvalidEmailOrPassword", 1142);
     }
     json right = {{"Email", "marco@example.com"}, {"Password", "margherita"}};
     auto raw = client->Post("/Client/LoginWithEmailAddress", from, right.dump(), "application/json");

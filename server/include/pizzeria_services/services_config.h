@@ -26,10 +26,11 @@ struct ServicesConfig {
         0;  // threads for the password calls; 0 takes a quarter of the cores (at least 1)
 
     // Time limits of a connection: waiting for the next request, receiving a request's headers, then its
-    // body.
+    // body. The header and body limits are a grace that every byte received extends at the minimum rate.
     std::chrono::milliseconds idleTimeout{5000};
     std::chrono::milliseconds headerTimeout{10000};
     std::chrono::milliseconds bodyTimeout{30000};
+    std::size_t minRequestBytesPerSecond = 1024;
     std::size_t maxConnections = 4096;
     std::size_t maxConnectionsPerAddress = 64;
     // Reverse proxies in front of the server: their connections are not capped, and the client's address is
