@@ -123,6 +123,11 @@ Json ClientApi::RegisterPlayFabUser(const Request& request) {
     if (displayName) fields.CheckDisplayName("DisplayName", *displayName);
     fields.ThrowIfErrors();
 
+    // Every registration counts against its address as a failed log-in does: accounts cannot be made in bulk.
+    if (std::int64_t wait = throttle_.RetryAfter("", request.address); wait > 0)
+        throw errors::TooManyRequests(static_cast<int>(wait));
+    throttle_.Failed("", request.address);
+
     // Refuse taken names before paying for a hash; CreateRegistered checks again under the same lock it
     // writes in.
     auto refuse = [](AccountStore::Availability availability) {
@@ -209,6 +214,11 @@ Json ClientApi::SendAccountRecoveryEmail(const Request& request) {
     std::string titleId = fields.RequiredString("TitleId");
     fields.ThrowIfErrors();
     if (!config_.titleId.empty() && titleId != config_.titleId) throw errors::InvalidTitleId();
+    // Each mail asked for counts for the address and the mailbox, as a failed log-in does.
+    std::string key = "recovery:" + Lower(email);
+    if (std::int64_t wait = throttle_.RetryAfter(key, request.address); wait > 0)
+        throw errors::TooManyRequests(static_cast<int>(wait));
+    throttle_.Failed(key, request.address);
     if (!accounts_.QueueRecoveryMail(email, titleId)) throw errors::AccountNotFound();
     return Json::object();
 }

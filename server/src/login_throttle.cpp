@@ -1,6 +1,7 @@
 #include "login_throttle.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pizzeria_services {
 
@@ -27,8 +28,9 @@ std::int64_t LoginThrottle::Blocked(Lease& c, const std::string& key, int limit,
 std::int64_t LoginThrottle::RetryAfter(const std::string& account, const std::string& address) {
     std::int64_t now = UnixNow();
     Lease c = db_.Read();
-    return std::max(Blocked(c, AccountKey(account), limits_.perAccount, now),
-                    Blocked(c, AddressKey(address), limits_.perAddress, now));
+    std::int64_t byAddress = Blocked(c, AddressKey(address), limits_.perAddress, now);
+    if (account.empty()) return byAddress;
+    return std::max(Blocked(c, AccountKey(account), limits_.perAccount, now), byAddress);
 }
 
 void LoginThrottle::Failed(const std::string& account, const std::string& address) {
@@ -36,7 +38,9 @@ void LoginThrottle::Failed(const std::string& account, const std::string& addres
     Lease c = db_.Write();
     Transaction tx(c);
     // A window that has ended starts over with this failure.
-    for (const std::string& key : {AccountKey(account), AddressKey(address)}) {
+    std::vector<std::string> keys = {AddressKey(address)};
+    if (!account.empty()) keys.push_back(AccountKey(account));
+    for (const std::string& key : keys) {
         c.Prepare(
              "INSERT INTO login_failures (key, window_start, failures) VALUES (?, ?, 1) "
              "ON CONFLICT(key) DO UPDATE SET "

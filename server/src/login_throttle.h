@@ -18,7 +18,8 @@ class LoginThrottle {
     };
     LoginThrottle(Database& db, Limits limits) : db_(db), limits_(limits) {}
 
-    // Seconds until a log-in for `account` from `address` is allowed again; 0 when it is allowed now.
+    // Seconds until a log-in for `account` from `address` is allowed again; 0 when it is allowed now. An empty
+    // `account` checks and counts the address alone (registrations).
     std::int64_t RetryAfter(const std::string& account, const std::string& address);
     void Failed(const std::string& account, const std::string& address);
     void Succeeded(const std::string& account);  // the account's count starts over; the address's does not

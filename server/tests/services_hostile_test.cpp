@@ -471,6 +471,35 @@ TEST_P(ServicesHostile, FailedLogInsAreThrottledPerAddress) {
     EXPECT_EQ(Post("/Client/LoginWithEmailAddress", right.dump(), "application/json", other).status, 200);
 }
 
+// Registrations count against their address, and recovery mails against their address and mailbox, as
+// failed log-ins do.
+TEST_P(ServicesHostile, RegistrationsAndRecoveryMailsAreThrottled) {
+    Restart([](ServicesConfig& c) {
+        c.loginFailuresPerAddress = 3;
+        c.loginFailuresPerAccount = 2;
+        c.trustedProxies = {"127.0.0.1"};
+    });
+    auto from = [](const char* address) { return httplib::Headers{{"X-Forwarded-For", address}}; };
+    auto signup = [](int i) {
+        std::string n = std::to_string(i);
+        return json{{"Username", "Marco" + n}, {"Email", "marco" + n + "@example.com"}, {"Password", "margherita"}}
+            .dump();
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Post("/Client/RegisterPlayFabUser", signup(i), "application/json", from("198.51.100.1")).status, 200);
+    auto raw = client->Post("/Client/RegisterPlayFabUser", from("198.51.100.1"), signup(3), "application/json");
+    ExpectThrottled(Post("/Client/RegisterPlayFabUser", signup(3), "application/json", from("198.51.100.1")), raw);
+    EXPECT_EQ(Post("/Client/RegisterPlayFabUser", signup(3), "application/json", from("198.51.100.2")).status, 200);
+
+    std::string recovery = json{{"Email", "Marco0@example.com"}, {"TitleId", "C8A6"}}.dump();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Post("/Client/SendAccountRecoveryEmail", recovery, "application/json", from("198.51.100.3")).status,
+                  200);
+    // The mailbox has had its share, from whichever address.
+    raw = client->Post("/Client/SendAccountRecoveryEmail", from("198.51.100.4"), recovery, "application/json");
+    ExpectThrottled(Post("/Client/SendAccountRecoveryEmail", recovery, "application/json", from("198.51.100.5")), raw);
+}
+
 PIZZERIA_SERVICES_ON_BOTH_STORES(ServicesHostile);
 
 }  // namespace
