@@ -77,11 +77,13 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
               WhileAlive(credits, [](CreditsController& c) { c.OpenCreditsButton(); }));
     parts.account.logInButton = ui.Button(canvas, "LogInButton", {-360, 840}, {300, 110}, "Log in", "log_in");
     // In the same place once logged in: the player's name, which opens the log-out pop-up.
-    parts.account.accountChip = ui.Button(canvas, "AccountChip", {-360, 840}, {300, 110}, "", "");
-    parts.account.accountChipText = ui.PlainText(&parts.account.accountChip->gameObject(), "Name", {}, {260, 80}, 40);
+    // Wider than the log-in button: the longest name there can be, at the smallest size texts are drawn.
+    parts.account.accountChip = ui.Button(canvas, "AccountChip", {-310, 840}, {420, 110}, "", "");
+    parts.account.accountChipText = ui.PlainText(&parts.account.accountChip->gameObject(), "Name", {}, {390, 80}, 40);
     if (auto* fit = parts.account.accountChipText->gameObject().GetComponent<ShrinkToFit>()) {
         fit->oneLine = true;
         fit->wrapBelow = 0;  // a name stays on one line
+        fit->cutShort = true;
     }
     parts.account.accountChip->gameObject().SetActive(false);
     parts.leaderboard.openButton = ui.Button(canvas, "LeaderboardButton", {0, -200}, {480, 120}, "Leaderboard",

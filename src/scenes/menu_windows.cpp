@@ -5,6 +5,7 @@
 #include "platform/render/drawable.h"
 #include "toolkit/magic_button.h"
 #include "toolkit/scroll_view.h"
+#include "toolkit/shrink_to_fit.h"
 
 namespace pizzeria {
 namespace {
@@ -103,9 +104,11 @@ ScoreRowView BuildScoreRow(World& world, GameObject* content, int position) {
         return t;
     };
     using platform::render::HAlign;
-    row.positionText = text("Position", -370, 90, HAlign::Right);
-    row.nameText = text("Name", -55, 500, HAlign::Left);
-    row.scoreText = text("Score", 310, 200, HAlign::Right);
+    // Wide enough at the smallest size texts are drawn for the longest place and score; a long name is cut short.
+    row.positionText = text("Position", -375, 110, HAlign::Right);
+    row.nameText = text("Name", -108, 394, HAlign::Left);
+    row.nameText->gameObject().GetComponent<ShrinkToFit>()->cutShort = true;
+    row.scoreText = text("Score", 260, 320, HAlign::Right);
     row.positionText->text = std::to_string(position);
     return row;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
@@ -33,6 +34,7 @@ protected:
         check->LayOut(world());
     }
     void TearDown() override {
+        std::cout << check->SmallestReport();
         runner.reset();
         game.reset();
         check.reset();

@@ -10,6 +10,16 @@ namespace pizzeria::test {
 namespace {
 using platform::render::UiRect;
 
+// A drawing that writes its own words straight to the device, below any floor.
+class SmallPrint : public platform::render::Drawable {
+public:
+    SmallPrint() { layer = platform::render::DrawLayer::Screen; }
+    void Draw(platform::render::Canvas& c) override {
+        const Vec2 at = c.transform().Apply({0, 0});
+        c.device().DrawTextRun("small print", 5, at, platform::Color::White());
+    }
+};
+
 // The check itself, on a handful of labels with one fault each (and one clipped list that has none).
 class LayoutCheckTest : public ::testing::Test {
 protected:
@@ -46,7 +56,9 @@ TEST_F(LayoutCheckTest, FindsEachKindOfFaultAndPassesWhatFits) {
         ->wrap = false;
     Label("Left", nullptr, {-100, 300}, {400, 80}, "Music");
     Label("Right", nullptr, {-20, 300}, {400, 80}, "Effects");
-    Label("Tiny", nullptr, {0, 100}, {400, 80}, "small print", 10);
+    Label("Tiny", nullptr, {0, 100}, {400, 80}, "fine print", 10);  // authored small, drawn at the floor
+    GameObject* drawing = Element("Drawing", nullptr, {0, -100}, {400, 80});
+    drawing->AddComponent<SmallPrint>();
     GameObject* off = Element("OffScreen", nullptr, {600, -900}, {300, 200});
     off->AddComponent<Image>();
     off->AddComponent<MagicButton>();
@@ -61,9 +73,14 @@ TEST_F(LayoutCheckTest, FindsEachKindOfFaultAndPassesWhatFits) {
     EXPECT_EQ(problems.size(), 4u) << all;
     EXPECT_NE(all.find("here: \"Se connecter au compte\" (TooWide) is drawn"), std::string::npos) << all;
     EXPECT_NE(all.find("(Left) and \"Effects\" (Right) are drawn over each other"), std::string::npos) << all;
-    EXPECT_NE(all.find("(Tiny) is drawn 5 px high, too small to read"), std::string::npos) << all;
+    EXPECT_NE(all.find("here: \"small print\" (drawn) is drawn 5 px high, too small to read (the floor is 14 px)"),
+              std::string::npos) << all;
+    EXPECT_EQ(all.find("fine print"), std::string::npos) << all;
+    EXPECT_FLOAT_EQ(check.smallest().at("here").pixels, 5);
     EXPECT_NE(all.find("OffScreen reaches off the screen"), std::string::npos) << all;
 
+    drawing->SetActive(false);
+    check.LayOut(env.world);
     LayoutCheck::Options options;
     options.mayOverlap = {{"Right", "Left"}};
     options.skip = [](const GameObject& o) { return o.name() != "Left" && o.name() != "Right" && o.name() != "Fits"; };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "journeys/menu_journey.h"
 #include "platform/net/house_ad_sdk.h"
 #include "services/house_ad_tips.h"
@@ -21,6 +23,7 @@ protected:
         MenuJourney::SetUp();
     }
     void TearDown() override {
+        if (check) std::cout << check->SmallestReport();
         MenuJourney::TearDown();
         check.reset();
     }

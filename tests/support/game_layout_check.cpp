@@ -32,13 +32,15 @@ Rect Mapped(const Affine& map, Rect local) {
 
 Rect Centered(Vec2 size) { return {-size.x / 2, -size.y / 2, size.x, size.y}; }
 
-// The ink of a one-line text drawn centred on a point of a map, as the art's labels and world labels are.
-Rect CenteredInk(const Affine& map, Vec2 at, const std::string& text, float size) {
+// The ink of a one-line text drawn centred on a point of a map, as the art's labels and world labels are, and
+// the smallest font size it is drawn at, in pixels.
+Rect CenteredInk(const Affine& map, Vec2 at, const std::string& text, float size, float* pixelSize = nullptr) {
     const float scale = map.Scale();
     if (scale <= 0 || text.empty()) return {};
     render::TextStyle style;
     style.fontSize = size;
     style.wrap = false;
+    style.minPixels = render::TextFloor::pixels;  // as the renderer draws it on this screen
     render::TextMetrics& metrics = render::TextMetrics::Active();
     const render::TextBlock block = render::LayOutText(text, style, 0, metrics, scale);
     const Vec2 origin = map.Apply({at.x, at.y + block.size.y / scale / 2});
@@ -46,6 +48,7 @@ Rect CenteredInk(const Affine& map, Vec2 at, const std::string& text, float size
     for (const render::PlacedRun& run : block.runs) {
         if (render::StripRichText(run.text).find_first_not_of(' ') == std::string::npos) continue;
         ink = Union(ink, {origin.x + run.topLeft.x, origin.y + run.topLeft.y, run.width, metrics.LineHeight(run.size)});
+        if (pixelSize) *pixelSize = *pixelSize > 0 ? std::min(*pixelSize, run.size) : run.size;
     }
     return ink;
 }
@@ -71,7 +74,8 @@ std::vector<Placed> GameLayoutCheck::WorldTexts(const World& world) const {
         if (!Visible(o) || text->color.a <= 0.01f || render::StripRichText(text->text).find_first_not_of(" \n") == std::string::npos)
             continue;
         const Affine map = render::SceneRenderer::WorldObjectMap(o, view);
-        Placed p{o.name(), text->text, {}, CenteredInk(map, {0, 0}, text->text, text->fontSize * kWorldTextUnitsPerPoint), true};
+        Placed p{o.name(), text->text, {}, {}, true};
+        p.ink = CenteredInk(map, {0, 0}, text->text, text->fontSize * kWorldTextUnitsPerPoint, &p.pixelSize);
         // Its plate: its own badge, or the button or the pile it is written on; none for a free label.
         p.plate = p.ink;
         if (auto* badge = o.GetComponent<art::BadgeArt>()) {
@@ -135,11 +139,16 @@ std::vector<Placed> GameLayoutCheck::ArtLabels(const World& world, const LayoutC
         const Affine map = check_.renderer().UiMap(f);
         const Rect r = f.localRect, plate = Mapped(map, r);
         const float x = r.x + r.w / 2;
-        if (!b->label.empty())
-            out.push_back({o->name() + "/#label", b->label, plate, CenteredInk(map, {x, r.y + r.h / 2}, b->label, b->fontSize), true});
-        if (!b->caption.empty())
-            out.push_back({o->name() + "/#caption", b->caption, plate,
-                           CenteredInk(map, {x, r.y + r.h * 0.74f}, b->caption, b->fontSize * 0.75f), true});
+        if (!b->label.empty()) {
+            Placed p{o->name() + "/#label", b->label, plate, {}, true};
+            p.ink = CenteredInk(map, {x, r.y + r.h / 2}, b->label, b->fontSize, &p.pixelSize);
+            out.push_back(std::move(p));
+        }
+        if (!b->caption.empty()) {
+            Placed p{o->name() + "/#caption", b->caption, plate, {}, true};
+            p.ink = CenteredInk(map, {x, r.y + r.h * 0.74f}, b->caption, b->fontSize * 0.75f, &p.pixelSize);
+            out.push_back(std::move(p));
+        }
     }
     return out;
 }
@@ -151,8 +160,8 @@ std::vector<Placed> GameLayoutCheck::WorldArtLabels(const World& world) const {
         auto* b = o->GetComponent<art::WorldButtonArt>();
         if (!b || b->label.empty() || !Visible(*o)) continue;
         const Affine map = render::SceneRenderer::WorldObjectMap(*o, view);
-        Placed p{o->name() + "/#label", b->label, Mapped(map, Centered(b->size)), CenteredInk(map, {0, 0}, b->label, b->LabelSize()),
-                 true};
+        Placed p{o->name() + "/#label", b->label, Mapped(map, Centered(b->size)), {}, true};
+        p.ink = CenteredInk(map, {0, 0}, b->label, b->LabelSize(), &p.pixelSize);
         if (OnScreen(p.plate)) out.push_back(std::move(p));
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <sstream>
 
 #include "platform/render/draw_order.h"
@@ -114,8 +115,11 @@ LayoutCheck::Placed LayoutCheck::Measure(const GameObject& o, const std::string&
     const Affine map = renderer_.UiMap(render::ResolveUiFrame(*ui));
     const float scale = map.Scale();
     if (scale <= 0) return p;
-    // As the canvas draws a text: laid out within the plate's width at the pixel scale, placed by alignment.
-    const render::TextBlock block = render::LayOutText(text, style, box.w * scale, *fonts_, scale);
+    // As the canvas draws a text: laid out within the plate's width at the pixel scale, never below the floor,
+    // placed by alignment.
+    render::TextStyle drawn = style;
+    drawn.minPixels = floor();
+    const render::TextBlock block = render::LayOutText(text, drawn, box.w * scale, *fonts_, scale);
     float top = box.y + box.h;
     if (style.vAlign == render::VAlign::Middle) top = box.y + box.h / 2 + block.size.y / scale / 2;
     if (style.vAlign == render::VAlign::Bottom) top = box.y + block.size.y / scale;
@@ -203,13 +207,26 @@ std::vector<std::string> LayoutCheck::Problems(const std::vector<Placed>& texts,
         return false;
     };
     auto say = [&](const std::string& what) { out.push_back(where + ": " + what); };
+    const float smallest = options.smallestPixels > 0 ? options.smallestPixels : floor();
+    auto tooSmall = [&](const Placed& t) {
+        say("\"" + t.text + "\" (" + t.name + ") is drawn " + std::to_string(int(std::lround(t.pixelSize))) +
+            " px high, too small to read (the floor is " + std::to_string(int(std::lround(smallest))) + " px)");
+    };
+    Smallest& least = smallest_[where];
+    auto note = [&](const Placed& t) {
+        if (t.pixelSize > 0 && (least.pixels == 0 || t.pixelSize < least.pixels)) least = {t.pixelSize, t.text};
+    };
+    // Every run drawn on the screen counts, also those the placed texts do not model (a drawing's own words).
+    for (const Placed& t : DrawnTexts()) {
+        note(t);
+        if (t.pixelSize < smallest - 0.01f) tooSmall(t);
+    }
     for (const Placed& t : texts) {
+        note(t);
         if (!Inside(t.ink, t.plate))
             say("\"" + t.text + "\" (" + t.name + ") is drawn " + Px(t.ink) + ", past its plate of " + Px(t.plate));
         if (!Inside(t.ink, screenRect)) say("\"" + t.text + "\" (" + t.name + ") reaches off the screen: " + Px(t.ink));
-        if (t.pixelSize > 0 && t.pixelSize < options.smallestPixels)
-            say("\"" + t.text + "\" (" + t.name + ") is drawn " + std::to_string(int(std::lround(t.pixelSize))) +
-                " px high, too small to read");
+        if (t.pixelSize > 0 && t.pixelSize < smallest - 0.01f) tooSmall(t);
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j)
@@ -229,6 +246,32 @@ std::vector<std::string> LayoutCheck::Problems(const std::vector<Placed>& texts,
     for (const Placed& p : panels)
         if (!Inside(p.plate, screenRect)) say("the window " + p.name + " reaches off the screen: " + Px(p.plate));
     return out;
+}
+
+std::vector<LayoutCheck::Placed> LayoutCheck::DrawnTexts() const {
+    const auto& calls = device_.calls();
+    size_t from = calls.size();
+    while (from > 0 && calls[from - 1].kind != render::NullRenderDevice::Call::Kind::Clear) --from;
+    std::vector<Placed> out;
+    const Rect screenRect{0, 0, screen().x, screen().y};
+    for (size_t i = from; i < calls.size(); ++i) {
+        const auto& c = calls[i];
+        if (c.kind != render::NullRenderDevice::Call::Kind::Text || c.color.a <= 0.01f) continue;
+        if (c.text.find_first_not_of(' ') == std::string::npos || Intersection(c.bounds, screenRect).w <= 0.5f ||
+            Intersection(c.bounds, screenRect).h <= 0.5f)
+            continue;
+        Placed p{"drawn", c.text, c.bounds, c.bounds, true, c.pixelSize};
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::string LayoutCheck::SmallestReport() const {
+    std::ostringstream s;
+    s << "The smallest text drawn on each screen (the floor is " << std::lround(floor()) << " px):\n";
+    for (const auto& [where, least] : smallest_)
+        s << "  " << where << ": " << std::fixed << std::setprecision(1) << least.pixels << " px, \"" << least.text << "\"\n";
+    return s.str();
 }
 
 }  // namespace pizzeria::test

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,9 @@ struct LayoutCheckOptions {
     std::vector<std::pair<std::string, std::string>> mayOverlap;
     // When set, only the object of this name and what lies under it are checked (one open window, say).
     std::string only;
-    // Texts drawn smaller than this many pixels cannot be read (a label shrunk too far to fit).
-    float smallestPixels = 8;
+    // Texts drawn smaller than this many pixels cannot be read (a label shrunk too far to fit); 0 is the
+    // floor of the screen's height.
+    float smallestPixels = 0;
     // Objects left out of the check entirely (and everything under them).
     std::function<bool(const platform::GameObject&)> skip;
 };
@@ -67,6 +69,7 @@ public:
 
     bool hasFont() const { return fonts_->hasFont(); }
     platform::Vec2 screen() const { return device_.pixelSize(); }
+    float floor() const { return platform::render::LegibleFloor(screen().y); }
     platform::render::SceneRenderer& renderer() { return renderer_; }
 
     // Draws a frame to nowhere, so every size that follows the screen (windows fitting it, the landscape
@@ -89,12 +92,25 @@ public:
                                       const std::vector<Placed>& panels, const std::string& where,
                                       const Options& options) const;
 
+    // The smallest font drawn on each screen checked so far (the texts placed and every run the last frame
+    // drew on the screen), by the `where` it was checked under, and a table of them for a test's log.
+    struct Smallest {
+        float pixels = 0;
+        std::string text;
+    };
+    const std::map<std::string, Smallest>& smallest() const { return smallest_; }
+    std::string SmallestReport() const;
+
     // Whether options leave the object out (not under `only`, or under something `skip` names).
     static bool Skipped(const platform::GameObject& object, const Options& options);
 
 private:
     platform::render::Rect ToPixels(const platform::GameObject& object, platform::render::Rect local) const;
 
+    // The runs of text the last frame drew inside the screen.
+    std::vector<Placed> DrawnTexts() const;
+
+    mutable std::map<std::string, Smallest> smallest_;
     std::shared_ptr<platform::sdl::FontCache> fonts_;
     platform::render::NullRenderDevice device_;
     platform::render::SceneRenderer renderer_;

@@ -315,9 +315,7 @@ const TextBlock& Canvas::LayOut(std::string_view richText, const TextStyle& styl
     const TextMetrics* metrics = &device_.metrics();
     LaidOut* oldest = nullptr;
     for (LaidOut& l : laidOut_) {
-        if (l.width == width && l.scale == scale && l.metrics == metrics && l.style.fontSize == style.fontSize &&
-            l.style.color == style.color && l.style.hAlign == style.hAlign && l.style.vAlign == style.vAlign &&
-            l.style.wrap == style.wrap && l.text == richText) {
+        if (l.width == width && l.scale == scale && l.metrics == metrics && l.style == style && l.text == richText) {
             l.lastUsed = layouts_;
             return l.block;
         }
@@ -337,7 +335,9 @@ const TextBlock& Canvas::LayOut(std::string_view richText, const TextStyle& styl
 void Canvas::DrawText(Rect box, std::string_view richText, const TextStyle& style) {
     const float scale = map_.Scale();
     if (scale <= 0 || richText.empty()) return;
-    DrawLaidOutText(box, LayOut(richText, style, box.w * scale, scale), style);
+    TextStyle legible = style;
+    legible.minPixels = std::max(style.minPixels, TextFloor::pixels);
+    DrawLaidOutText(box, LayOut(richText, legible, box.w * scale, scale), legible);
 }
 
 void Canvas::DrawLaidOutText(Rect box, const TextBlock& block, const TextStyle& style) {

@@ -52,9 +52,6 @@ bool Invisible(const PixelImage& image) {
     return true;
 }
 
-bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.fontSize == b.fontSize && a.color == b.color && a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.wrap == b.wrap;
-}
 }  // namespace
 
 SceneRenderer::SceneRenderer(RenderDevice& device, RenderSettings settings)
@@ -110,6 +107,7 @@ void SceneRenderer::Render(World& world) {
     const Vec2 px = device_.pixelSize();
     UiRect::screenUnits = {px.x / k, px.y / k};
     UiRect::pixelsPerUnit = k;
+    TextFloor::pixels = LegibleFloor(px.y);
     screen_ = {0, 0, int(std::ceil(px.x)), int(std::ceil(px.y))};
     if (tree_.Update(world)) ForgetGoneStates();
     tree_.SettleActive();
@@ -287,6 +285,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
         case DrawTree::Kind::Text: {
             auto* txt = static_cast<Text*>(c);
             TextStyle style = StyleOf(*txt);
+            style.minPixels = TextFloor::pixels;
             if (!screen) {
                 style.fontSize *= kWorldTextUnitsPerPoint;
                 style.wrap = false;
@@ -297,7 +296,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             ItemState& s = StateOf(*c);
             TextMetrics* metrics = &device_.metrics();
             const float width = local.w * scale;
-            if (s.laidText != txt->text || !SameStyle(s.laidStyle, style) || s.laidWidth != width || s.laidScale != scale ||
+            if (s.laidText != txt->text || s.laidStyle != style || s.laidWidth != width || s.laidScale != scale ||
                 s.laidMetrics != metrics) {
                 s.block = LayOutText(txt->text, style, width, *metrics, scale);
                 s.laidText = txt->text;

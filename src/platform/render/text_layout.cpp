@@ -74,6 +74,8 @@ int Utf8Length(std::string_view s) {
     return n;
 }
 
+float LegibleFloor(float viewHeightPixels) { return 14.0f * std::max(1.0f, viewHeightPixels / 960.0f); }
+
 float ApproximateMetrics::Advance(std::string_view utf8, float size) { return float(Utf8Length(utf8)) * size * 0.55f; }
 
 std::vector<RichSpan> ParseRichText(std::string_view text, float baseSize, Color baseColor) {
@@ -135,7 +137,7 @@ std::string StripRichText(std::string_view text) {
 
 TextBlock LayOutText(std::string_view richText, const TextStyle& style, float maxWidth, TextMetrics& m, float scale) {
     auto spans = ParseRichText(richText, style.fontSize, style.color);
-    for (auto& s : spans) s.size *= scale;
+    for (auto& s : spans) s.size = std::max(s.size * scale, style.minPixels);
     const auto tokens = Tokenize(spans);
     struct Line {
         std::vector<PlacedRun> runs;
@@ -169,7 +171,10 @@ TextBlock LayOutText(std::string_view richText, const TextStyle& style, float ma
     TextBlock block;
     float y = 0;
     for (Line& line : lines) {
-        if (line.height == 0) line.height = m.LineHeight(style.fontSize * scale), line.ascent = m.Ascent(style.fontSize * scale);
+        if (line.height == 0) {
+            const float size = std::max(style.fontSize * scale, style.minPixels);
+            line.height = m.LineHeight(size), line.ascent = m.Ascent(size);
+        }
         block.size.x = std::max(block.size.x, line.width);
     }
     const float alignWidth = maxWidth < std::numeric_limits<float>::max() / 2 ? maxWidth : block.size.x;

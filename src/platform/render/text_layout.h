@@ -16,6 +16,16 @@ struct TextStyle {
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
     bool wrap = true;
+    // Runs are drawn at least this many pixels high (after scaling): the screen's legible floor for a label,
+    // 0 for none.
+    float minPixels = 0;
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+// The legible floor of the screen being drawn, in pixels: set by the renderer each frame from the screen's
+// height (0 before the first frame: no floor). Every label drawn, and every fit made for one, keeps to it.
+struct TextFloor {
+    static inline float pixels = 0;
 };
 
 // Font measurements in the units of the size asked for. The active metrics are the real font's once a
@@ -71,5 +81,10 @@ TextBlock LayOutText(std::string_view richText, const TextStyle& style, float ma
 Vec2 PreferredTextSize(std::string_view richText, float fontSize, Vec2 box, bool wrap = true);
 
 int Utf8Length(std::string_view s);
+
+// The smallest font a label is drawn with, in pixels, on a view this many pixels high: 14 on a view 960 high,
+// growing with taller views, the same whichever way the screen is turned. Shorter views keep 14: smaller
+// than that a word's strokes run together on any screen.
+float LegibleFloor(float viewHeightPixels);
 
 }  // namespace platform::render

@@ -37,6 +37,9 @@ TTF_Font* FontCache::At(float size) {
         file_.clear();
         return nullptr;
     }
+    // Light hinting fits the glyphs to the pixel grid vertically only: a bold word at a small size keeps its
+    // weight and every bar (full hinting thins its strokes until a "B" reads as a "D").
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     fonts_[px] = f;
     return f;
 }
@@ -46,18 +49,19 @@ float FontCache::Advance(std::string_view utf8, float size) {
     if (!f) return fallback_.Advance(utf8, size);
     int w = 0, h = 0;
     TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h);
-    // Fonts open at whole pixel sizes; scale to the fractional size asked for.
-    return float(w) * size / float(PixelSizeOf(size));
+    // Text is drawn at the whole pixel size nearest the one asked for, as rendered (never scaled, which would
+    // blur it): measured the same.
+    return float(w);
 }
 
 float FontCache::LineHeight(float size) {
     TTF_Font* f = At(size);
-    return f ? float(TTF_FontLineSkip(f)) * size / float(PixelSizeOf(size)) : fallback_.LineHeight(size);
+    return f ? float(TTF_FontLineSkip(f)) : fallback_.LineHeight(size);
 }
 
 float FontCache::Ascent(float size) {
     TTF_Font* f = At(size);
-    return f ? float(TTF_FontAscent(f)) * size / float(PixelSizeOf(size)) : fallback_.Ascent(size);
+    return f ? float(TTF_FontAscent(f)) : fallback_.Ascent(size);
 }
 
 }  // namespace platform::sdl

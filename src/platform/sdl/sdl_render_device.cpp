@@ -222,8 +222,7 @@ Vec2 SdlRenderDevice::TextRunSize(std::string_view utf8, float pixelSize) {
         if (textSizes_.size() > 4 * kMaxTexts) textSizes_.clear();
         it = textSizes_.emplace(key_, Vec2{float(w), float(h)}).first;
     }
-    const float k = pixelSize / float(px);
-    return {it->second.x * k + 1, it->second.y * k + 1};
+    return {it->second.x + 1, it->second.y + 1};
 }
 
 void SdlRenderDevice::DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) {
@@ -231,9 +230,9 @@ void SdlRenderDevice::DrawTextRun(std::string_view utf8, float pixelSize, Vec2 t
     Cached* c = TextFor(utf8, pixelSize, color);
     if (!c) return;
     SDL_SetTextureAlphaMod(c->texture, Byte(color.a));
-    const float k = pixelSize / float(FontCache::PixelSizeOf(pixelSize));
-    const SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), float(c->w) * k, float(c->h) * k};
-    SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
+    // At its own size on whole pixels: every glyph's hinted strokes land on pixels as the font placed them.
+    const SDL_Rect dst{int(std::lround(topLeft.x)), int(std::lround(topLeft.y)), c->w, c->h};
+    SDL_RenderCopy(renderer_, c->texture, nullptr, &dst);
 }
 
 render::ArtId SdlRenderDevice::CreateArt(int width, int height) {

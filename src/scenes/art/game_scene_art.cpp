@@ -145,7 +145,7 @@ void DressManager(GameObject* figure) {
     if (GameObject* label = Child(button, "Label")) {
         label->transform().localPosition = {0, -0.36f, 0};
         StyleText(label->GetComponent<Text>(), 17, Color::White());
-        AddArt<art::BadgeArt>(label, kMarker)->size = {0.9f, 0.27f};  // room for the longest translation
+        AddArt<art::BadgeArt>(label, kMarker)->size = {1.04f, 0.27f};  // the longest translation at the floor
     }
     GameObject* ad = Child(canvas, "AdButton");
     if (auto* a = AddArt<WorldButtonArt>(ad, kMarker)) a->kind = WorldButtonArt::Kind::Ad, a->size = {0.4f, 0.32f};

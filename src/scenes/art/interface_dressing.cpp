@@ -327,11 +327,13 @@ void DressHud(GameUIManager* hud) {
 void DressOfflineBox(OfflineEarningsManager* m) {
     if (!m || !m->offEarningsBoxObj) return;
     GameObject* box = m->offEarningsBoxObj;
-    Ui(box, {0, 0}, {200, 80}, {360, 90});
+    // Tall enough for its caption on two lines at the smallest size texts are drawn (the longest translation
+    // wraps), with the rate under it.
+    Ui(box, {0, 0}, {200, 72}, {360, 116});
     ButtonArt* b = DressAsButton(box, "", {});
     b->fill = Hex(0x5b4a8a), b->edge = Hex(0x3f3266), b->icon = ButtonArt::Icon::Moon;
-    LabelOf(m->offEarnigsPerSecond, {35, -14}, {270, 50}, 32, Color::White());
-    PlaceLabel(box, "Label", nullptr, {35, 22}, {270, 36}, 24, ink::cheese);
+    LabelOf(m->offEarnigsPerSecond, {35, -34}, {270, 44}, 32, Color::White());
+    PlaceLabel(box, "Label", nullptr, {35, 22}, {270, 64}, 24, ink::cheese);
     FitToPlate(Named(box, "Label"));
     if (m->offEarnigsPerSecond) FitToPlate(&m->offEarnigsPerSecond->gameObject());
 }

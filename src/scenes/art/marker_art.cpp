@@ -86,7 +86,11 @@ void ZzzArt::Draw(Canvas& c) {
     const float turn = float(Step()) / kSteps;
     for (int i = 0; i < 3; ++i) {
         const float k = std::fmod(turn + float(i) / 3, 1.0f);
-        Label(c, {k * 0.25f, k * 0.45f}, "z", 0.16f + k * 0.14f, Color{0.25f, 0.3f, 0.55f, std::min(1.0f, (1 - k) * 2.5f)});
+        // A drawn letter, not a text: it rises and grows from a size no label is drawn at.
+        const float size = 0.16f + k * 0.14f, w = size * 0.46f, h = size * 0.5f;
+        const Vec2 at{k * 0.25f, k * 0.45f - size * 0.08f};
+        c.Polyline({{at.x - w / 2, at.y + h / 2}, {at.x + w / 2, at.y + h / 2}, {at.x - w / 2, at.y - h / 2}, {at.x + w / 2, at.y - h / 2}},
+                   size * 0.13f, Color{0.25f, 0.3f, 0.55f, std::min(1.0f, (1 - k) * 2.5f)});
     }
 }
 

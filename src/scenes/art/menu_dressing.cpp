@@ -139,7 +139,7 @@ void AddLayout(World& world, GameObject* canvas) {
     auto* layout = canvas->AddComponent<MenuLayout>();
     const std::pair<const char*, Vec2> landscape[] = {
         {"Canvas/Title", {-470, 300}},           {"Canvas/TitleArt", {-470, 160}},
-        {"Canvas/LogInButton", {-780, 470}},     {"Canvas/AccountChip", {-780, 470}},
+        {"Canvas/LogInButton", {-780, 470}},     {"Canvas/AccountChip", {-730, 470}},
         {"Canvas/GoldenPizzaBox", {790, 470}},
         {"Canvas/PlayButton", {470, 250}},       {"Canvas/CreditsButton", {470, 70}},
         {"Canvas/LeaderboardButton", {470, -80}}, {"Canvas/FeedbackButton", {470, -230}},
