@@ -20,7 +20,9 @@ bool ShrinkToFit::Fits(float fontSize, float scale, float width, float height, b
 }
 
 float ShrinkToFit::Largest(float scale, float width, float height, bool wrap) const {
-    if (Fits(maxFontSize_, scale, width, height, wrap)) return maxFontSize_;
+    // Authored below the floor, it is drawn at the floor: its size says so.
+    const float authored = std::max(maxFontSize_, float(Bottom(scale)) / scale);
+    if (Fits(authored, scale, width, height, wrap)) return authored;
     // Fonts are drawn at whole pixel sizes: try each from the authored one down.
     const int top = int(std::floor(maxFontSize_ * scale)), bottom = Bottom(scale);
     for (int px = top; px >= bottom; --px)

@@ -242,3 +242,56 @@ TEST(ShrinkToFitTest, FollowsTheTextAndGrowsBackToTheAuthoredSizeButNeverBelowTh
     EXPECT_FLOAT_EQ(text->fontSize, fit->minFontSize);
     UiRect::pixelsPerUnit = pixelsPerUnit;
 }
+
+// On a 540x960 screen (half a pixel a unit, a floor of 14 px): a label never goes below the floor; one that does
+// not fit there wraps, a plate too small even then grows to hold it (and shrinks back for a shorter text), and a
+// name that is cut short shows whole again when a shorter one comes.
+TEST(ShrinkToFitTest, StopsAtTheFloorThenWrapsThenGrowsItsPlate) {
+    struct Case {
+        const char* text;
+        Vec2 plate;  // units
+        bool oneLine, cutShort;
+        bool wraps;
+        Vec2 grownTo;  // the plate after fitting
+    };
+    const Case cases[] = {
+        {"Boost", {200, 40}, true, false, false, {200, 40}},                   // 12 px authored: drawn at 14
+        {"Passwort vergessen?", {200, 160}, true, false, true, {200, 160}},     // one line needs 146 px: two lines
+        {"Passwort vergessen?", {200, 40}, false, false, true, {200, 69}},      // two lines of 16.8 px: taller
+        {"Bartolomeo1234567890", {200, 40}, false, true, false, {200, 40}},     // a name: cut short instead
+    };
+    const float pixelsPerUnit = UiRect::pixelsPerUnit, floor = platform::render::TextFloor::pixels;
+    UiRect::pixelsPerUnit = 0.5f;
+    platform::render::TextFloor::pixels = platform::render::LegibleFloor(960);
+    for (const Case& c : cases) {
+        test::TestWorld env;
+        GameObject* o = env.world.CreateGameObject("Label");
+        auto* rect = o->AddComponent<UiRect>();
+        rect->sizeDelta = c.plate;
+        auto* text = o->AddComponent<Text>();
+        text->text = c.text;
+        text->fontSize = 24;
+        if (!c.oneLine) o->AddComponent<platform::render::TextLayoutOptions>()->wrap = !c.cutShort;
+        auto* fit = o->AddComponent<ShrinkToFit>();
+        fit->text = text;
+        fit->oneLine = c.oneLine;
+        fit->cutShort = c.cutShort;
+        env.world.Frame(kFrame);
+        fit->Settle();
+        EXPECT_FLOAT_EQ(text->fontSize * UiRect::pixelsPerUnit, 14) << c.text;
+        EXPECT_EQ(o->GetComponent<platform::render::TextLayoutOptions>()->wrap, c.wraps) << c.text;
+        EXPECT_EQ(rect->sizeDelta, c.grownTo) << c.text;
+        if (c.cutShort) {
+            EXPECT_EQ(text->text, "Bartolomeo1\u2026");  // 12 glyphs of 7.7 px in 100 px
+        } else {
+            EXPECT_EQ(text->text, c.text);
+        }
+        text->text = "Luigi";
+        env.world.Frame(kFrame);
+        fit->Settle();
+        EXPECT_EQ(text->text, "Luigi");
+        EXPECT_EQ(rect->sizeDelta, c.plate) << c.text;
+    }
+    UiRect::pixelsPerUnit = pixelsPerUnit;
+    platform::render::TextFloor::pixels = floor;
+}

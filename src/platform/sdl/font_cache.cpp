@@ -37,9 +37,10 @@ TTF_Font* FontCache::At(float size) {
         file_.clear();
         return nullptr;
     }
-    // Light hinting fits the glyphs to the pixel grid vertically only: a bold word at a small size keeps its
-    // weight and every bar (full hinting thins its strokes until a "B" reads as a "D").
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    // Unhinted: a small bold word keeps its weight, every bar and its accents, as the same word drawn large and
+    // scaled down has them (full and mono hinting thin the strokes until a "B" reads as a "D"; light hinting
+    // squeezes the accents over capitals to faint dots). Drawn at whole pixel sizes on whole pixels, it stays sharp.
+    TTF_SetFontHinting(f, TTF_HINTING_NONE);
     fonts_[px] = f;
     return f;
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/render/text_layout.h"
 #include "platform/sdl/font_cache.h"
 #include "platform/sdl/font_locator.h"
+#include "platform/sdl/offscreen_target.h"
 
 using namespace platform;
 using namespace platform::render;
@@ -85,3 +89,65 @@ TEST_P(RenderTextMeasure, WrapsWithinTheBoxAndGrowsInHeight) {
 
 INSTANTIATE_TEST_SUITE_P(, RenderTextMeasure, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Font" : "Approximate"; });
+
+namespace {
+// The ink runs across each row of a picture's left part (a pixel is ink when brighter than half).
+std::vector<int> RowRuns(const PixelImage& img, int width) {
+    std::vector<int> runs;
+    for (int y = 0; y < img.height; ++y) {
+        int n = 0;
+        bool in = false;
+        for (int x = 0; x < width; ++x) {
+            const bool ink = (img.At(x, y) >> 24) > 127;
+            if (ink && !in) ++n;
+            in = ink;
+        }
+        runs.push_back(n);
+    }
+    return runs;
+}
+
+// Scales a picture down by k, each pixel the mean of its k x k block.
+PixelImage Shrunk(const PixelImage& img, int k) {
+    PixelImage out(img.width / k, img.height / k);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            float sum[3] = {0, 0, 0};
+            for (int j = 0; j < k; ++j)
+                for (int i = 0; i < k; ++i) {
+                    const uint32_t p = img.At(x * k + i, y * k + j);
+                    sum[0] += float(p >> 24), sum[1] += float((p >> 16) & 255), sum[2] += float((p >> 8) & 255);
+                }
+            out.Set(x, y, {sum[0] / float(k * k) / 255, sum[1] / float(k * k) / 255, sum[2] / float(k * k) / 255, 1});
+        }
+    return out;
+}
+}  // namespace
+
+// A bold word at the floor size keeps every stroke: each row of it crosses as many strokes as the same word drawn
+// four times as large and scaled down (a "B" whose middle bar is lost crosses two where it should cross one, a
+// thinned stroke drops out of a row), give or take a row at the edges of the glyphs.
+TEST(RenderText, SmallBoldWordsKeepTheStrokesOfTheirLargeDrawing) {
+    const int floor = int(LegibleFloor(960));
+    for (const char* word : {"Boost", "Chefs", "$", "\xC3\x9F", "\xC3\x89\xC3\x80\xC3\x9C", "Kitchen"}) {
+        SCOPED_TRACE(word);
+        sdl::OffscreenTarget small(200, 40), large(800, 160);
+        ASSERT_TRUE(small.ok() && large.ok());
+        ASSERT_TRUE(small.device().metrics().LineHeight(floor) > 0);
+        small.device().Clear(Color::Black());
+        large.device().Clear(Color::Black());
+        small.device().DrawTextRun(word, float(floor), {4, 4}, Color::White());
+        large.device().DrawTextRun(word, float(floor * 4), {16, 16}, Color::White());
+        const float width = small.device().TextRunSize(word, float(floor)).x;
+        const std::vector<int> drawn = RowRuns(small.Capture(), 8 + int(width));
+        const std::vector<int> reference = RowRuns(Shrunk(large.Capture(), 4), 8 + int(width));
+        // Rows compared at the vertical offset that matches best (the two sizes' ascents round apart).
+        int best = 1 << 30;
+        for (int shift = -1; shift <= 1; ++shift) {
+            int differ = 0;
+            for (size_t y = 1; y + 1 < drawn.size(); ++y) differ += std::abs(drawn[y] - reference[size_t(int(y) + shift)]);
+            best = std::min(best, differ);
+        }
+        EXPECT_LE(best, 3);
+    }
+}
