@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libpq-dev postgresql
   clang libclang-rt-dev
+  python3-aiosmtpd
   xvfb xauth xdg-utils
   file desktop-file-utils appstream
 )

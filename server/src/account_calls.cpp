@@ -219,7 +219,16 @@ Json ClientApi::SendAccountRecoveryEmail(const Request& request) {
     if (std::int64_t wait = throttle_.RetryAfter(key, request.address); wait > 0)
         throw errors::TooManyRequests(static_cast<int>(wait));
     throttle_.Failed(key, request.address);
-    if (!accounts_.QueueRecoveryMail(email, titleId)) throw errors::AccountNotFound();
+    std::optional<OutboxMail> mail = accounts_.QueueRecoveryMail(email, titleId);
+    if (!mail) throw errors::AccountNotFound();
+    // A mail the relay took leaves nothing behind; one it did not waits in the outbox for an operator.
+    std::string error;
+    if (mail_.Configured()) {
+        if (mail_.Send(mail->recipient, mail->subject, mail->body, error))
+            accounts_.DropOutboxMail(mail->id);
+        else if (config_.log)
+            config_.log("- - recovery mail #" + std::to_string(mail->id) + " kept in the outbox: " + error);
+    }
     return Json::object();
 }
 

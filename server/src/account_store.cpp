@@ -252,12 +252,13 @@ std::map<std::string, std::string> AccountStore::UserData(std::int64_t accountId
     return data;
 }
 
-bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string& titleId) {
+std::optional<OutboxMail> AccountStore::QueueRecoveryMail(const std::string& email, const std::string& titleId) {
     std::string code = RandomDigits(8);
     SecretDigest digest = DigestSecret(code);
     Lease c = db_.Write();
     std::optional<Account> account = FindWhere(c, ACCOUNT_COLUMNS "WHERE a.email = ?", email);
-    if (!account) return false;
+    if (!account) return std::nullopt;
+    const std::string subject = "Pizzeria account recovery";
 
     std::int64_t now = UnixNow();
     std::string body = "Hello " + account->username.value_or("player") +
@@ -273,11 +274,20 @@ bool AccountStore::QueueRecoveryMail(const std::string& email, const std::string
     Query code_row =
         c.Prepare("INSERT INTO recovery_codes (code_hash, account_id, expires_at) VALUES (?, ?, ?)");
     code_row.BindBlob(digest.data(), digest.size()).BindAll(account->id, now + kRecoveryCodeSeconds).Run();
+    c.Prepare("DELETE FROM outbox WHERE recipient = ? AND subject = ?").BindAll(*account->email, subject).Run();
     c.Prepare("INSERT INTO outbox (created_at, recipient, subject, body) VALUES (?, ?, ?, ?)")
-        .BindAll(now, *account->email, "Pizzeria account recovery", body)
+        .BindAll(now, *account->email, subject, body)
         .Run();
+    Query id = c.Prepare("SELECT MAX(id) FROM outbox WHERE recipient = ?");
+    id.Bind(*account->email);
+    OutboxMail mail{id.Step() ? id.Int(0) : 0, now, *account->email, subject, body};
     tx.Commit();
-    return true;
+    return mail;
+}
+
+void AccountStore::DropOutboxMail(std::int64_t id) {
+    Lease c = db_.Write();
+    c.Prepare("DELETE FROM outbox WHERE id = ?").Bind(id).Run();
 }
 
 std::vector<OutboxMail> AccountStore::Outbox(std::size_t limit) {

@@ -72,7 +72,9 @@ class AccountStore {
     std::map<std::string, std::string> UserData(std::int64_t accountId);
 
     // Queues an account-recovery mail to the account registered with `email`; false when there is none.
-    bool QueueRecoveryMail(const std::string& email, const std::string& titleId);
+    // The account's earlier recovery mails still waiting go: their codes no longer work.
+    std::optional<OutboxMail> QueueRecoveryMail(const std::string& email, const std::string& titleId);
+    void DropOutboxMail(std::int64_t id);  // once the relay has taken it
     std::vector<OutboxMail> Outbox(std::size_t limit);
     // Sets a new password for the account that `code` was mailed to, ends its sessions and spends the code;
     // false when the code is unknown or expired.

@@ -98,6 +98,17 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         } else if (arg == "--max-connections-per-address") {
             if (!number(1, 100000, n)) return false;
             options.config.maxConnectionsPerAddress = static_cast<std::size_t>(n);
+        } else if (arg == "--smtp-host") {
+            if (!value(options.config.smtpHost)) return false;
+        } else if (arg == "--smtp-port") {
+            if (!number(1, 65535, n)) return false;
+            options.config.smtpPort = static_cast<int>(n);
+        } else if (arg == "--smtp-starttls") {
+            options.config.smtpStartTls = true;
+        } else if (arg == "--smtp-credentials") {
+            if (!value(options.config.smtpCredentialsFile)) return false;
+        } else if (arg == "--mail-from") {
+            if (!value(options.config.mailFrom)) return false;
         } else if (arg == "--trusted-proxy") {
             if (!value(text)) return false;
             options.config.trustedProxies.push_back(text);
@@ -129,6 +140,10 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         } else {
             options.positional.push_back(arg);
         }
+    }
+    if (!options.config.smtpCredentialsFile.empty() && !options.config.smtpStartTls) {
+        error = "--smtp-credentials needs --smtp-starttls: the password never crosses the network in the clear";
+        return false;
     }
     return true;
 }
@@ -168,6 +183,14 @@ Server options:
   --trusted-proxy ADDRESS
                       a reverse proxy in front of the server (repeatable): its connections are not capped
                       and the client address is the last X-Forwarded-For entry it adds
+  --smtp-host HOST    SMTP relay that recovery mail is sent through (default: none; mails stay in the
+                      outbox, see show-outbox)
+  --smtp-port N       port of the relay (default 25)
+  --smtp-starttls     require STARTTLS from the relay
+  --smtp-credentials FILE
+                      the relay's user name (first line) and password (second line); needs
+                      --smtp-starttls
+  --mail-from ADDRESS sender of the mails (default pizzeria-services@localhost)
 
 Commands:
   serve                                   run the server (the default)

@@ -20,7 +20,8 @@ ClientApi::ClientApi(Database& db, const ServicesConfig& config)
       leaderboard_(db),
       hasher_(config.passwordCost),
       throttle_(db, {config.loginFailuresPerAccount, config.loginFailuresPerAddress,
-                     config.loginFailureWindowSeconds}) {}
+                     config.loginFailureWindowSeconds}),
+      mail_({config.smtpHost, config.smtpPort, config.smtpStartTls, config.smtpCredentialsFile, config.mailFrom}) {}
 
 ClientApi::Handler ClientApi::Find(const std::string& name) {
     static const std::map<std::string, Handler> calls = {

@@ -10,6 +10,7 @@
 #include "api_error.h"
 #include "leaderboard_store.h"
 #include "login_throttle.h"
+#include "mail_relay.h"
 #include "password_hasher.h"
 #include "pizzeria_services/services_config.h"
 
@@ -81,6 +82,7 @@ class ClientApi {
     LeaderboardStore leaderboard_;
     PasswordHasher hasher_;
     LoginThrottle throttle_;
+    MailRelay mail_;
 };
 
 }  // namespace pizzeria_services

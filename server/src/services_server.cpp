@@ -35,10 +35,10 @@ void SendRefusal(httplib::Response& res, const ApiError& error) {
     res.set_header("Connection", "close");
 }
 
-// The calls that hash a password run on threads of their own.
+// The calls that hash a password or wait on the mail relay run on threads of their own.
 bool HashesPassword(const std::string& path) {
     return path == "/Client/LoginWithEmailAddress" || path == "/Client/LoginWithPlayFab" ||
-           path == "/Client/RegisterPlayFabUser";
+           path == "/Client/RegisterPlayFabUser" || path == "/Client/SendAccountRecoveryEmail";
 }
 
 // Splits an application/x-www-form-urlencoded body, keeping the order of its fields.

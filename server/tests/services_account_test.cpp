@@ -1,4 +1,17 @@
 // Sign-up, log-in, device links and account details, over HTTP against a running server.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
 #include "database.h"
 #include "services_fixture.h"
 
@@ -288,6 +301,116 @@ TEST_P(ServicesAccounts, RecoveryMailGoesToTheOutbox) {
     EXPECT_EQ(q.Text(0), "marco@example.com");
     EXPECT_NE(q.Text(1).find("Marco42"), std::string::npos);
     EXPECT_FALSE(q.Step());  // the unknown address wrote nothing
+}
+
+// A free loopback port: bound, read back and let go.
+int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Listening(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return up;
+}
+
+// A mail sink on loopback: Debian's aiosmtpd keeping what it receives in a maildir.
+class SmtpSink {
+  public:
+    explicit SmtpSink(const std::filesystem::path& maildir) : port_(FreePort()), maildir_(maildir) {
+        if (access("/usr/bin/python3", X_OK) != 0) return;
+        std::string listen = "127.0.0.1:" + std::to_string(port_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl("/usr/bin/python3", "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
+                  "aiosmtpd.handlers.Mailbox", maildir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !Listening(port_); ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~SmtpSink() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool Running() const { return pid_ > 0 && Listening(port_); }
+    int Port() const { return port_; }
+    std::vector<std::string> Mails() const {
+        std::vector<std::string> mails;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(maildir_ / "new", ignored)) {
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            mails.push_back(text.str());
+        }
+        return mails;
+    }
+
+  private:
+    int port_;
+    std::filesystem::path maildir_;
+    pid_t pid_ = -1;
+};
+
+std::int64_t OutboxRows(const std::string& location) {
+    std::string error;
+    std::unique_ptr<Database> db = Database::Open(location, error);
+    if (!db) return -1;
+    Lease c = db->Read();
+    Query q = c.Prepare("SELECT COUNT(*) FROM outbox");
+    return q.Step() ? q.Int(0) : -1;
+}
+
+// With a relay set, a recovery mail goes out through it and nothing of it stays behind; a relay that does not
+// answer leaves the mail in the outbox. A new mail replaces the waiting one, whose code no longer works.
+TEST_P(ServicesAccounts, RecoveryMailGoesOutThroughTheRelay) {
+    SmtpSink sink(folder / "maildir");
+    if (!sink.Running()) GTEST_SKIP() << "python3-aiosmtpd is not installed here";
+    Restart([&](ServicesConfig& c) {
+        c.smtpHost = "127.0.0.1";
+        c.smtpPort = sink.Port();
+        c.mailFrom = "support@pizzeria.test";
+    });
+    Register("Marco42", "marco@example.com", "margherita");
+    ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status, 200);
+    std::vector<std::string> mails = sink.Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(mails[0].find("To: marco@example.com"), std::string::npos) << mails[0];
+    EXPECT_NE(mails[0].find("From: support@pizzeria.test"), std::string::npos) << mails[0];
+    EXPECT_TRUE(std::regex_search(mails[0], std::regex("recovery code is [0-9]{8}"))) << mails[0];
+    server.Stop();
+    EXPECT_EQ(OutboxRows(StoreLocation()), 0);
+
+    Restart([&](ServicesConfig& c) {
+        c.smtpHost = "127.0.0.1";
+        c.smtpPort = FreePort();  // nothing listens there
+    });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status,
+                  200);
+    server.Stop();
+    EXPECT_EQ(OutboxRows(StoreLocation()), 1);
 }
 
 PIZZERIA_SERVICES_ON_BOTH_STORES(ServicesAccounts);

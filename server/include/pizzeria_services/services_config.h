@@ -43,6 +43,13 @@ struct ServicesConfig {
     int loginFailuresPerAddress = 50;
     std::int64_t loginFailureWindowSeconds = 15 * 60;
     std::vector<std::string> formNames = {"newsletter", "playtime", "feedback"};
+    // The SMTP relay recovery mail goes out through; without a host mails stay in the outbox. Credentials
+    // (user on the first line, password on the second) are read from a file and sent only after STARTTLS.
+    std::string smtpHost;
+    int smtpPort = 25;
+    bool smtpStartTls = false;
+    std::string smtpCredentialsFile;
+    std::string mailFrom = "pizzeria-services@localhost";
     // One line per request (method, path, status) and per start or stop; never bodies or headers.
     std::function<void(std::string_view)> log;
 };
