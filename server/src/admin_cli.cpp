@@ -292,13 +292,13 @@ int AdminCli::Run(const std::vector<std::string>& args) {
     if (command == "export-forms") {
         if (options.positional.size() > 1 && !needArgs(1)) return 2;
         FormStore forms(db);
-        std::string csv = forms.ExportCsv(options.positional.empty() ? std::string() : options.positional[0]);
+        std::string form = options.positional.empty() ? std::string() : options.positional[0];
         if (options.out.empty()) {
-            out_ << csv;
+            forms.ExportCsv(form, out_);
             return 0;
         }
         std::ofstream file(options.out, std::ios::binary);
-        file << csv;
+        forms.ExportCsv(form, file);
         if (!file) {
             err_ << "pizzeria-services: cannot write " << options.out << "\n";
             return 1;

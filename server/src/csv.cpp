@@ -3,10 +3,12 @@
 namespace pizzeria_services {
 
 std::string CsvField(std::string_view field) {
-    // A spreadsheet runs a cell that starts with one of these as a formula: a leading apostrophe makes it
-    // text, and the quotes keep the cell whole.
-    bool formula =
-        !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+    // A spreadsheet runs a cell that starts with one of these as a formula, after any blanks and line breaks
+    // it skips: a leading apostrophe makes it text, and the quotes keep the cell whole.
+    std::size_t first = field.find_first_not_of(" \t\r\n");
+    bool formula = !field.empty() && (std::string_view("\t\r\n").find(field.front()) != std::string_view::npos ||
+                                      (first != std::string_view::npos &&
+                                       std::string_view("=+-@").find(field[first]) != std::string_view::npos));
     if (!formula && field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
     std::string quoted = formula ? "\"'" : "\"";
     for (char c : field) {

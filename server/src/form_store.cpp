@@ -1,6 +1,8 @@
 #include "form_store.h"
 
 #include <algorithm>
+#include <sstream>
+#include <unordered_map>
 
 #include "api_error.h"
 #include "csv.h"
@@ -41,28 +43,37 @@ std::vector<FormRow> FormStore::Rows(const std::string& form) {
     return rows;
 }
 
-std::string FormStore::ExportCsv(const std::string& form) {
+void FormStore::ExportCsv(const std::string& form, std::ostream& out) {
     std::vector<FormRow> rows = Rows(form);
-    std::vector<std::string> names;
+    std::vector<std::string> header = {"id", "form", "received"};
+    std::unordered_map<std::string, std::size_t> column;  // a field name's place in the header
     for (const FormRow& row : rows) {
         for (const auto& field : row.fields) {
-            if (std::find(names.begin(), names.end(), field.first) == names.end())
-                names.push_back(field.first);
+            if (column.emplace(field.first, header.size()).second) header.push_back(field.first);
         }
     }
-    std::vector<std::string> header = {"id", "form", "received"};
-    header.insert(header.end(), names.begin(), names.end());
-    std::string csv = CsvRecord(header);
+    out << CsvRecord(header);
+    std::vector<std::string> line(header.size());
+    std::vector<bool> filled(header.size());
     for (const FormRow& row : rows) {
-        std::vector<std::string> line = {std::to_string(row.id), row.form, IsoTime(row.receivedAt)};
-        for (const std::string& name : names) {
-            auto found = std::find_if(row.fields.begin(), row.fields.end(),
-                                      [&](const auto& field) { return field.first == name; });
-            line.push_back(found == row.fields.end() ? std::string() : found->second);
+        std::fill(line.begin(), line.end(), std::string());
+        std::fill(filled.begin(), filled.end(), false);
+        line[0] = std::to_string(row.id);
+        line[1] = row.form;
+        line[2] = IsoTime(row.receivedAt);
+        for (const auto& [name, value] : row.fields) {
+            std::size_t at = column.at(name);
+            if (!filled[at]) line[at] = value;  // a name posted twice keeps its first value
+            filled[at] = true;
         }
-        csv += CsvRecord(line);
+        out << CsvRecord(line);
     }
-    return csv;
+}
+
+std::string FormStore::ExportCsv(const std::string& form) {
+    std::ostringstream out;
+    ExportCsv(form, out);
+    return out.str();
 }
 
 }  // namespace pizzeria_services

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,9 @@ class FormStore {
     std::int64_t Add(const std::string& form, const FormFields& fields);
     std::vector<FormRow> Rows(const std::string& form);  // oldest first; every form when `form` is empty
 
-    // A header of id, form, received (UTC) and every field name in first-seen order, then one line per row.
+    // A header of id, form, received (UTC) and every field name in first-seen order, then one line per row,
+    // written as it goes; time and memory grow with the size of the posts, not with rows times names.
+    void ExportCsv(const std::string& form, std::ostream& out);
     std::string ExportCsv(const std::string& form);
 
   private:

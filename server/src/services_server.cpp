@@ -152,9 +152,11 @@ void ServicesServer::Running::Routes() {
 void ServicesServer::Running::PostForm(const httplib::Request& req, httplib::Response& res,
                                        const httplib::ContentReader& reader) {
     const std::string form = req.matches[1];
-    bool known = false;
-    for (const std::string& name : config.formNames) known = known || name == form;
-    if (!known) {
+    const ServicesConfig::Form* spec = nullptr;
+    for (const ServicesConfig::Form& candidate : config.forms) {
+        if (candidate.name == form) spec = &candidate;
+    }
+    if (!spec) {
         // Drain the body so that the connection stays usable, then refuse.
         auto skip = [](const char*, std::size_t) { return true; };
         if (req.is_multipart_form_data())
@@ -210,6 +212,15 @@ void ServicesServer::Running::PostForm(const httplib::Request& req, httplib::Res
     if (fields.size() > kMaxFormFields) {
         SendError(res, errors::InvalidParams({{"fields", {"A form takes at most 100 fields."}}}));
         return;
+    }
+    for (const auto& [name, value] : fields) {
+        if (std::find(spec->fields.begin(), spec->fields.end(), name) == spec->fields.end()) {
+            SendError(res, errors::InvalidParams({{"fields", {"The form " + form + " takes no field named " +
+                                                              Json(name).dump(-1, ' ', false,
+                                                                              Json::error_handler_t::replace) +
+                                                              "."}}}));
+            return;
+        }
     }
     forms->Add(form, fields);
     res.set_content("Your response has been recorded.", "text/plain; charset=utf-8");

@@ -111,6 +111,9 @@ TEST_P(ServicesFormsConfig, FormulaCellsAreExportedAsText) {
         {"-2+3", "\"'-2+3\""},
         {"@SUM(A1)", "\"'@SUM(A1)\""},
         {"\t=1", "\"'\t=1\""},
+        {" =1+1", "\"' =1+1\""},
+        {"\n=1+1", "\"'\n=1+1\""},
+        {"  @A1", "\"'  @A1\""},
         {"2.50", "2.50"},
         {"a=b", "a=b"},
     };
@@ -125,10 +128,16 @@ TEST_P(ServicesFormsConfig, FormulaCellsAreExportedAsText) {
         SCOPED_TRACE(c.typed);
         EXPECT_NE(csv.find(std::string(",") + c.cell + "\r\n"), std::string::npos) << csv;
     }
-    // A field name is client text too.
+    // A field name is client text too: one the form does not take is refused, and the reason given.
     httplib::MultipartFormDataItems named = {{"=cmd", "x", "", ""}};
-    ASSERT_EQ(client->Post("/forms/playtime", named)->status, 200);
-    EXPECT_NE(Admin({"export-forms", "playtime"}).find("id,form,received,\"'=cmd\"\r\n"), std::string::npos);
+    auto refused = client->Post("/forms/playtime", named);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_NE(refused->body.find("The form playtime takes no field named \\\"=cmd\\\"."), std::string::npos)
+        << refused->body;
+    ExpectError(Post("/forms/newsletter", "entry.1779638590=a%40example.com&entry.9=x", "application/x-www-form-urlencoded"),
+                400, "InvalidParams", 1000);
+    EXPECT_EQ(Admin({"export-forms", "playtime"}), "id,form,received\r\n");
 }
 
 TEST_P(ServicesFormsConfig, UnknownFormsAndFileUploadsAreRefused) {

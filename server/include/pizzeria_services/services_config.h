@@ -42,7 +42,16 @@ struct ServicesConfig {
     int loginFailuresPerAccount = 10;
     int loginFailuresPerAddress = 50;
     std::int64_t loginFailureWindowSeconds = 15 * 60;
-    std::vector<std::string> formNames = {"newsletter", "playtime", "feedback"};
+    // The web forms and the field names each takes; a post with any other field is refused.
+    struct Form {
+        std::string name;
+        std::vector<std::string> fields;
+    };
+    std::vector<Form> forms = {
+        {"newsletter", {"entry.1779638590", "entry.1648702734"}},
+        {"playtime", {"entry.627325435", "entry.129578141", "entry.1467784397", "entry.1004368809"}},
+        {"feedback", {"entry.1785138206", "entry.1650682159", "entry.824427488", "entry.email"}},
+    };
     // The SMTP relay recovery mail goes out through; without a host mails stay in the outbox. Credentials
     // (user on the first line, password on the second) are read from a file and sent only after STARTTLS.
     std::string smtpHost;
