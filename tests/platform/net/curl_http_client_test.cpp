@@ -29,7 +29,7 @@ TEST_F(CurlHttpClientTest, GetCompletesInALaterFrameWithTheBodyAsText) {
 }
 
 TEST_F(CurlHttpClientTest, MultipartFormPostReachesTheFormEndpoint) {
-    auto ok = http->PostForm(base + "/forms/feedback", {{"entry.1785138206", "more floors ; please\n"}, {"entry.1", "x"}});
+    auto ok = http->PostForm(base + "/forms/feedback", {{"entry.1785138206", "more floors ; please\n"}, {"entry.1650682159", "Linux"}});
     auto unknown = http->PostForm(base + "/forms/nosuchform", {{"entry.1", "x"}});
     ASSERT_TRUE(Finish(env.world, ok));
     ASSERT_TRUE(Finish(env.world, unknown));
