@@ -2,6 +2,7 @@
 # One entry point for a fresh Debian 12 machine: installs what is missing, builds, then plays or tests.
 #   ./run.sh play [game flags...]   build the release preset and start the game
 #   ./run.sh test                   build and run the whole test suite through CTest
+#   ./run.sh web [--port N]         build the web page (WebAssembly) and serve it on 127.0.0.1
 #   ./run.sh setup                  only install the Debian packages
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +16,7 @@ PACKAGES=(
   python3-aiosmtpd
   xvfb xauth xdg-utils
   file desktop-file-utils appstream
+  emscripten dpkg-dev tcl python3 nodejs chromium
 )
 
 setup() {
@@ -36,6 +38,15 @@ build() {
   cmake --build --preset "$1" -j "$(nproc)"
 }
 
+# The web page: its libraries from Debian's sources (cached outside the clone), then the game with emscripten.
+build_web() {
+  local deps
+  deps=$(tools/web/build_deps.sh)
+  export PIZZERIA_WEB_DEPS=$deps NODE_PATH=/usr/share/nodejs
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$(nproc)"
+}
+
 cmd=${1:-play}
 shift || true
 case "$cmd" in
@@ -52,5 +63,10 @@ case "$cmd" in
     build "$preset"
     ctest --preset "$preset" -j "$(nproc)"
     ;;
-  *) echo "usage: $0 play|test|setup" >&2; exit 2 ;;
+  web)
+    setup
+    build_web
+    exec python3 tools/web/serve.py "$@"
+    ;;
+  *) echo "usage: $0 play|test|web|setup" >&2; exit 2 ;;
 esac

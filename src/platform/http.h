@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,7 @@ public:
     virtual std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& contentType,
                                               const std::string& body, const std::vector<HttpHeader>& headers) = 0;
     virtual void Poll() = 0;  // completes finished requests; called once per frame
+    virtual std::size_t inFlight() const { return 0; }  // requests sent and not yet completed
 
     static HttpClient& Current();
     static void Install(std::shared_ptr<HttpClient> client);

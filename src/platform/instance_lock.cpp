@@ -36,7 +36,7 @@ bool InstanceLock::Acquire(const std::filesystem::path& dataDir, double waitSeco
             return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            error_ = "Pizzeria is already running with the save in " + dataDir.string();
+            error_ = RunningMessage(dataDir);
             close(fd);
             return false;
         }
@@ -44,6 +44,10 @@ bool InstanceLock::Acquire(const std::filesystem::path& dataDir, double waitSeco
     }
     fd_ = fd;
     return true;
+}
+
+std::string InstanceLock::RunningMessage(const std::filesystem::path& dataDir) {
+    return "Pizzeria is already running with the save in " + dataDir.string();
 }
 
 }  // namespace platform

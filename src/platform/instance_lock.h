@@ -17,6 +17,8 @@ public:
     bool Acquire(const std::filesystem::path& dataDir, double waitSeconds = 0);
     bool held() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }
+    // What a second copy says when another one runs with the save in `dataDir`.
+    static std::string RunningMessage(const std::filesystem::path& dataDir);
 
 private:
     int fd_ = -1;

@@ -7,9 +7,9 @@
 #include "platform/log.h"
 #include "platform/net/ad_sdk.h"
 #include "platform/net/backend_client.h"
-#include "platform/net/curl_http_client.h"
 #include "platform/net/house_ad_sdk.h"
 #include "platform/net/image_decoder.h"
+#include "platform/net/network_twins.h"
 #include "platform/net/review_service.h"
 #include "platform/net/url_opener.h"
 #include "services/authentication_manager.h"
@@ -48,7 +48,7 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
     namespace net = platform::net;
     if (options.decodeImage) net::ImageDecoder::Install(options.decodeImage);
     net::ReviewService::Install(std::make_shared<net::LocalReviewService>());
-    net::UrlOpener::Install(std::make_shared<net::SystemUrlOpener>());
+    net::UrlOpener::Install(net::MakeSystemUrlOpener());
 
     if (!options.offline) {
         if (!options.servicesUrl.empty()) {
@@ -71,7 +71,7 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
 #endif
         }
         runtime->backend_ = options.titleId.empty() ? runtime->base_ : net::BackendSettings::HostedBaseUrl(options.titleId);
-        runtime->http_ = std::make_shared<net::CurlHttpClient>();
+        runtime->http_ = net::MakeNetworkHttpClient();
         platform::HttpClient::Install(runtime->http_);
         if (options.houseAds) net::AdSdk::Install(std::make_shared<net::HouseAdSdk>(HouseAdTipSettings()));
     } else {

@@ -3,12 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/http.h"
 #include "platform/render/geometry.h"
 #include "platform/world.h"
 
-namespace platform::net {
-class CurlHttpClient;
-}
 
 namespace pizzeria {
 
@@ -35,7 +33,7 @@ private:
     friend std::unique_ptr<ServicesRuntime> InstallServices(platform::World&, const ServicesOptions&);
     struct Server;
     std::unique_ptr<Server> server_;
-    std::shared_ptr<platform::net::CurlHttpClient> http_;
+    std::shared_ptr<platform::HttpClient> http_;
     std::string base_, backend_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace platform::audio {
 
@@ -33,24 +34,47 @@ void Mixer::AddClipLater(const std::string& name, std::function<AudioClip()> mak
     std::lock_guard lock(mutex_);
     expected_[name] = true;
     toMake_.emplace_back(name, std::move(make));
-    if (!maker_.joinable())
-        maker_ = std::thread([this] {
-            for (;;) {
-                std::pair<std::string, std::function<AudioClip()>> job;
-                {
-                    std::unique_lock wait(mutex_);
-                    made_.wait(wait, [this] { return stopping_ || !toMake_.empty(); });
-                    if (stopping_) return;
-                    job = std::move(toMake_.front());
-                    toMake_.pop_front();
-                }
-                AddClip(job.first, job.second());
-            }
-        });
+    if (!maker_.joinable() && !threadless_) {
+        try {
+            StartMaker();
+        } catch (const std::system_error&) {
+            threadless_ = true;  // MakeNextClip makes them
+        }
+    }
     made_.notify_all();
 }
 
+void Mixer::StartMaker() {
+    maker_ = std::thread([this] {
+        for (;;) {
+            std::pair<std::string, std::function<AudioClip()>> job;
+            {
+                std::unique_lock wait(mutex_);
+                made_.wait(wait, [this] { return stopping_ || !toMake_.empty(); });
+                if (stopping_) return;
+                job = std::move(toMake_.front());
+                toMake_.pop_front();
+            }
+            AddClip(job.first, job.second());
+        }
+    });
+}
+
+bool Mixer::MakeNextClip() {
+    std::pair<std::string, std::function<AudioClip()>> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (!threadless_ || toMake_.empty()) return false;
+        job = std::move(toMake_.front());
+        toMake_.pop_front();
+    }
+    AddClip(job.first, job.second());
+    return true;
+}
+
 void Mixer::WaitForClips() {
+    while (MakeNextClip()) {
+    }
     std::unique_lock wait(mutex_);
     made_.wait(wait, [this] { return expected_.empty() || stopping_; });
 }

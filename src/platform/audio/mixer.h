@@ -33,6 +33,9 @@ public:
     void AddClipLater(const std::string& name, std::function<AudioClip()> make);
     // Waits until every clip asked for later is made.
     void WaitForClips();
+    // Where no thread can be started (the web page), the clips asked for later are made here instead, one a
+    // call, on the caller's thread; true when one was made.
+    bool MakeNextClip();
     std::shared_ptr<const AudioClip> FindClip(const std::string& name) const;
 
     void SetGroupLevel(const std::string& group, float decibels);  // "Music", "SFX"
@@ -61,6 +64,7 @@ private:
         double position = 0;  // in clip samples
     };
     float GainOf(const std::string& group) const;
+    void StartMaker();
 
     mutable std::mutex mutex_;
     int rate_;
@@ -73,6 +77,7 @@ private:
     std::deque<std::pair<std::string, std::function<AudioClip()>>> toMake_;
     std::condition_variable made_;
     bool stopping_ = false;
+    bool threadless_ = false;  // the maker thread could not be started
     std::thread maker_;
 };
 

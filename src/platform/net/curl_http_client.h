@@ -29,7 +29,7 @@ public:
                                       const std::vector<HttpHeader>& headers) override;
     void Poll() override;
 
-    std::size_t inFlight() const { return transfers_.size(); }
+    std::size_t inFlight() const override { return transfers_.size(); }
     const CurlHttpSettings& settings() const { return settings_; }
 
     struct Transfer;  // one request and its curl handles

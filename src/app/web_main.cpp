@@ -1,0 +1,118 @@
+// The web page's entry point: the same game assembled with the browser's twins (fetch, IndexedDB under the
+// save, animation frames, Web Audio, new tabs, Web Locks). The page's script (web/pizzeria.html) mounts the save
+// folder from IndexedDB and asks for the save's lock before this runs, and passes the query's settings as flags.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/app_options.h"
+#include "app/app_scenes.h"
+#include "app/save_commands.h"
+#include "platform/instance_lock.h"
+#include "platform/preference_store.h"
+#include "platform/web/web_loop.h"
+#include "platform/world.h"
+#include "scenes/field_focus.h"
+#include "services/services_setup.h"
+#include "toolkit/back_key.h"
+#include "toolkit/pointer_device.h"
+
+namespace {
+constexpr const char* kSaveFolder = "/save";  // IndexedDB behind it
+
+struct WebGame {
+    std::unique_ptr<platform::World> world;
+    std::unique_ptr<pizzeria::ServicesRuntime> services;
+    uint64_t syncedCommits = 0;
+};
+WebGame* game = nullptr;
+
+void ShowPageMessage(const std::string& text) {
+    std::fprintf(stderr, "pizzeria: %s\n", text.c_str());
+    EM_ASM({ if (Module.pizzeriaMessage) Module.pizzeriaMessage(UTF8ToString($0)); }, text.c_str());
+}
+
+// Writes the save folder back to IndexedDB (the page queues a write asked for while one is under way).
+void SyncSave() { EM_ASM({ if (Module.pizzeriaSync) Module.pizzeriaSync(); }); }
+
+void SyncAfterCommits() {
+    if (!game) return;
+    const uint64_t commits = game->world->preferences().commits();
+    if (commits == game->syncedCommits) return;
+    game->syncedCommits = commits;
+    SyncSave();
+}
+}  // namespace
+
+extern "C" {
+// Called by the page when it is hidden or goes away (visibilitychange, pagehide): the game loses focus and
+// stores what it keeps then, and the save goes to IndexedDB at once.
+EMSCRIPTEN_KEEPALIVE void pizzeria_web_page_hidden() {
+    platform::web::PageHidden();
+    SyncAfterCommits();
+    SyncSave();
+}
+EMSCRIPTEN_KEEPALIVE void pizzeria_web_page_shown() { platform::web::PageShown(); }
+}
+
+int Start(int argc, char** argv) {
+    pizzeria::AppOptions options;
+    if (auto exitCode = pizzeria::ParseAppOptions(argc, argv, options)) return *exitCode;
+    // One tab per save, as one desktop copy per save: the page asked for the save's lock before this ran.
+    if (!EM_ASM_INT({ return Module.pizzeriaLockHeld ? 1 : 0; })) {
+        ShowPageMessage(platform::InstanceLock::RunningMessage(kSaveFolder));
+        return 1;
+    }
+    // No embedded services in a page: online only when the page is given an address.
+    if (options.servicesUrl.empty()) options.offline = true;
+
+    platform::World::Options wo;
+    wo.systemEntropyForUuids = true;
+    wo.wallClock = std::make_unique<platform::SystemWallClock>();
+    wo.preferences = std::make_unique<platform::PreferenceStore>(std::string(kSaveFolder) + "/preferences.sqlite3");
+    if (auto code = pizzeria::CheckOpenedSave(*wo.preferences, kSaveFolder)) {
+        ShowPageMessage("the save cannot be opened");
+        return *code;
+    }
+    game = new WebGame();  // lives as long as the page
+    game->world = std::make_unique<platform::World>(std::move(wo));
+    platform::World& world = *game->world;
+    game->syncedCommits = world.preferences().commits();
+    options.dataDir = kSaveFolder;
+    game->services = pizzeria::InstallAppServices(world, options);
+    pizzeria::RegisterAppScenes(world);
+    const std::string first = options.scene.empty() ? pizzeria::FirstScene(world) : options.scene;
+    if (!pizzeria::HasScene(world, first)) {
+        ShowPageMessage("no scene named " + first);
+        return 2;
+    }
+
+    platform::web::WebOptions web;
+    web.onReady = [&world, first](platform::sdl::DesktopContext& context) {
+        pizzeria::PrepareAppAudio(context.audio);
+        pizzeria::PointerDevice::Attach(&context.pointer);
+        world.LoadSceneNow(first);
+    };
+    web.onTextInput = [](const std::string& text) { pizzeria::FieldFocus::Type(text); };
+    web.onBackspace = [] { pizzeria::FieldFocus::Erase(); };
+    web.onBack = [] { pizzeria::BackKey::Press(); };
+    web.afterFrame = [] { SyncAfterCommits(); };
+    if (!platform::web::StartWebLoop(world, std::move(web))) {
+        ShowPageMessage("this browser cannot draw the game");
+        return 1;
+    }
+    EM_ASM({ if (Module.pizzeriaStarted) Module.pizzeriaStarted(); });
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Start(argc, argv);
+    } catch (const std::exception& e) {
+        ShowPageMessage(std::string("the game could not start: ") + e.what());
+        return 1;
+    }
+}

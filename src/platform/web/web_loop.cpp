@@ -1,0 +1,194 @@
+#include "platform/web/web_loop.h"
+
+#include <emscripten.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/audio/audio_engine.h"
+#include "platform/input/pointer_input.h"
+#include "platform/log.h"
+#include "platform/sdl/font_cache.h"
+#include "platform/sdl/font_locator.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_render_device.h"
+#include "platform/world.h"
+
+namespace platform::web {
+namespace {
+constexpr float kLongestFrame = 0.25f;  // a tab left in the background counts as this much time
+
+struct Page {
+    Page(World& w, WebOptions o) : world(w), options(std::move(o)) {}
+    World& world;
+    WebOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::shared_ptr<sdl::FontCache> fonts;
+    std::unique_ptr<sdl::SdlRenderDevice> device;
+    std::unique_ptr<render::SceneRenderer> renderer;
+    std::unique_ptr<audio::AudioEngine> audio;
+    std::unique_ptr<sdl::SdlAudioOutput> output;
+    std::unique_ptr<input::PointerInput> pointer;
+    std::map<SDL_FingerID, int> fingers;
+    bool focused = true;
+    bool uncovered = true;
+    Uint64 last = 0;
+
+    void Focus(bool has) {
+        if (has == focused) return;
+        focused = has;
+        world.QueueFocus(has);
+    }
+    Vec2 FingerPixel(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return {x * float(ww), y * float(wh)};
+    }
+    int FingerId(SDL_FingerID f) {
+        auto it = fingers.find(f);
+        if (it != fingers.end()) return it->second;
+        int id = 0;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& kv) { return kv.second == id; })) ++id;
+        return fingers[f] = id;
+    }
+
+    // The browser's events as SDL hands them over: the mouse (its touch copies left out), each finger, typed
+    // text, Backspace and Escape, focus and size.
+    void Pump(World& w) {
+        pointer->BeginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Focus(false);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Focus(true);
+                    if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer->Leave(w, 0);
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                        uncovered = true;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer->Press(w, 0, {float(e.button.x), float(e.button.y)});
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer->Release(w, 0, {float(e.button.x), float(e.button.y)});
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointer->Move(w, 0, {float(e.motion.x), float(e.motion.y)});
+                    break;
+                case SDL_MOUSEWHEEL:
+                    if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                        int x = 0, y = 0;
+                        SDL_GetMouseState(&x, &y);
+                        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                        pointer->Scroll(w, 0, {float(x), float(y)}, {flip * float(e.wheel.x), flip * float(e.wheel.y)});
+                    }
+                    break;
+                case SDL_FINGERDOWN:
+                    pointer->Press(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
+                    break;
+                case SDL_FINGERMOTION:
+                    pointer->Move(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
+                    break;
+                case SDL_FINGERUP: {
+                    const int id = FingerId(e.tfinger.fingerId);
+                    pointer->Release(w, id, FingerPixel(e.tfinger.x, e.tfinger.y));
+                    pointer->Leave(w, id);
+                    fingers.erase(e.tfinger.fingerId);
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    if (options.onTextInput) options.onTextInput(e.text.text);
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_BACKSPACE && options.onBackspace) options.onBackspace();
+                    if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat && options.onBack) options.onBack();
+                    break;
+                default: break;
+            }
+        }
+    }
+
+    void Step(float dt) {
+        if (uncovered) device->Invalidate();
+        uncovered = false;
+        world.Frame(dt);
+        device->Present();
+        if (options.afterFrame) options.afterFrame();
+        audio->mixer().MakeNextClip();  // no threads in a page: one sound made a frame, after the first ones
+    }
+};
+
+Page* page = nullptr;
+
+void AnimationFrame(void*) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt = std::min(kLongestFrame, float(double(now - page->last) / double(SDL_GetPerformanceFrequency())));
+    page->last = now;
+    page->Step(dt);
+}
+}  // namespace
+
+bool StartWebLoop(World& world, WebOptions o) {
+    if (page) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("cannot start the video system: ") + SDL_GetError());
+        return false;
+    }
+    // The canvas fills the browser's window and follows its size (SDL resizes a resizable canvas itself).
+    const int width = EM_ASM_INT({ return window.innerWidth; });
+    const int height = EM_ASM_INT({ return window.innerHeight; });
+    SDL_Window* window = SDL_CreateWindow("Pizzeria", 0, 0, std::max(1, width), std::max(1, height), SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        Log::Error(std::string("cannot open the canvas: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer) {
+        Log::Error(std::string("cannot draw into the canvas: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    page = new Page(world, std::move(o));  // lives as long as the page
+    page->window = window;
+    page->sdlRenderer = sdlRenderer;
+    page->fonts = std::make_shared<sdl::FontCache>(sdl::LocateFont(page->options.fontPattern));
+    page->device = std::make_unique<sdl::SdlRenderDevice>(sdlRenderer, page->fonts);
+    render::TextMetrics::SetActive(page->fonts.get());
+    page->renderer = std::make_unique<render::SceneRenderer>(*page->device, page->options.render);
+    page->renderer->Attach(world);
+    page->audio = std::make_unique<audio::AudioEngine>();
+    page->audio->Install(&world);
+    // The browser lets sound start only after the player's first tap; SDL resumes it then by itself.
+    if (page->options.sound) page->output = sdl::SdlAudioOutput::Open(page->audio->mixer());
+    page->pointer = std::make_unique<input::PointerInput>(*page->renderer);
+    SDL_StartTextInput();
+    world.AddEventSource([](World& w) {
+        if (page) page->Pump(w);
+    });
+    sdl::DesktopContext context{*page->audio, *page->pointer, *page->renderer};
+    if (page->options.onReady) page->options.onReady(context);
+    page->last = SDL_GetPerformanceCounter();
+    emscripten_set_main_loop_arg(AnimationFrame, nullptr, 0, 0);
+    return true;
+}
+
+void PageHidden() {
+    if (!page) return;
+    page->Focus(false);
+    page->Step(0);
+}
+
+void PageShown() {
+    if (!page) return;
+    page->Focus(true);
+    page->last = SDL_GetPerformanceCounter();
+}
+
+}  // namespace platform::web

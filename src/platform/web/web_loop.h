@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/render/scene_renderer.h"
+#include "platform/sdl/desktop_loop.h"
+
+namespace platform {
+class World;
+}
+
+namespace platform::web {
+
+struct WebOptions {
+    std::string fontPattern = "sans-serif:bold";
+    render::RenderSettings render;
+    bool sound = true;
+    std::function<void(sdl::DesktopContext&)> onReady;  // before the first frame
+    std::function<void(const std::string&)> onTextInput;
+    std::function<void()> onBackspace;
+    std::function<void()> onBack;  // Escape
+    std::function<void()> afterFrame;  // after each frame is drawn (the page keeps its save here)
+};
+
+// Opens the canvas as SDL's window, drawn by SDL's software renderer as the desktop's screenshots are, and
+// steps World::Frame on the browser's animation frames with real time. Returns at once (false when the canvas
+// could not be opened); the loop lives as long as the page. The world and everything the options reach must
+// outlive it.
+bool StartWebLoop(World& world, WebOptions options);
+
+// The page was hidden or is going away: the world loses focus and one frame runs at once, since a hidden page
+// gets no animation frames. Shown again, it gains focus at its next frame.
+void PageHidden();
+void PageShown();
+
+}  // namespace platform::web
