@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,6 +39,7 @@
 #include "platform/sdl/offscreen_target.h"
 #include "bench_tower.h"
 #include "runner/headless_runner.h"
+#include "toolkit/camera_movement.h"
 
 extern char** environ;
 
@@ -116,44 +118,84 @@ double Median(std::vector<double> v) {
 // machine whose speed drifts during the run (a shared host) slows both alike: each figure is the median of
 // its slices, the ratio the median of the slices' ratios. One iteration is one slice of each.
 constexpr int kSlice = 600;
-void BM_DrawnFrame(benchmark::State& state) {
-    const int floors = int(state.range(0));
+
+// What happens before each frame of a measurement (the frame's number given): nothing for a still view.
+using BeforeFrame = std::function<void(HeadlessRunner&, long)>;
+
+// Measures the drawn frame against the baseline in alternating slices; figures go under `name`.
+void MeasureFrames(benchmark::State& state, int floors, const std::string& name, const BeforeFrame& before = {}) {
     HeadlessRunner runner({});
     BuildAutomatedTower(runner, floors);
     platform::sdl::OffscreenTarget target(kWidth, kHeight);
     platform::render::TextMetrics::SetActive(&target.device().metrics());
     platform::render::SceneRenderer renderer(target.device());
     ClearAndPresent baseline;
-    for (int i = 0; i < 600; ++i) Frame(runner, renderer, target);  // ten seconds of play warm the caches
+    long frame = 0;
+    for (int i = 0; i < 600; ++i, ++frame) {  // ten seconds of play warm the caches
+        if (before) before(runner, frame);
+        Frame(runner, renderer, target);
+    }
     std::vector<double> game, clear, ratio;
     long redrawn = 0, frames = 0;
     const long allocated = allocations;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kSlice; ++i) {
+        Clock::duration spent{};
+        for (int i = 0; i < kSlice; ++i, ++frame) {
+            if (before) before(runner, frame);  // not timed: the player's input
+            const auto t0 = Clock::now();
             MeasuredFrame(runner, renderer, target);
+            spent += Clock::now() - t0;
             redrawn += target.device().lastRedrawnPixels();
         }
         const auto t1 = Clock::now();
         baseline.Frames(kSlice);
         const auto t2 = Clock::now();
-        game.push_back(Seconds(t1 - t0) / kSlice);
+        game.push_back(Seconds(spent) / kSlice);
         clear.push_back(Seconds(t2 - t1) / kSlice);
         ratio.push_back(game.back() / clear.back());
         frames += kSlice;
     }
-    const std::string n = std::to_string(floors);
-    figures["allocations " + n] = double(allocations - allocated) / double(frames);
-    state.counters["allocations"] = figures["allocations " + n];
+    figures["allocations " + name] = double(allocations - allocated) / double(frames);
+    state.counters["allocations"] = figures["allocations " + name];
     state.counters["redrawn_px"] = double(redrawn) / double(frames);
     state.counters["commands"] = double(renderer.lastFrame().size());
-    figures["frame " + n] = Median(game);
-    figures["clear " + n] = Median(clear);
-    figures["ratio " + n] = Median(ratio);
-    state.counters["ratio"] = figures["ratio " + n];
-    if (!framesDir.empty())
-        target.SavePng((fs::path(framesDir) / ("frame_" + n + "_floors.png")).string());
+    figures["frame " + name] = Median(game);
+    figures["clear " + name] = Median(clear);
+    figures["ratio " + name] = Median(ratio);
+    state.counters["ratio"] = figures["ratio " + name];
+    if (!framesDir.empty()) target.SavePng((fs::path(framesDir) / ("frame_" + name + ".png")).string());
     platform::render::TextMetrics::SetActive(nullptr);
+}
+
+void BM_DrawnFrame(benchmark::State& state) {
+    const int floors = int(state.range(0));
+    MeasureFrames(state, floors, std::to_string(floors));
+}
+
+// The view dragged up and down the whole tower at a steady speed, turning at each end, as a finger scrolls.
+BeforeFrame Scrolling(float unitsPerFrame) {
+    return [unitsPerFrame, direction = 1.0f](HeadlessRunner& runner, long) mutable {
+        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+        if (!cam) return;
+        platform::Vec3 p = cam->transform().position();
+        const float low = cam->MinPosY(), high = cam->MaxPosY();
+        p.y = std::clamp(p.y + direction * unitsPerFrame, low, high);
+        if (p.y <= low || p.y >= high) direction = -direction;
+        cam->transform().SetPosition(p);
+        cam->Clamp();
+    };
+}
+
+void BM_ScrollingFrame(benchmark::State& state) { MeasureFrames(state, 30, "scroll", Scrolling(1.13f)); }
+void BM_FlingFrame(benchmark::State& state) { MeasureFrames(state, 30, "fling", Scrolling(3.07f)); }
+
+// The elevator's level-up window open over the ground view while a manager's boost runs: a boost lasts half
+// a minute, so every ten seconds the next floor's manager starts one.
+void BM_WindowAndBoostFrame(benchmark::State& state) {
+    MeasureFrames(state, 30, "window", [](HeadlessRunner& runner, long frame) {
+        if (frame == 0) bench::Run(runner, "open elevator");
+        if (frame % 600 == 0) bench::Run(runner, "boost chef " + std::to_string(frame / 600 % 30));
+    });
 }
 
 // ---- Processes --------------------------------------------------------------------------------------------
@@ -473,6 +515,16 @@ void PrintTable() {
         std::printf("%-58s %9.2f %-2s %9.2f %-2s %8.2f %s\n", ("drawn frame, " + n + " floors, offscreen software / clear+present").c_str(),
                     Figure("frame " + n) * 1e3, "ms", Figure("clear " + n) * 1e3, "ms", r, goal);
     }
+    const double still = Figure("ratio 30");
+    for (auto [name, what] : {std::pair{"scroll", "scrolling 1.13 units a frame, up and down"}, std::pair{"fling", "a fling, 3.07 units a frame"},
+                              std::pair{"window", "the elevator's level-up window open while a boost runs"}}) {
+        const double r = Figure(std::string("ratio ") + name);
+        if (r <= 0) continue;
+        char goal[64] = "";
+        if (still > 0) std::snprintf(goal, sizeof goal, "<= 3 (goal %.2f: 1.25 x still)", 1.25 * still);
+        std::printf("%-58s %9.2f %-2s %9.2f %-2s %8.2f %s\n", (std::string("30 floors, ") + what).c_str(), Figure(std::string("frame ") + name) * 1e3,
+                    "ms", Figure(std::string("clear ") + name) * 1e3, "ms", r, goal);
+    }
     row("start to first menu frame / empty window's first frame", Figure("start game"), Figure("start empty"), "ms", 1e3, "<= 1.3");
     for (const char* scene : {"menu", "game"}) {
         const std::string k = std::string("idle ") + scene;
@@ -487,6 +539,9 @@ void PrintTable() {
 }  // namespace
 
 BENCHMARK(BM_DrawnFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(30)->Arg(57)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ScrollingFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_FlingFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_WindowAndBoostFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleGame30Floors)->Unit(benchmark::kSecond)->Iterations(1);

@@ -232,6 +232,17 @@ void World::Frame(float deltaTime) {
     }
 }
 
+std::shared_ptr<void> World::HoldFrameRate() {
+    auto hold = std::make_shared<char>(0);
+    rateHolds_.push_back(hold);
+    return hold;
+}
+
+bool World::animating() const {
+    std::erase_if(rateHolds_, [](const std::weak_ptr<void>& h) { return h.expired(); });
+    return !rateHolds_.empty();
+}
+
 void World::Advance(double seconds, float frameLength) {
     const long long frames = std::llround(seconds / frameLength);
     for (long long i = 0; i < frames; ++i) Frame(frameLength);

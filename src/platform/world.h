@@ -94,6 +94,12 @@ public:
     void AddPoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
     void SetRenderer(std::function<void(World&)> renderer) { renderer_ = std::move(renderer); }
 
+    // Something on screen animates (a fade, a glide, a caption's dots): while a hold it was given lives, a
+    // window draws at the display's rate, so what the animation steps by a frame's time takes the time its
+    // own rule gives. Dropping the hold (or its owner) lets the window slow down again when nothing changes.
+    std::shared_ptr<void> HoldFrameRate();
+    bool animating() const;
+
     // Services.
     TimeState& time() { return time_; }
     WallClock& wallClock() { return *wallClock_; }
@@ -179,6 +185,7 @@ private:
     std::vector<std::function<void(World&)>> eventSources_;
     std::vector<std::function<void()>> pollers_;
     std::function<void(World&)> renderer_;
+    mutable std::vector<std::weak_ptr<void>> rateHolds_;
 };
 
 // Unity-shaped free helpers for game code.

@@ -10,6 +10,8 @@ void AlphaGroupFadeOut::SetText(const std::string& pTxt) {
     if (fade_) StopCoroutine(fade_);
     if (txt) txt->text = pTxt;
     ApplyAlpha(1);
+    // Each step lowers the alpha by a frame's time: frames at the display's rate keep the fade to its length.
+    if (!pace_) pace_ = world().HoldFrameRate();
     fade_ = StartCoroutine(Fade());
 }
 
@@ -25,6 +27,7 @@ Sequence AlphaGroupFadeOut::Fade() {
         co_await WaitRealSeconds(kStepSeconds);
     }
     ApplyAlpha(0);
+    pace_.reset();
     // Hidden from outside the sequence: deactivating the object ends the sequence that runs.
     Invoke("Hide", 0, [this] { gameObject().SetActive(false); });
 }
@@ -32,6 +35,7 @@ Sequence AlphaGroupFadeOut::Fade() {
 void AlphaGroupFadeOut::OnDisable() {
     if (fade_) StopCoroutine(fade_);
     fade_ = nullptr;
+    pace_.reset();
     ApplyAlpha(0);
 }
 

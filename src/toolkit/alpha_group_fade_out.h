@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "frame/engine.h"
@@ -23,6 +24,7 @@ private:
     Sequence Fade();
     void ApplyAlpha(float a);
     SequenceHandle fade_;
+    std::shared_ptr<void> pace_;  // the window's frame rate, held while the line shows and fades
 };
 
 }  // namespace pizzeria

@@ -73,7 +73,10 @@ void CameraMovement::Clamp() {
 
 void CameraMovement::Reveal(float y, float below) {
     const float wanted = std::min(y + below - HalfHeight(), MaxPosY());
-    if (transform().position().y < wanted) glideTo_ = wanted;
+    if (transform().position().y < wanted) {
+        glideTo_ = wanted;
+        if (!glidePace_) glidePace_ = world().HoldFrameRate();
+    }
 }
 
 void CameraMovement::Update() {
@@ -82,7 +85,7 @@ void CameraMovement::Update() {
         // Most of the way in a few tenths of a second, then exactly there.
         const float step = std::max(0.02f, std::abs(*glideTo_ - p.y) * std::min(1.0f, Time::unscaledDeltaTime() * 8));
         p.y = p.y < *glideTo_ ? std::min(*glideTo_, p.y + step) : std::max(*glideTo_, p.y - step);
-        if (p.y == *glideTo_) glideTo_.reset();
+        if (p.y == *glideTo_) glideTo_.reset(), glidePace_.reset();
         transform().SetPosition(p);
     }
     Clamp();
@@ -95,6 +98,7 @@ void CameraMovement::MyUpdate() {
     const Vec2 drag = action->DragDirectioin().ReadVec2();
     if (drag.y == 0) return;  // a finger resting (the tap that bought a floor) leaves a glide going
     glideTo_.reset();
+    glidePace_.reset();
     Vec3 p = transform().position();
     p.y -= Time::deltaTime() * drag.y;
     transform().SetPosition(p);

@@ -50,6 +50,7 @@ private:
     float lastY_ = minPosY;
     uint64_t openingsAtPress_ = 0;
     std::optional<float> glideTo_;
+    std::shared_ptr<void> glidePace_;  // the display's rate while gliding
     mutable platform::Ref<platform::render::Camera> cam_;
     mutable bool camFound_ = false;
 };

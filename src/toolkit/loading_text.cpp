@@ -8,6 +8,10 @@ void LoadingText::Start() {
     SetText(text, loadingTexts + ".");
 }
 
+void LoadingText::OnEnable() { pace_ = world().HoldFrameRate(); }
+
+void LoadingText::OnDisable() { pace_.reset(); }
+
 void LoadingText::Update() {
     timeCounter += Time::deltaTime() * loadingSpeed;
     if (timeCounter < timeBetweenTexts) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "frame/engine.h"
@@ -18,6 +19,11 @@ public:
     LoadingText() { ReceiveUpdates(); }
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::shared_ptr<void> pace_;  // the dots follow the frames' time: the display's rate while shown
 };
 
 }  // namespace pizzeria

@@ -230,6 +230,40 @@ void CommandList::Append(const CommandList& o, Vec2 offset) {
     }
 }
 
+void CommandList::AppendTouching(const CommandList& o, Vec2 offset, const PixelBox& box) {
+    const int dx = int(offset.x), dy = int(offset.y);
+    const PixelBox about{box.x0 - dx, box.y0 - dy, box.x1 - dx, box.y1 - dy};  // the box where the commands stand
+    for (const Command& src : o.commands_) {
+        if (src.kind == Command::Kind::Clear || !src.box.Intersects(about)) continue;
+        Command c = src;
+        switch (c.kind) {
+            case Command::Kind::Triangles: {
+                c.first = uint32_t(vertices_.size());
+                c.firstIndex = uint32_t(indices_.size());
+                const Vertex* v = o.VerticesOf(src);
+                for (uint32_t i = 0; i < src.count; ++i) {
+                    Vertex w = v[i];
+                    w.position = w.position + offset;
+                    vertices_.push_back(w);
+                }
+                indices_.insert(indices_.end(), o.IndicesOf(src), o.IndicesOf(src) + src.indexCount);
+                break;
+            }
+            case Command::Kind::Text:
+                c.first = uint32_t(text_.size());
+                text_.append(o.TextOf(src));
+                c.at = c.at + offset;
+                break;
+            case Command::Kind::Art: c.at = c.at + offset; break;
+            case Command::Kind::Clear: break;
+        }
+        c.box = PixelBox{c.box.x0 + dx, c.box.y0 + dy, c.box.x1 + dx, c.box.y1 + dy}.Intersect(box);
+        c.clip = c.clip.Empty() ? box : PixelBox{c.clip.x0 + dx, c.clip.y0 + dy, c.clip.x1 + dx, c.clip.y1 + dy}.Intersect(box);
+        if (c.box.Empty() || c.clip.Empty()) continue;
+        commands_.push_back(c);
+    }
+}
+
 PixelBox CommandList::Bounds() const {
     PixelBox b;
     for (const Command& c : commands_) b = b.Union(c.box);

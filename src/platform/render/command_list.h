@@ -74,6 +74,9 @@ public:
     void AssignOne(const CommandList& other, size_t index);
     // Appends another list's commands, moved by whole pixels.
     void Append(const CommandList& other, Vec2 offset = {});
+    // Appends, moved by whole pixels, the commands of another list that touch `box` (where they land), each
+    // clipped to it: what a part of a picture shows, drawn on its own.
+    void AppendTouching(const CommandList& other, Vec2 offset, const PixelBox& box);
 
     // The union of every command's box.
     PixelBox Bounds() const;

@@ -63,8 +63,14 @@ SceneRenderer::SceneRenderer(RenderDevice& device, RenderSettings settings)
 }
 
 SceneRenderer::~SceneRenderer() {
-    if (art_)
-        for (auto& [c, s] : states_) art_->Release(s.kept);
+    for (auto& [c, s] : states_) Release(s);
+}
+
+void SceneRenderer::Release(ItemState& s) {
+    if (!art_) return;
+    art_->Release(s.kept);
+    for (auto& t : s.tiles) art_->Release(t.picture);
+    s.tiles.clear();
 }
 
 void SceneRenderer::Attach(World& world) {
@@ -124,6 +130,7 @@ void SceneRenderer::Render(World& world) {
     view.viewportHeight = px.y;
 
     frame_.Reset();
+    tilesAhead_ = 1;
     recorder_.RecordInto(&frame_);
     recorder_.SetKeep(screen_);
     recorder_.SetClip(nullptr);
@@ -171,7 +178,7 @@ bool SceneRenderer::ClipOf(const GameObject& o, Rect& pixels) const {
 SceneRenderer::ItemState& SceneRenderer::StateOf(const Component& c) {
     auto [it, made] = states_.try_emplace(&c);
     if (!made && it->second.life.expired()) {
-        if (art_) art_->Release(it->second.kept);
+        Release(it->second);
         it->second = ItemState{};
         made = true;
     }
@@ -182,7 +189,7 @@ SceneRenderer::ItemState& SceneRenderer::StateOf(const Component& c) {
 void SceneRenderer::ForgetGoneStates() {
     for (auto it = states_.begin(); it != states_.end();) {
         if (it->second.life.expired()) {
-            if (art_) art_->Release(it->second.kept);
+            Release(it->second);
             it = states_.erase(it);
         } else {
             ++it;
@@ -218,10 +225,9 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item, const OrthoView& view)
         }
     } else {
         map = DrawTree::LocalToWorld(place).Then(view.WorldToScreenMap());
-        // Figures that move about stand on whole pixels where pictures are kept, so each pose is one
-        // picture wherever it stands.
-        if (art_ && item.kind == DrawTree::Kind::Drawable && static_cast<Drawable*>(c)->ArtKey() == 0)
-            map.tx = std::round(map.tx), map.ty = std::round(map.ty);
+        // World drawables stand on whole pixels where pictures are kept, so each pose of a figure, and each
+        // piece of still art, is one picture wherever it stands: a scroll moves copies of it.
+        if (art_ && item.kind == DrawTree::Kind::Drawable) map.tx = std::round(map.tx), map.ty = std::round(map.ty);
     }
     canvas_.SetTransform(map);
     recorder_.SetClip(clipped ? &clip : nullptr);
@@ -345,6 +351,11 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
         for (float f : {map.a, map.b, map.c, map.d, map.tx - origin.x, map.ty - origin.y, alpha, d.localRect_.x, d.localRect_.y,
                         d.localRect_.w, d.localRect_.h})
             key = Mix(key, Bits(f));
+        if (d.layer == DrawLayer::World) {
+            DrawWorldArt(d, state, key, map, origin);
+            d.DrawLive(canvas_);
+            return;
+        }
         if ((state.kept.art || state.kept.blank) && state.keptKey == key && state.kept.Covers(screen_, origin)) {
             AddPicture(state.kept, origin);
         } else {
@@ -387,6 +398,67 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
     d.DrawLive(canvas_);
     recorder_.RecordInto(&frame_);
     DrawCaptured(state, map, pose);
+}
+
+void SceneRenderer::DrawWorldArt(Drawable& d, ItemState& s, uint64_t key, const Affine& map, Vec2 origin) {
+    if (s.wholeKey != key || s.whole.empty()) {
+        // All of it, not only what shows now, about its origin.
+        capture_.Reset();
+        recorder_.RecordInto(&capture_);
+        recorder_.SetKeep({});
+        canvas_.SetTransform({map.a, map.b, map.c, map.d, map.tx - origin.x, map.ty - origin.y});
+        d.Draw(canvas_);
+        canvas_.SetTransform(map);
+        recorder_.RecordInto(&frame_);
+        recorder_.SetKeep(screen_);
+        recorder_.ResetSeen();
+        const PixelBox b = capture_.Bounds();
+        const int ox = int(origin.x), oy = int(origin.y);
+        if (!b.Empty()) recorder_.Saw({b.x0 + ox, b.y0 + oy, b.x1 + ox, b.y1 + oy});
+        for (auto& t : s.tiles) art_->Release(t.picture);
+        s.tiles.clear();
+        s.whole.Reset();
+        // Kept once the same key comes twice running, so art that changes every frame is not painted every frame.
+        if (s.pendingKey != key) {
+            s.pendingKey = key;
+            frame_.AppendTouching(capture_, origin, screen_);
+            return;
+        }
+        s.whole = capture_;
+        s.wholeKey = key;
+        // Bands of rows, each a picture of its own: a tall piece (the backdrop of a tall tower) is made and
+        // kept only where the view comes.
+        constexpr int kBand = 256;
+        for (int y = b.y0; y < b.y1; y += kBand) s.tiles.push_back({{b.x0, y, b.x1, std::min(b.y1, y + kBand)}, {}, false});
+    } else {
+        const PixelBox b = s.whole.Bounds();
+        const int ox = int(origin.x), oy = int(origin.y);
+        recorder_.Saw({b.x0 + ox, b.y0 + oy, b.x1 + ox, b.y1 + oy});
+    }
+    const int ox = int(origin.x), oy = int(origin.y);
+    // Bands near the screen (within one screen's height) are made ahead, one a frame over all art, so the
+    // view finds them made when it comes.
+    const int reach = screen_.y1;
+    const PixelBox near{screen_.x0, screen_.y0 - reach, screen_.x1, screen_.y1 + reach};
+    for (auto& t : s.tiles) {
+        const PixelBox at{t.box.x0 + ox, t.box.y0 + oy, t.box.x1 + ox, t.box.y1 + oy};
+        if (!at.Intersects(screen_)) {
+            if (!t.made && tilesAhead_ > 0 && at.Intersects(near)) --tilesAhead_, MakeTile(s, t);
+            continue;
+        }
+        if (!t.made && !MakeTile(s, t)) {
+            frame_.AppendTouching(s.whole, origin, at.Intersect(screen_));
+            continue;
+        }
+        if (t.picture.art) frame_.AddArt(t.picture.art, t.picture.version, origin + t.picture.offset, t.picture.size, 1);
+    }
+}
+
+bool SceneRenderer::MakeTile(ItemState& s, ItemState::Tile& t) {
+    tile_.Reset();
+    tile_.AppendTouching(s.whole, {}, t.box);
+    t.made = tile_.empty() || art_->Paint(t.picture, tile_, {0, 0}, t.box);
+    return t.made;
 }
 
 void SceneRenderer::AddPicture(const ArtCache::Picture& p, Vec2 origin) {

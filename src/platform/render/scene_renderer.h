@@ -78,6 +78,16 @@ private:
         float laidWidth = -1, laidScale = -1;
         TextMetrics* laidMetrics = nullptr;
         TextBlock block;
+        // Still world art: everything it draws about its whole-pixel origin (under wholeKey), and the
+        // pictures of it, one per band of rows, made as the view comes near them.
+        CommandList whole;
+        uint64_t wholeKey = 0;
+        struct Tile {
+            PixelBox box;  // about the origin
+            ArtCache::Picture picture;
+            bool made = false;  // painted (or found to hold nothing)
+        };
+        std::vector<Tile> tiles;
     };
 
     void DrawEntry(const DrawTree::Item& item, const OrthoView& view);
@@ -87,6 +97,9 @@ private:
     bool MaskOf(int node, Rect& pixels) const;
     void DrawDrawable(Drawable& d, ItemState& state, const Affine& map, float alpha, bool clipped);
     void DrawCaptured(ItemState& state, const Affine& map, uint64_t pose = 0);
+    void DrawWorldArt(Drawable& d, ItemState& state, uint64_t key, const Affine& map, Vec2 origin);
+    bool MakeTile(ItemState& state, ItemState::Tile& tile);
+    void Release(ItemState& state);
     void KeepBlends();
     // Copies a kept picture into the frame at an item's origin.
     void AddPicture(const ArtCache::Picture& picture, Vec2 origin);
@@ -99,7 +112,8 @@ private:
     Canvas canvas_;
     DrawTree tree_;
     std::vector<DrawTree::Entry> entries_;
-    CommandList frame_, capture_, one_;
+    CommandList frame_, capture_, one_, tile_;
+    int tilesAhead_ = 0;  // pictures still to be made ahead this frame
     PixelBox screen_;
     uint64_t frameCount_ = 0;
     std::unique_ptr<ArtCache> art_;  // null when the device keeps no pictures

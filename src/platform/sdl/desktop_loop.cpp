@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/audio/audio_engine.h"
+#include "platform/frame_pacer.h"
 #include "platform/input/pointer_input.h"
 #include "platform/log.h"
 #include "platform/sdl/font_locator.h"
@@ -210,22 +211,18 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         DesktopContext context{audio, pointer, renderer};
         if (o.onReady) o.onReady(context);
 
-        // Frames at the display's rate while something on screen changes every frame; when frames change
-        // nothing the wait doubles, up to a tenth of a second, and a frame that shows something after quiet
-        // ones halves it again: slow drifting (a cloud a pixel at a time) is looked at about as often as it
-        // changes. Any event wakes the loop at once and brings the display's rate back. A frame that changes
-        // nothing is not shown. Game time is real time in either case.
+        // The pace of frames (see FramePacer): the display's rate while frames show something new or
+        // something animates, slower and slower while they change nothing; never more than one a refresh.
+        // A frame that changes nothing is not shown. Game time is real time in either case.
         SDL_DisplayMode mode{};
         const int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0
                            ? mode.refresh_rate
                            : 60;
         const double frequency = double(SDL_GetPerformanceFrequency());
-        const double period = 1.0 / double(hz), idlePeriod = 0.1;
+        FramePacer pacer(1.0 / double(hz));
         Uint64 last = SDL_GetPerformanceCounter();
         const Uint64 opened = last;
         long presented = 0;
-        double pace = period;
-        bool lastShown = true;
         bool closeAsked = false;
         while (!pump.quit) {
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -235,24 +232,25 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             pump.uncovered = false;
             world.Frame(dt);
             const bool shown = device.Present();
-            if (shown) {
-                pace = lastShown ? period : std::max(period, pace / 2);
-                if (++presented == 1 && o.reportFrames) {
-                    std::printf("first frame presented\n");
-                    std::fflush(stdout);
-                }
-            } else {
-                pace = std::min(idlePeriod, pace * 2);
+            pacer.Framed(shown, world.animating());
+            if (shown && ++presented == 1 && o.reportFrames) {
+                std::printf("first frame presented\n");
+                std::fflush(stdout);
             }
-            lastShown = shown;
             const double elapsed = double(SDL_GetPerformanceCounter() - opened) / frequency;
             if (o.quitAfterSeconds > 0 && !closeAsked && elapsed >= o.quitAfterSeconds) {
                 closeAsked = true;
                 DesktopContext{audio, pointer, renderer}.RequestClose();
             }
-            const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-            const double wait = pace - spent;
-            if (wait > 0.0005 && SDL_WaitEventTimeout(nullptr, std::max(1, int(wait * 1000))) == 1) pace = period;
+            auto left = [&] { return pacer.pace() - double(SDL_GetPerformanceCounter() - now) / frequency; };
+            // An event ends the wait early, but not before a refresh has passed since this frame began:
+            // a mouse reporting 125 times a second still gets one frame a refresh.
+            for (double wait = left(); wait > 0.0005; wait = left()) {
+                if (SDL_WaitEventTimeout(nullptr, std::max(1, int(wait * 1000))) != 1) continue;
+                pacer.Woken();
+                if (const double rest = left(); rest > 0.0005) SDL_Delay(Uint32(rest * 1000));
+                break;
+            }
         }
         if (o.reportFrames) std::printf("frames presented: %ld\n", presented);
         // The frame that saw the close has delivered the focus loss; run one more so its results land.

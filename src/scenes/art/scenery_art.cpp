@@ -50,14 +50,23 @@ Rect ViewRect() {
 float BackdropArt::RoofLine() const { return roofT ? roofT->position().y - 0.85f : groundStoreyTop + 2.3f; }
 
 uint64_t BackdropArt::ArtKey() const {
+    // Drawn in world space whatever part of it shows: what it draws depends on the view's width (the city
+    // and the street span it) and height (how far down the soil goes), never on where the view stands.
     const Rect v = ViewRect();
-    return KeyOf({v.x, v.y, v.w, v.h, RoofLine()});
+    return KeyOf({v.x, v.w, v.h, RoofLine()});
 }
 
 void BackdropArt::DrawBehind(Canvas& c) {
     const Rect v = ViewRect();
-    const float bottom = std::max(v.y, Tower::street);
-    if (v.y + v.h > bottom) c.FillGradient({v.x, bottom, v.w, v.y + v.h - bottom}, SkyAt(bottom), SkyAt(v.y + v.h));
+    // The sky shades from the street up to its top colour (the camera's, above), in bands fixed in the
+    // world, so a band looks the same wherever the view stands and is copied as the picture it was.
+    constexpr float kBand = 1.5f, kSkyTop = 22;
+    const int firstBand = std::max(0, int(std::floor((v.y - Tower::street) / kBand)));
+    for (int k = firstBand;; ++k) {
+        const float y0 = Tower::street + kBand * float(k), y1 = std::min(y0 + kBand, kSkyTop);
+        if (y0 >= std::min(kSkyTop, v.y + v.h)) break;
+        c.FillGradient({v.x, y0, v.w, y1 - y0}, SkyAt(y0), SkyAt(y1));
+    }
     // Clouds every few units up the sky, drifting slowly, a whole pixel at a time (so a cloud's edge does
     // not change the picture every frame while it creeps along).
     const float pixel = c.transform().a > 0 ? 1 / c.transform().a : 0;
@@ -70,7 +79,10 @@ void BackdropArt::DrawBehind(Canvas& c) {
 }
 
 void BackdropArt::Draw(Canvas& c) {
-    const Rect view = ViewRect();
+    // The whole height of it, from below the lowest view to the roof (see ArtKey).
+    Rect view = ViewRect();
+    view.y = Tower::street - 1.65f - view.h;
+    view.h = RoofLine() + 2 - view.y;
     DrawFarCity(c, view);
     const float top = RoofLine();
     // The tower's body, brick from the street to the roof.
