@@ -1,6 +1,7 @@
-// The game scene drawn frame after frame as the window draws it (only what changed redrawn, still art kept,
-// figures copied from the sprite of their pose, storeys off screen passed over) must show the pixels that each
-// frame drawn whole, from nothing, with nothing left out shows.
+// The game scene drawn frame after frame as the window draws it (only what changed redrawn, still art kept
+// in world space and copied where the view puts it, figures copied from the sprite of their pose, storeys off
+// screen passed over) must show the pixels that each frame drawn whole, from nothing, with nothing left out
+// shows: at rest, while the view scrolls and flings, and while windows slide in and out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
+#include "toolkit/camera_movement.h"
 
 namespace pizzeria {
 namespace {
@@ -64,16 +66,9 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
         ASSERT_TRUE(target.ok());
         render::TextMetrics::SetActive(&target.device().metrics());
         render::SceneRenderer renderer(target.device());
-        // Up at the top, down the tower a few storeys at a time to the street, and back up.
-        const float scrolls[] = {0, -4, -4, -6, -100, 3, 7, 12};
+        // Each frame drawn whole from nothing, with nothing left out, against the one drawn as the window draws.
         int frame = 0;
-        for (float scroll : scrolls) {
-            if (scroll != 0) Exec(runner, "scroll " + std::to_string(scroll));
-            for (int i = 0; i < 40; ++i, ++frame) {
-                runner.world().Frame(1.0f / 60);
-                renderer.Render(runner.world());
-                target.device().Present();
-            }
+        auto compare = [&] {
             render::RenderSettings everything;
             everything.cullBranches = false;
             sdl::OffscreenTarget fresh(540, 960);
@@ -87,6 +82,37 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
                 target.SavePng(dir + "/kept_" + std::to_string(frame) + ".png");
                 fresh.SavePng(dir + "/whole_" + std::to_string(frame) + ".png");
             }
+        };
+        // Up at the top, down the tower a few storeys at a time to the street, and back up; then dragged down
+        // and flung up and down, compared while the view moves; windows slide in and out over the tower, one
+        // while a boost runs and the view moves under it.
+        struct Step {
+            std::string command;
+            float unitsPerFrame;  // the view moved before each frame
+            int frames;
+        };
+        const Step steps[] = {{"", 0, 40},           {"scroll -4", 0, 40},      {"scroll -4", 0, 40},     {"scroll -6", 0, 40},
+                              {"scroll -100", 0, 40}, {"scroll 3", 0, 40},       {"scroll 7", 0, 40},      {"scroll 12", 0, 40},
+                              {"", -1.13f, 40},       {"", 3.07f, 20},           {"", -3.07f, 20},         {"", 0, 20},
+                              {"open elevator", 0, 40}, {"close elevator", 0, 40}, {"boost chef 2", 0, 5},   {"open floor 2", 1.13f, 30},
+                              {"close floor", 0, 40},  {"manager chef 12", 0, 30}, {"cancel", -1.13f, 30}, {"", 0, 20}};
+        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+        ASSERT_NE(cam, nullptr);
+        for (const Step& step : steps) {
+            if (!step.command.empty()) Exec(runner, step.command);
+            for (int i = 0; i < step.frames; ++i, ++frame) {
+                if (step.unitsPerFrame != 0) {
+                    Vec3 p = cam->transform().position();
+                    p.y += step.unitsPerFrame;
+                    cam->transform().SetPosition(p);
+                    cam->Clamp();
+                }
+                runner.world().Frame(1.0f / 60);
+                renderer.Render(runner.world());
+                target.device().Present();
+                if (step.unitsPerFrame != 0 && i % 10 == 5) compare();
+            }
+            compare();
         }
         render::TextMetrics::SetActive(nullptr);
     }

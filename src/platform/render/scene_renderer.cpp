@@ -397,6 +397,13 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
     d.Draw(canvas_);
     d.DrawLive(canvas_);
     recorder_.RecordInto(&frame_);
+    // Something fading (a window closing) is drawn as it is: its shapes blended one by one onto what lies
+    // under them come out a little differently from a picture of them blended down at once, and a fade
+    // draws a new picture every frame anyway.
+    if (alpha < 1) {
+        frame_.Append(capture_);
+        return;
+    }
     DrawCaptured(state, map, pose);
 }
 

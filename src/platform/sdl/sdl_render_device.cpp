@@ -30,6 +30,39 @@ void Evict(Map& m, uint64_t now, size_t limit) {
 }
 
 SDL_Rect RectOf(const render::PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+// A large rect of solid pixels within a picture (RGBA rows): blending costs the software renderer far more
+// than copying, so what is solid is copied and only the rest blended. Grown from the longest solid run of a
+// few rows, up and down while the rows stay solid across it; the largest found.
+SDL_Rect SolidCore(const std::vector<uint8_t>& rgba, int w, int h) {
+    auto solid = [&](int x, int y) { return rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 255; };
+    auto rowSolid = [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            if (!solid(x, y)) return false;
+        return true;
+    };
+    SDL_Rect best{0, 0, 0, 0};
+    for (int seed : {h / 2, h / 4, 3 * h / 4, h / 8, 7 * h / 8}) {
+        if (seed < 0 || seed >= h) continue;
+        int runX = 0, runW = 0;
+        for (int x = 0; x < w;) {
+            if (!solid(x, seed)) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < w && solid(e, seed)) ++e;
+            if (e - x > runW) runX = x, runW = e - x;
+            x = e;
+        }
+        if (runW == 0) continue;
+        int y0 = seed, y1 = seed + 1;
+        while (y0 > 0 && rowSolid(y0 - 1, runX, runX + runW)) --y0;
+        while (y1 < h && rowSolid(y1, runX, runX + runW)) ++y1;
+        if (long(runW) * (y1 - y0) > long(best.w) * best.h) best = {runX, y0, runW, y1 - y0};
+    }
+    return best;
+}
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts)
@@ -284,6 +317,11 @@ void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what
             }
             if (changed) SDL_UpdateTexture(art.texture, nullptr, pixels.data(), art.w * 4);
             it->second.opaque = solid;
+            const SDL_Rect core = solid ? SDL_Rect{0, 0, 0, 0} : SolidCore(pixels, art.w, art.h);
+            // Worth it only for a good part of a large picture: every copy is a call of its own.
+            const bool worth = long(core.w) * core.h * 2 >= long(art.w) * art.h && long(core.w) * core.h >= 16384;
+            it->second.coreX = core.x, it->second.coreY = core.y;
+            it->second.coreW = worth ? core.w : 0, it->second.coreH = worth ? core.h : 0;
         }
     }
     SDL_SetRenderTarget(renderer_, previous);
@@ -302,7 +340,25 @@ void SdlRenderDevice::DrawArt(render::ArtId id, Vec2 topLeft, float alpha) {
         SDL_SetTextureBlendMode(art.texture, art.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureAlphaMod(art.texture, a);
-    const SDL_Rect dst{int(topLeft.x), int(topLeft.y), art.w, art.h};
+    const int x = int(topLeft.x), y = int(topLeft.y);
+    if (!premultipliedBlend_ && !art.opaque && a == 255 && art.coreW > 0) {
+        // The solid core copied, the frame around it blended.
+        const SDL_Rect core{art.coreX, art.coreY, art.coreW, art.coreH};
+        const SDL_Rect around[] = {{0, 0, art.w, core.y},
+                                   {0, core.y + core.h, art.w, art.h - core.y - core.h},
+                                   {0, core.y, core.x, core.h},
+                                   {core.x + core.w, core.y, art.w - core.x - core.w, core.h}};
+        for (const SDL_Rect& r : around) {
+            if (r.w <= 0 || r.h <= 0) continue;
+            const SDL_Rect to{x + r.x, y + r.y, r.w, r.h};
+            SDL_RenderCopy(renderer_, art.texture, &r, &to);
+        }
+        SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect to{x + core.x, y + core.y, core.w, core.h};
+        SDL_RenderCopy(renderer_, art.texture, &core, &to);
+        return;
+    }
+    const SDL_Rect dst{x, y, art.w, art.h};
     SDL_RenderCopy(renderer_, art.texture, nullptr, &dst);
 }
 
@@ -369,21 +425,37 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     const size_t end = ~size_t(0), back = frame.background(), backBefore = last_.background();
     dirty_.clear();
     SDL_Texture* under = nullptr;
+    bool direct = false;  // the background is drawn straight onto the target with the rest
     if (back > 0) {
         // The background first, into its own picture, where it changed.
-        if (Target(background_, w, h)) whole_ = true;
+        if (Target(background_, w, h)) whole_ = true, backgroundStale_ = true;
         if (background_) {
             backgroundDirty_.clear();
-            if (whole_ || backBefore == 0 || !render::DiffFrames(last_, frame, backgroundDirty_, 24, 0, backBefore, 0, back)) {
-                backgroundDirty_.clear();
-                backgroundDirty_.push_back(screen);
+            const bool fresh = whole_ || backBefore == 0;  // nothing to compare it with
+            bool everywhere = fresh;
+            long area = 0;
+            if (!fresh) {
+                everywhere = !render::DiffFrames(last_, frame, backgroundDirty_, 24, 0, backBefore, 0, back);
+                for (const render::PixelBox& d : backgroundDirty_) area += d.Intersect(screen).Area();
             }
-            SDL_SetRenderTarget(renderer_, background_);
-            for (const render::PixelBox& d : backgroundDirty_)
-                if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, back);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            dirty_ = backgroundDirty_;
-            under = background_;
+            if (!fresh && (everywhere || area * 4 >= screen.Area() * 3)) {
+                // Changed nearly everywhere (the view scrolls): keeping it apart would cost one more copy of
+                // the whole screen, so it is drawn with the rest, and its picture made again once it holds still.
+                direct = true;
+                backgroundStale_ = true;
+            } else {
+                if (everywhere || backgroundStale_) {
+                    backgroundDirty_.clear();
+                    backgroundDirty_.push_back(screen);
+                }
+                SDL_SetRenderTarget(renderer_, background_);
+                for (const render::PixelBox& d : backgroundDirty_)
+                    if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, back);
+                SDL_SetRenderTarget(renderer_, nullptr);
+                backgroundStale_ = false;
+                dirty_ = backgroundDirty_;
+                under = background_;
+            }
         }
     }
     if (!software_) {
@@ -391,7 +463,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     }
     const size_t from = under ? back : 0, fromBefore = under ? backBefore : 0;
-    if (whole_ || last_.empty() || (under && backBefore == 0) || !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, end, from, end)) {
+    if (direct || whole_ || last_.empty() || (under && backBefore == 0) || !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, end, from, end)) {
         dirty_.clear();
         dirty_.push_back(screen);
     }

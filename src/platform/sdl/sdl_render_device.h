@@ -69,6 +69,7 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         bool opaque = false;  // every pixel solid: copied without blending
+        int coreX = 0, coreY = 0, coreW = 0, coreH = 0;  // a solid rect within it, copied without blending
     };
     SDL_Texture* TextureFor(const render::PixelImage& image, bool* opaque);
     Cached* TextFor(std::string_view utf8, float pixelSize, Color color);
@@ -109,6 +110,7 @@ private:
     SDL_Texture* background_ = nullptr;  // the frame's still background, when it marks one
     int backgroundW_ = 0, backgroundH_ = 0;
     std::vector<render::PixelBox> backgroundDirty_;
+    bool backgroundStale_ = true;  // its picture holds an older background than the last frame's
     int canvasW_ = 0, canvasH_ = 0;
     bool whole_ = true, changed_ = false;
     long redrawn_ = 0;
