@@ -91,6 +91,15 @@ void CameraMovement::Update() {
     Clamp();
 }
 
+void CameraMovement::OnScroll(const PointerEvent& e) {
+    if (ModalInput::AnyUp() || e.delta.y == 0) return;  // the wheel belongs to the modal
+    glideTo_.reset();
+    Vec3 p = transform().position();
+    p.y += e.delta.y * wheelStep;
+    transform().SetPosition(p);
+    Clamp();
+}
+
 void CameraMovement::MyUpdate() {
     // A modal that opened since the press (even one already gone again) ends the drag.
     if (ModalInput::AnyUp() || ModalInput::openings() != openingsAtPress_) return StopDrag();

@@ -31,6 +31,10 @@ public:
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void MyUpdate() override;
+    // The mouse wheel over the world: the view moves up the building (the wheel turned away) or down, within the
+    // same bounds as a drag.
+    void OnScroll(const PointerEvent& e) override;
+    float wheelStep = 0.9f;  // world units per wheel click
 
     bool dragging() const { return dragging_; }
     // Glides up, if need be, until world height y lies `below` world units under the top of the view (what

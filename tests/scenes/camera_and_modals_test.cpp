@@ -278,3 +278,31 @@ TEST(CameraAtStart, AShortTowerStartsWithItsOfferInViewOnATallScreenAndAtTheStre
 
 }  // namespace
 }  // namespace pizzeria
+
+namespace pizzeria {
+namespace {
+
+// On the desktop the mouse wheel over the tower scrolls it as a drag does, within the same bounds; over the
+// interface or under a window it does not.
+TEST_F(CameraAndModals, TheMouseWheelScrollsTheTowerWithTheDragsClamp) {
+    auto wheel = [&](Vec2 at, float clicks) { Step([&] { pointer.Scroll(world(), 0, at, {0, clicks}); }); };
+    const float street = CameraY();
+    wheel(kSky, 1);  // turned away: up the tower
+    EXPECT_FLOAT_EQ(CameraY(), street + Camera().wheelStep);
+    wheel(PixelOf(Obj("Floor 0/Chef")), 1);  // over a figure as well
+    EXPECT_FLOAT_EQ(CameraY(), street + 2 * Camera().wheelStep);
+    for (int i = 0; i < 100; ++i) wheel(kSky, 1);
+    EXPECT_FLOAT_EQ(CameraY(), Camera().MaxPosY());
+    for (int i = 0; i < 100; ++i) wheel(kSky, -1);
+    EXPECT_FLOAT_EQ(CameraY(), Camera().MinPosY());
+
+    wheel(PixelOf(Obj("HUD/SignUp")), 3);  // over a button of the interface
+    EXPECT_FLOAT_EQ(CameraY(), Camera().MinPosY());
+    Execute("open elevator");
+    Steps(10);
+    wheel(kSky, 3);  // a window is up
+    EXPECT_FLOAT_EQ(CameraY(), Camera().MinPosY());
+}
+
+}  // namespace
+}  // namespace pizzeria

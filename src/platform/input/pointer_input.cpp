@@ -1,5 +1,6 @@
 #include "platform/input/pointer_input.h"
 
+#include "platform/render/camera.h"
 #include "platform/world.h"
 
 namespace platform::input {
@@ -62,7 +63,12 @@ void PointerInput::Release(World& world, int id, Vec2 pixel) {
 }
 
 void PointerInput::Scroll(World& world, int id, Vec2 pixel, Vec2 clicks) {
-    if (GameObject* t = Pick(world, pixel)) world.QueuePointer(t, World::PointerKind::Scroll, {pixel, clicks, id});
+    // Over the interface the wheel goes to the element under it; over the world, to the camera, which a
+    // wheel moves as a drag does.
+    GameObject* t = picker_.PickUi(world, pixel);
+    if (!t)
+        if (auto* cam = world.FindObjectOfType<render::Camera>()) t = &cam->gameObject();
+    if (t) world.QueuePointer(t, World::PointerKind::Scroll, {pixel, clicks, id});
 }
 
 void PointerInput::Leave(World& world, int id) {

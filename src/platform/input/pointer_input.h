@@ -24,7 +24,8 @@ public:
     void Press(World& world, int pointerId, Vec2 pixel);
     void Move(World& world, int pointerId, Vec2 pixel);
     void Release(World& world, int pointerId, Vec2 pixel);
-    // A mouse wheel over the pixel, in clicks (y positive turned away); it goes to the object under it.
+    // A mouse wheel over the pixel, in clicks (y positive turned away); it goes to the interface element under
+    // it, or over the world to the camera's object.
     void Scroll(World& world, int pointerId, Vec2 pixel, Vec2 clicks);
     // A finger lifted leaves; a mouse leaving the window leaves too.
     void Leave(World& world, int pointerId);
