@@ -14,6 +14,7 @@
 #include "game/game_manager.h"
 #include "game/pause_card.h"
 #include "management_ui/game_ui_manager.h"
+#include "management_ui/golden_pizza_card.h"
 #include "management_ui/level_up_windows.h"
 #include "platform/json_text.h"
 #include "production/chef.h"
@@ -448,7 +449,9 @@ Json HeadlessRunner::Dump() const {
             }
             windows["kitchen"] = k;
         }
-        j["goldenPizza"] = {{"offered", IsShown(ui->goldenPizzaObj)}, {"count", GoldenPizza::GetPizzaCount()}};
+        j["goldenPizza"] = {{"offered", IsShown(ui->goldenPizzaObj)},
+                            {"count", GoldenPizza::GetPizzaCount()},
+                            {"cardOpen", GoldenPizzaCard::Instance && GoldenPizzaCard::Instance->isOpen}};
     }
     if (PauseCard* p = PauseCard::Instance.get()) windows["pause"] = {{"open", p->isOpen}};
     j["windows"] = windows;

@@ -3,6 +3,7 @@
 #include "game/game_manager.h"
 #include "game/pause_card.h"
 #include "management_ui/game_ui_manager.h"
+#include "management_ui/golden_pizza_card.h"
 #include "management_ui/level_up_windows.h"
 #include "production/golden_pizza.h"
 #include "scenes/scene_parts.h"
@@ -78,6 +79,14 @@ HudParts BuildHud(World& world) {
         *next[i] = MakeText(world, kitchenObj, std::string("Next") + rows[i], {1.2f, y, 0}, 28);
     }
     hud->kitckenWindow = kw;
+
+    // What the golden pizza keeps and starts over, asked before the save is wiped.
+    GameObject* cardObj = MakeChild(world, nullptr, "GoldenPizzaCard");
+    auto* card = cardObj->AddComponent<GoldenPizzaCard>();
+    card->anim = WindowAnimator(cardObj);
+    card->goldenPizza = golden->GetComponent<GoldenPizza>();
+    card->countText = MakeText(world, cardObj, "Count", {0, 1.9f, 0}, 40);
+    card->bonusText = MakeText(world, cardObj, "Bonus", {0, -1.4f, 0}, 40);
 
     GameObject* pauseObj = MakeChild(world, nullptr, "PauseCard");
     pauseObj->AddComponent<PauseCard>()->anim = WindowAnimator(pauseObj);

@@ -8,8 +8,8 @@ struct HudParts {
     GameObject* hud = nullptr;
 };
 
-// The game manager, the heads-up display, the hiring dialog, the three level-up windows and the pause card of
-// the game scene.
+// The game manager, the heads-up display, the hiring dialog, the three level-up windows, the golden pizza's
+// card and the pause card of the game scene.
 // Windows stay active and open and close through their animators' "Open" and "Close" motions.
 HudParts BuildHud(World& world);
 

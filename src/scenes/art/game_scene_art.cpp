@@ -86,8 +86,7 @@ enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure =
 float TopBandDepth(World& world) {
     constexpr float kAir = 0.4f;
     if (art::WindowMotion::WideScreen()) return kAir;
-    float units = 175;  // interface units from the screen's top edge
-    if (auto* hud = GameUIManager::Instance.get(); hud && IsShown(hud->goldenPizzaObj)) units = 330;
+    const float units = 175;  // interface units from the screen's top edge (the offer stands beside the tower)
     auto* cam = world.FindObjectOfType<Camera>();
     const float screen = UiRect::screenUnits.y;
     if (!cam || screen <= 0) return 1.9f;

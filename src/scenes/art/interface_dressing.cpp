@@ -3,6 +3,7 @@
 #include "game/game_manager.h"
 #include "game/pause_card.h"
 #include "management_ui/game_ui_manager.h"
+#include "management_ui/golden_pizza_card.h"
 #include "management_ui/level_up_windows.h"
 #include "platform/render/drawable.h"
 #include "platform/render/ui_rect.h"
@@ -285,6 +286,28 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
 }
 
+// The golden pizza's card: what is kept, what starts over, the bonus now and after, and the choice.
+void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overlay) {
+    if (!card) return;
+    GameObject* o = &card->gameObject();
+    constexpr Vec2 kPanel{900, 1180};
+    MakeWindow(o, overlay, kPanel, "Golden pizza", {});
+    if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
+    PlaceLabel(o, "KeptLabel", nullptr, {0, 400}, {760, 70}, 38, Hex(0x6b4a35));
+    LabelOf(card->countText, {0, 310}, {760, 90}, 62, ink::goldDark);
+    PlaceLabel(o, "ResetLabel", nullptr, {0, 135}, {780, 160}, 38, Hex(0xa8321f));
+    PlaceLabel(o, "BonusLabel", nullptr, {0, -50}, {780, 110}, 34, Hex(0x6b4a35));
+    LabelOf(card->bonusText, {0, -165}, {760, 90}, 62, ink::greenDark);
+    FitToPlate(card->countText ? &card->countText->gameObject() : nullptr);
+    FitToPlate(card->bonusText ? &card->bonusText->gameObject() : nullptr);
+    ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -400}, {300, 160}, "Cancel", [card] { card->CancelButton(); }));
+    if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {280, 60}, 44, Color::White())) cancel->label.clear();
+    ButtonArt* accept = Gold(Button(world, o, "Accept", {170, -400}, {400, 160}, "Start over", [card] { card->AcceptButton(); }));
+    accept->icon = ButtonArt::Icon::GoldenPizza;
+    if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {62, 0}, {256, 70}, 42, ink::outline)) accept->label.clear();
+    CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
+}
+
 void DressHud(GameUIManager* hud) {
     GameObject* o = &hud->gameObject();
     auto* r = Ui(o, {0, 0}, {0, 0}, {0, 0});
@@ -306,21 +329,24 @@ void DressHud(GameUIManager* hud) {
         if (PlaceLabel(signUp, "Label", nullptr, {0, 0}, {190, 70}, 34, Color::White())) b->label.clear();
         FitToPlate(Named(signUp, "Label"));
     }
+    // The offer opens the golden pizza's card. On a tall screen it is a golden pizza in the strip of sky left of
+    // the elevator shaft, where no button of the tower ever comes; on a wide one it has its words as well.
+    GameObject* offerLabel = nullptr;
     if (GameObject* golden = hud->goldenPizzaObj) {
-        Ui(golden, {0.5f, 1}, {0, -250}, {480, 120});
-        auto* g = golden->GetComponent<GoldenPizza>();
-        ButtonArt* b = Gold(DressAsButton(golden, "Golden pizza", [g] {
-            if (g) g->AcceptButton();
+        Ui(golden, {0, 1}, {78, -430}, {140, 140});
+        ButtonArt* b = Gold(DressAsButton(golden, "", [] {
+            if (auto* card = GoldenPizzaCard::Instance.get()) card->Open();
         }));
         b->icon = ButtonArt::Icon::GoldenPizza;
         b->fontSize = 40;
-        if (PlaceLabel(golden, "Label", nullptr, {50, 0}, {360, 100}, 30, ink::outline)) b->label.clear();
+        if (PlaceLabel(golden, "Label", nullptr, {50, 0}, {360, 100}, 30, ink::outline)) offerLabel = Named(golden, "Label");
     }
     // On a wide screen the money, the offer and the badge keep to the left, clear of the tower.
     auto* layout = o->AddComponent<art::ScreenShapeLayout>();
     auto rectOf = [](GameObject* x) { return x ? x->GetComponent<UiRect>() : nullptr; };
     if (hud->playerMoneyText) layout->Add(rectOf(&hud->playerMoneyText->gameObject()), {{0, 1}, {295, -95}});
-    layout->Add(rectOf(hud->goldenPizzaObj), {{0, 1}, {270, -250}});
+    layout->Add(rectOf(hud->goldenPizzaObj), {{0, 1}, {270, -250}, {480, 120}});
+    if (offerLabel) layout->wideOnly.push_back(offerLabel);
     layout->Add(rectOf(hud->goldenPizzaBox), {{0, 1}, {115, -380}});
 }
 
@@ -368,6 +394,7 @@ void DressInterface(World& world) {
         GiveRects(&hud->gameObject());
     }
     DressHiringWindow(world, world.FindObjectOfType<HiringWindow>(), overlay);
+    DressGoldenPizzaCard(world, world.FindObjectOfType<GoldenPizzaCard>(), overlay);
     DressPauseCard(world, world.FindObjectOfType<PauseCard>(), overlay);  // over every other window
     GiveRects(overlay);
 }

@@ -1,12 +1,14 @@
 #include "scenes/art/screen_shape_layout.h"
 
+#include "platform/game_object.h"
 #include "scenes/art/ui_art.h"
 
 namespace pizzeria::art {
 
 void ScreenShapeLayout::Add(platform::render::UiRect* rect, Place wide) {
     if (!rect) return;
-    entries.push_back({rect, {rect->anchorMin, rect->anchoredPosition}, wide});
+    if (wide.size.x < 0) wide.size = rect->sizeDelta;
+    entries.push_back({rect, {rect->anchorMin, rect->anchoredPosition, rect->sizeDelta}, wide});
     wide_ = -1;
 }
 
@@ -18,7 +20,9 @@ void ScreenShapeLayout::Update() {
         const Place& p = wide ? e.wide : e.tall;
         e.rect->anchorMin = e.rect->anchorMax = p.anchor;
         e.rect->anchoredPosition = p.position;
+        e.rect->sizeDelta = p.size;
     }
+    for (platform::GameObject* o : wideOnly) o->SetActive(wide == 1);
 }
 
 }  // namespace pizzeria::art

@@ -12,6 +12,7 @@ class ScreenShapeLayout : public platform::Component {
 public:
     struct Place {
         platform::Vec2 anchor, position;
+        platform::Vec2 size{-1, -1};  // negative: the size it has now
     };
     struct Entry {
         platform::render::UiRect* rect;
@@ -19,6 +20,7 @@ public:
     };
     ScreenShapeLayout() { ReceiveUpdates(); }
     std::vector<Entry> entries;
+    std::vector<platform::GameObject*> wideOnly;  // shown on a wide screen only
     // Adds an element; its tall place is where it stands now.
     void Add(platform::render::UiRect* rect, Place wide);
     void Update() override;
