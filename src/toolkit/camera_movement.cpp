@@ -49,7 +49,8 @@ float CameraMovement::HalfHeight() const {
 }
 
 float CameraMovement::MinPosY() const {
-    return showDownTo ? std::min(minPosY, *showDownTo + HalfHeight()) : minPosY;
+    const float low = showDownTo ? std::min(minPosY, *showDownTo + HalfHeight()) : minPosY;
+    return restAbove ? std::max(low, *restAbove) : low;
 }
 
 float CameraMovement::MaxPosY() const {

@@ -23,6 +23,9 @@ public:
     // The lowest world height the view must reach (the street's kerb); a short view (a wide screen) may go
     // below minPosY to show it. Without it minPosY is the floor.
     std::optional<float> showDownTo;
+    // A lower bound the scene may set above minPosY (the view at the street keeping the tower's buttons out from
+    // under the interface); none: minPosY alone.
+    std::optional<float> restAbove;
 
     CameraMovement() { ReceiveUpdates(); }
     void Awake() override;

@@ -101,6 +101,9 @@ TEST_P(GameLayout, EveryFloorStateAtEveryHeightOfTheView) {
     // Two busy floors with managers and big piles, the elevator and the delivery loaded.
     Do("money 1e6\nbuy-floor 1\nmanager chef 0\nhire\nmanager chef 1\nhire\nopen floor 0\nlevels 50\nbuy\nclose\n");
     CheckWhilePlaying("floors bought and managed", 20, 0.25);
+    // The golden pizza offered over a tower with a floor on sale above two, back at the street.
+    Do("money 6e10\nscroll -100\nwait 1\n");
+    CheckViews("the golden pizza offered");
     Do("money 1e6\nmanager elevator\nhire\nmanager delivery\nhire\nboost elevator\nboost delivery\nboost chef 0\n");
     CheckWhilePlaying("every manager boosting", 10, 0.5);
     Do("wait 25\n");
@@ -136,7 +139,9 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
         CheckWindow("HiringWindow", in);
         Do("cancel\nwait 1\nblur\naway 95000\nfocus\n");
         CheckWindow("OfflineEarnings/Window", in);
-        Do("claim\nwait 1\nback\n");
+        Do("claim\nwait 1\nmoney 6e10\npress HUD/GoldenPizza\n");
+        CheckWindow("GoldenPizzaCard", in);
+        Do("press GoldenPizzaCard/Cancel\nwait 1\nmoney 2e6\nback\n");
         CheckWindow("PauseCard", in);
         // An export from a save in memory fails; one to a folder as long as a player's goes through.
         Do("press PauseCard/Export\n");

@@ -80,9 +80,9 @@ void StyleText(Text* t, float fontSize, Color color) {
 // Draw orders of the world: scenery at the back, figures, markers, labels (0) in front; the cabin above
 // its cable.
 enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure = -6, kMarker = -3, kCabin = 1 };
-// World units at the top of the view that the interface covers: the money plate and the sign-up button, and
-// below them the golden pizza offer once it is shown, on a tall screen. A wide one keeps them all beside the
-// tower, which only wants its strip of air there.
+// World units at the top of the view that the interface covers: the money plate and the sign-up button, on a
+// tall screen (the golden pizza offer stands beside the tower). A wide one keeps them all beside the tower,
+// which only wants its strip of air there.
 float TopBandDepth(World& world) {
     constexpr float kAir = 0.4f;
     if (art::WindowMotion::WideScreen()) return kAir;
@@ -92,6 +92,54 @@ float TopBandDepth(World& world) {
     if (!cam || screen <= 0) return 1.9f;
     return units * 2 * cam->orthographicSize / screen + kAir;
 }
+
+// The lowest view (at the street) keeps the tower's buttons and labels out from under the interface's top band on
+// a tall screen: where one would lie there, the view's lower bound rises just enough to bring it below the
+// band (a storey cut by the top edge is the view's, not under the band). Worked out every frame, since floors,
+// managers and their buttons come and go.
+class StreetViewClearOfTheHud : public Component {
+public:
+    StreetViewClearOfTheHud() { ReceiveUpdates(); }
+    void Update() override {
+        auto* move = gameObject().GetComponent<CameraMovement>();
+        auto* view = gameObject().GetComponent<Camera>();
+        if (!move || !view) return;
+        if (art::WindowMotion::WideScreen()) {
+            move->restAbove.reset();
+            return;
+        }
+        const float half = view->orthographicSize, band = TopBandDepth(world());
+        // Up the tower the bound does not matter until the view comes back down near it; near it, a fresh look
+        // every few frames follows the buttons that come and go.
+        const float low = move->restAbove.value_or(CameraMovement::minPosY);
+        if (move->transform().position().y > low + 2 * band + 1) return;
+        if (++frames_ % 8 != 1 && world().objects().size() == objectCount_) return;
+        objectCount_ = world().objects().size();
+        // Each button or label forbids the camera heights at which its top is in the band: [top - half,
+        // top - half + band).
+        std::vector<float> tops;
+        for (const auto& o : world().objects()) {
+            if (o->IsDestroyed() || !o->activeInHierarchy()) continue;
+            if (auto* b = o->GetComponent<art::WorldButtonArt>())
+                tops.push_back(render::SceneRenderer::LocalToWorld(*o).Apply({0, b->size.y / 2}).y);
+            else if (auto* t = o->GetComponent<Text>(); t && !o->GetComponent<UiRect>() && t->color.a > 0.01f &&
+                                                        t->text.find_first_not_of(" \n") != std::string::npos)
+                tops.push_back(render::SceneRenderer::LocalToWorld(*o).Apply({0, t->fontSize * 0.006f}).y);
+        }
+        std::sort(tops.begin(), tops.end());
+        float y = CameraMovement::minPosY;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (float top : tops)
+                if (y >= top - half && y < top - half + band) y = top - half + band, moved = true;
+        }
+        move->restAbove = y > CameraMovement::minPosY ? std::optional<float>(y) : std::nullopt;
+    }
+
+private:
+    unsigned frames_ = 0;
+    size_t objectCount_ = 0;
+};
 
 // At the start of a game on a tall screen, the floor on sale that the view cuts at its top edge comes out from
 // under the interface (a short tower would otherwise start with its offer behind the money plate). Once, in the
@@ -256,6 +304,7 @@ void DressGameScene(World& world) {
     cam->pixelHeight = UiRect::screenUnits.y * UiRect::pixelsPerUnit;
     camObj->AddComponent<CameraFit>()->Update();
     camObj->AddComponent<OfferInView>();
+    camObj->AddComponent<StreetViewClearOfTheHud>();
 
     GameObject* backdrop = world.CreateGameObject("Backdrop");
     auto* back = AddArt<art::BackdropArt>(backdrop, kBackdrop);
