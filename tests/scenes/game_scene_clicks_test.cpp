@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -98,16 +99,17 @@ TEST_F(GameSceneClicks, TappingTheElevatorAndTheDeliveryMan) {
 }
 
 TEST_F(GameSceneClicks, ScreenshotOfANewGameHasThePortraitSize) {
-    const auto path = std::filesystem::temp_directory_path() / "pizzeria_new_game_test.png";
+    // Named by the process: other runs of the suite may take the same picture at the same time.
+    const auto path = std::filesystem::temp_directory_path() / ("pizzeria_new_game_test-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(sdl::RenderWorldToPng(world(), 540, 960, path.string()));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
     const render::PixelImage img = sdl::DecodeImage(bytes.data(), bytes.size());
     EXPECT_EQ(img.width, 540);
     EXPECT_EQ(img.height, 960);
     // The sky at the top and the road near the bottom are not one flat colour.
     EXPECT_NE(img.At(20, 300), img.At(20, 780));
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ public:
         auto* move = gameObject().GetComponent<CameraMovement>();
         auto* view = gameObject().GetComponent<Camera>();
         if (!move || !view) return;
-        if (art::WindowMotion::WideScreen()) {
+        // The camera's own shape: it knows the screen before the interface has been laid out for it.
+        if (view->pixelWidth > view->pixelHeight * 1.2f || art::WindowMotion::WideScreen()) {
             move->restAbove.reset();
             return;
         }

@@ -302,9 +302,9 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     FitToPlate(card->bonusText ? &card->bonusText->gameObject() : nullptr);
     ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -400}, {300, 160}, "Cancel", [card] { card->CancelButton(); }));
     if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {280, 60}, 44, Color::White())) cancel->label.clear();
-    ButtonArt* accept = Gold(Button(world, o, "Accept", {170, -400}, {400, 160}, "Start over", [card] { card->AcceptButton(); }));
+    ButtonArt* accept = Gold(Button(world, o, "Accept", {190, -400}, {440, 160}, "Start over", [card] { card->AcceptButton(); }));
     accept->icon = ButtonArt::Icon::GoldenPizza;
-    if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {62, 0}, {256, 70}, 42, ink::outline)) accept->label.clear();
+    if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {72, 0}, {276, 70}, 42, ink::outline)) accept->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,11 +57,13 @@ TEST(RenderOffscreen, WritesAPngOfTheRightSizeShowingWhatWasDrawn) {
     t->text = "Pizzeria <size=40>$12.5K</size>";
     t->fontSize = 80;
 
-    const auto path = (std::filesystem::temp_directory_path() / "render_offscreen_test.png").string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("render_offscreen_test-" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(path);
     ASSERT_TRUE(sdl::RenderWorldToPng(w, 540, 960, path));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
     const PixelImage img = sdl::DecodeImage(bytes.data(), bytes.size());
     ASSERT_EQ(img.width, 540);
     ASSERT_EQ(img.height, 960);
