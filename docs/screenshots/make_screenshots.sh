@@ -62,6 +62,14 @@ shot offline_window GameScene offline_window.txt
 shot floor_bought GameScene floor_bought.txt
 shot unaffordable_floor GameScene unaffordable_floor.txt
 shot sale GameScene sale.txt
+# The golden pizza's card on a device in each of the six languages.
+for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
+    for shape in portrait landscape; do
+        out="$here/golden_pizza_card_${lang%_*}.png" flag=""
+        [ $shape = landscape ] && out="$here/golden_pizza_card_${lang%_*}_landscape.png" flag=--landscape
+        LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene GameScene --script "$here/scripts/golden_pizza_card.txt" $flag
+    done
+done
 shot pause_card GameScene pause_card.txt
 shot house_ad_interstitial GameScene house_ad_interstitial.txt
 shot house_ad_rewarded GameScene house_ad_rewarded.txt
