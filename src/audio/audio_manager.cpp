@@ -83,4 +83,10 @@ void AudioManager::PlaySellPizzaSFX() {
     source->PlayOneShot(sellSFX);
 }
 
+void AudioManager::PlayEffect(const std::string& clip, float pitchSpread) {
+    if (!source) return;
+    source->pitch = pitchSpread > 0 ? std::uniform_real_distribution<float>(1 - pitchSpread, 1 + pitchSpread)(pitches_) : 1.0f;
+    source->PlayOneShot(clip);
+}
+
 }  // namespace pizzeria

@@ -1,4 +1,5 @@
 #pragma once
+#include <random>
 #include <string>
 
 #include "audio/audio_so.h"
@@ -33,8 +34,11 @@ public:
     void Unmute() override;
     void ClickSFX() override;
     void PlaySellPizzaSFX() override;
+    // The pitch is drawn from a generator of the sound's own, so that effects leave the game's draws as they are.
+    void PlayEffect(const std::string& clip, float pitchSpread) override;
 
 private:
+    std::minstd_rand pitches_{24};
     AudioSO& Settings();
     void ShowIcons(const std::string& sfx, const std::string& music);
 };

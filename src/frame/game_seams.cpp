@@ -11,6 +11,9 @@ void GameSeams::Mute() { sound ? sound->Mute() : Unset("sound"); }
 void GameSeams::Unmute() { sound ? sound->Unmute() : Unset("sound"); }
 void GameSeams::ClickSFX() { sound ? sound->ClickSFX() : Unset("sound"); }
 void GameSeams::PlaySellPizzaSFX() { sound ? sound->PlaySellPizzaSFX() : Unset("sound"); }
+void GameSeams::PlayEffect(const std::string& clip, float pitchSpread) {
+    sound ? sound->PlayEffect(clip, pitchSpread) : Unset("sound");
+}
 
 void GameSeams::ShowInterstitialAd(std::function<void()> then) {
     if (ads) return ads->ShowInterstitialAd(std::move(then));

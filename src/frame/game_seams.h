@@ -18,6 +18,8 @@ struct ISoundService {
     virtual void Unmute() = 0;
     virtual void ClickSFX() = 0;
     virtual void PlaySellPizzaSFX() = 0;
+    // One effect clip once, at a pitch within `pitchSpread` of 1; a service without effects ignores it.
+    virtual void PlayEffect(const std::string& /*clip*/, float /*pitchSpread*/) {}
 };
 struct IAdService {
     virtual ~IAdService() = default;
@@ -90,6 +92,8 @@ public:
     static void Unmute();
     static void ClickSFX();
     static void PlaySellPizzaSFX();
+    // One effect at a pitch drawn within `pitchSpread` of 1, so that sounds that come often do not drill.
+    static void PlayEffect(const std::string& clip, float pitchSpread = 0);
     // Without an ad service the continuation runs at once, as when no interstitial is due.
     static void ShowInterstitialAd(std::function<void()> then = {});
     static void ShowRatingPopUp();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/game_sounds.h"
 #include "economy/player_save.h"
 #include "frame/game_seams.h"
 #include "frame/price_text.h"
@@ -104,6 +105,7 @@ void WorkerLevelUpWindow::LevelUpButton() {
         PlayerSave::RemoveMoney(priceToPay);
         Apply(nextLevelStats);
     }
+    GameSeams::PlayEffect(GameSounds::LevelUp);
     const WorkerStats now = LiveStats();
     ShowCurrent(now);
     SetShown(maxMulText ? &maxMulText->gameObject() : nullptr, false);
@@ -226,6 +228,7 @@ void KitckenWindow::LevelUpButton() {
         PlayerSave::RemoveMoney(priceToPay);
         kitckenToLevelUp->LevelUpStats(nextLevelStats);
     }
+    GameSeams::PlayEffect(GameSounds::LevelUp);
     ShowCurrent();
     SetMulButton(1);
     // Closes when the level after the next one is out of reach (the new price times 1.15, not the new price).

@@ -1,5 +1,7 @@
 #include "production/chef.h"
 
+#include "audio/game_sounds.h"
+#include "frame/game_seams.h"
 #include "frame/timed_actions.h"
 #include "frame/update_manager.h"
 #include "production/kitchen.h"
@@ -30,6 +32,7 @@ void Chef::StartPreparation() {
 void Chef::OnPointerDown(const PointerEvent&) {
     if (alreadyClicked || isAutomated) return;
     alreadyClicked = true;
+    GameSeams::PlayEffect(GameSounds::ChefTap);
     StartPreparation();
 }
 
@@ -52,6 +55,7 @@ void Chef::MyUpdate() {
         transform().localScale = {-1, 1, 1};
         goToElevator = false;
         myKitchen->PizzaReady(pizzaPrice);
+        if (!isAutomated) GameSeams::PlayEffect(GameSounds::PizzaDrop);  // managers' floors keep quiet
     } else if (!goToElevator && p.x >= startPosX) {
         UnregisterUpdatable(this);
         if (isAutomated) {

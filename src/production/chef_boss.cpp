@@ -1,5 +1,6 @@
 #include "production/chef_boss.h"
 
+#include "audio/game_sounds.h"
 #include "economy/player_save.h"
 #include "frame/game_seams.h"
 #include "frame/timed_actions.h"
@@ -46,6 +47,7 @@ void ChefBoss::UnlockButton() {
     SetShown(arrowUpObj, false);
     PlayerSave::RemoveMoney(hiringPrice);
     ShowHired(true);
+    GameSeams::PlayEffect(GameSounds::ManagerHired);
     for (Chef* chef : myChefs) chef->UnlockBoss();
     GameSeams::CheckLevelUpArrow();
     if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->UnlockKitchenBoss();
@@ -55,6 +57,7 @@ void ChefBoss::BoostButton() {
     if (animator) animator->SetTrigger("StartBoost");
     SetShown(auraObj, true);
     for (Chef* chef : myChefs) chef->StartBoost();
+    GameSeams::PlayEffect(GameSounds::Boost);
     boost->StartBoost([this] { BoostFinish(); });
 }
 

@@ -1,5 +1,6 @@
 #include "production/delivery_boss.h"
 
+#include "audio/game_sounds.h"
 #include "economy/player_save.h"
 #include "frame/game_seams.h"
 #include "frame/timed_actions.h"
@@ -43,6 +44,7 @@ void DeliveryBoss::UnlockButton() {
     deliveryMan->UnlockBoss();
     PlayerSave::RemoveMoney(HIRING_PRICE);
     ShowHired(true);
+    GameSeams::PlayEffect(GameSounds::ManagerHired);
     GameSeams::CheckLevelUpArrow();
     if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->UnlockDeliveryBoss();
 }
@@ -51,6 +53,7 @@ void DeliveryBoss::StartBoostButton() {
     deliveryMan->boostMul = 2;
     if (animator) animator->SetTrigger("StartBoost");
     SetShown(auraObj, true);
+    GameSeams::PlayEffect(GameSounds::Boost);
     boost->StartBoost([this] { StopBoost(); });
 }
 

@@ -1,5 +1,6 @@
 #include "production/delivery_man.h"
 
+#include "audio/game_sounds.h"
 #include "economy/player_save.h"
 #include "frame/game_seams.h"
 #include "frame/price_text.h"
@@ -89,6 +90,7 @@ void DeliveryMan::MyUpdate() {
         if (onSold) onSold(totalValueTransported);
         totalValueTransported = 0;
         GameSeams::PlaySellPizzaSFX();
+        GameSeams::PlayEffect(GameSounds::Coin, GameSounds::kPitchSpread);
         if (client) client->Delivered();
     } else if (!goToTakePizza && !goToClient && x <= float(startPosX)) {
         isAlreadyCalled = false;

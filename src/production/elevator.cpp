@@ -1,6 +1,8 @@
 #include "production/elevator.h"
 
+#include "audio/game_sounds.h"
 #include "economy/player_save.h"
+#include "frame/game_seams.h"
 #include "frame/price_text.h"
 #include "frame/timed_actions.h"
 #include "frame/update_manager.h"
@@ -87,6 +89,7 @@ void Elevator::MyUpdate() {
     Vec3 p = transform().position();
     if (!targetsKitchens.empty() && p.y >= targetY + arrivalMargin) {
         const double value = targetsKitchens.front()->TakePizza(currStats.MaxTakeable);
+        GameSeams::PlayEffect(GameSounds::ElevatorBell);
         totalValueTaked += value;
         UnregisterUpdatable(this);
         if (movementSFX) movementSFX->Stop();

@@ -1,5 +1,6 @@
 #include "production/elevator_boss.h"
 
+#include "audio/game_sounds.h"
 #include "economy/player_save.h"
 #include "frame/game_seams.h"
 #include "frame/timed_actions.h"
@@ -42,6 +43,7 @@ void ElevatorBoss::UnlockButton() {
     elevator->UnlockBoss();
     PlayerSave::RemoveMoney(HIRING_PRICE);
     ShowHired(true);
+    GameSeams::PlayEffect(GameSounds::ManagerHired);
     GameSeams::CheckLevelUpArrow();
     if (OfflineEarningsManager::Instance) OfflineEarningsManager::Instance->UnlockElevatorBoss();
 }
@@ -50,6 +52,7 @@ void ElevatorBoss::StartBoostButton() {
     elevator->boostMul = 2;
     if (animator) animator->SetTrigger("StartBoost");
     SetShown(auraObj, true);
+    GameSeams::PlayEffect(GameSounds::Boost);
     boost->StartBoost([this] { StopBoost(); });
 }
 

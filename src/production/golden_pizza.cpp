@@ -1,9 +1,11 @@
 #include "production/golden_pizza.h"
 
+#include "audio/game_sounds.h"
 #include "economy/checked_read.h"
 #include "economy/player_save.h"
 #include "economy/save_backups.h"
 #include "economy/save_checks.h"
+#include "frame/game_seams.h"
 
 namespace pizzeria {
 
@@ -13,6 +15,7 @@ int GoldenPizza::GetPizzaCount() {
 
 void GoldenPizza::AcceptButton() {
     const int c = GetPizzaCount();
+    GameSeams::PlayEffect(GameSounds::GoldenPizza);  // a one-shot: it rings on into the menu
     SaveBackups::Take(SaveBackups::Reason::GoldenPizza);  // the fortune given up can still be had back
     PlayerPrefs::DeleteAll();
     PlayerPrefs::SetInt(GOLDEN_PIZZA_KEY, c + 1);

@@ -1,6 +1,8 @@
 #include "production/locked_kitcken.h"
 
+#include "audio/game_sounds.h"
 #include "economy/player_save.h"
+#include "frame/game_seams.h"
 #include "frame/price_text.h"
 #include "production/elevator.h"
 #include "production/elevator_manager.h"
@@ -23,6 +25,7 @@ void LockedKitcken::UnlockButton() {
     if (KitckenManager::Instance && KitchenToBuy->kitchenIndex == KitckenManager::Instance->stats.CurrentHouseIndex)
         KitckenManager::Instance->AddNewKitchenToBuy();
     KitchenToBuy->Unlock();
+    GameSeams::PlayEffect(GameSounds::FloorBought);
     SetShown(levelUpButtonObj, true);
     Destroy(&gameObject());
 }

@@ -31,9 +31,17 @@ void Mixer::AddClip(const std::string& name, AudioClip clip) {
 }
 
 void Mixer::AddClipLater(const std::string& name, std::function<AudioClip()> make) {
+    Enqueue({name, std::move(make), nullptr, 0, 0});
+}
+
+void Mixer::AddClipInParts(const std::string& name, int sampleRate, size_t samples, NextPart next) {
+    Enqueue({name, nullptr, std::move(next), sampleRate, samples});
+}
+
+void Mixer::Enqueue(Job job) {
     std::lock_guard lock(mutex_);
-    expected_[name] = true;
-    toMake_.emplace_back(name, std::move(make));
+    expected_[job.name] = true;
+    toMake_.push_back(std::move(job));
     if (!maker_.joinable() && !threadless_) {
         try {
             StartMaker();
@@ -47,7 +55,7 @@ void Mixer::AddClipLater(const std::string& name, std::function<AudioClip()> mak
 void Mixer::StartMaker() {
     maker_ = std::thread([this] {
         for (;;) {
-            std::pair<std::string, std::function<AudioClip()>> job;
+            Job job;
             {
                 std::unique_lock wait(mutex_);
                 made_.wait(wait, [this] { return stopping_ || !toMake_.empty(); });
@@ -55,20 +63,52 @@ void Mixer::StartMaker() {
                 job = std::move(toMake_.front());
                 toMake_.pop_front();
             }
-            AddClip(job.first, job.second());
+            while (!Make(job)) {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+            }
         }
     });
 }
 
 bool Mixer::MakeNextClip() {
-    std::pair<std::string, std::function<AudioClip()>> job;
+    Job job;
     {
         std::lock_guard lock(mutex_);
         if (!threadless_ || toMake_.empty()) return false;
         job = std::move(toMake_.front());
         toMake_.pop_front();
     }
-    AddClip(job.first, job.second());
+    if (!Make(job)) {
+        std::lock_guard lock(mutex_);
+        toMake_.push_front(std::move(job));  // its next part on the next call
+    }
+    return true;
+}
+
+bool Mixer::Make(Job& job) {
+    if (!job.next) {
+        AddClip(job.name, job.make());
+        return true;
+    }
+    if (!job.clip) {
+        // The clip at its full length, playable from the start as it is made.
+        job.clip = std::make_shared<AudioClip>(AudioClip{job.rate, std::vector<float>(job.samples, 0.0f)});
+        job.made = std::make_shared<std::atomic<size_t>>(0);
+        std::lock_guard lock(mutex_);
+        inParts_[job.name] = job.made;
+        clips_[job.name] = job.clip;
+        for (auto& v : voices_)
+            if (!v.clip && v.clipName == job.name) v.clip = job.clip, v.made = job.made, v.position = 0;
+    }
+    const size_t made = std::min(job.next(*job.clip), job.samples);
+    job.made->store(made, std::memory_order_release);
+    if (made < job.samples) return false;
+    std::lock_guard lock(mutex_);
+    inParts_.erase(job.name);
+    expected_.erase(job.name);
+    std::erase_if(voices_, [](const Voice& v) { return v.clip && v.clip->samples.empty(); });
+    made_.notify_all();
     return true;
 }
 
@@ -81,6 +121,7 @@ void Mixer::WaitForClips() {
 
 std::shared_ptr<const AudioClip> Mixer::FindClip(const std::string& name) const {
     std::lock_guard lock(mutex_);
+    if (inParts_.count(name)) return nullptr;
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second;
 }
@@ -111,7 +152,9 @@ bool Mixer::Start(uint64_t key, const std::string& clip, const std::string& grou
         return true;
     }
     if (!c || c->samples.empty()) return false;
-    voices_.push_back({key, std::move(c), clip, group, volume, pitch, loop});
+    auto parts = inParts_.find(clip);
+    voices_.push_back({key, std::move(c), clip, group, volume, pitch, loop, 0,
+                       parts == inParts_.end() ? nullptr : parts->second});
     return true;
 }
 
@@ -148,9 +191,14 @@ void Mixer::Mix(float* out, int frames) {
         if (!v.clip) continue;
         const auto& s = v.clip->samples;
         const double n = double(s.size());
+        // A clip still being made plays up to the sample before the last one made (the one after it is read
+        // too), and goes on from there once more is made.
+        const size_t made = v.made ? v.made->load(std::memory_order_acquire) : s.size();
+        const double edge = made < s.size() ? double(made) - 1 : n;
         const double step = double(std::max(0.01f, v.pitch)) * v.clip->sampleRate / rate_;
         const float gain = v.volume * GainOf(v.group);
         for (int i = 0; i < frames; ++i) {
+            if (v.position >= edge && edge < n) break;
             if (v.position >= n) {
                 if (!v.loop) break;
                 v.position = std::fmod(v.position, n);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,10 +32,16 @@ public:
     // Makes a clip on a thread of the mixer's own, in the order asked, off the path of whatever is starting;
     // a voice started on it before it is ready waits, silent, and starts when it is.
     void AddClipLater(const std::string& name, std::function<AudioClip()> make);
+    // A long clip made in the same order in parts from its start, so that it plays long before its end is
+    // made: the clip is its full length of silence at `sampleRate`, and each call of `next` makes the next
+    // part and answers how many samples from the start are made (all of them when it is done). A voice plays
+    // what is made and waits, silent, at its edge. Until the whole clip is made FindClip does not see it.
+    using NextPart = std::function<size_t(AudioClip& clip)>;
+    void AddClipInParts(const std::string& name, int sampleRate, size_t samples, NextPart next);
     // Waits until every clip asked for later is made.
     void WaitForClips();
-    // Where no thread can be started (the web page), the clips asked for later are made here instead, one a
-    // call, on the caller's thread; true when one was made.
+    // Where no thread can be started (the web page), the clips asked for later are made here instead, one (or
+    // one part of one) a call, on the caller's thread; true when something was made.
     bool MakeNextClip();
     std::shared_ptr<const AudioClip> FindClip(const std::string& name) const;
 
@@ -62,9 +69,23 @@ private:
         float volume, pitch;
         bool loop;
         double position = 0;  // in clip samples
+        std::shared_ptr<const std::atomic<size_t>> made = nullptr;  // samples made so far; none: all
+    };
+    // A clip to make: whole by `make`, or in parts by `next` into `clip` (made on the first part).
+    struct Job {
+        std::string name;
+        std::function<AudioClip()> make;
+        NextPart next;
+        int rate = 0;
+        size_t samples = 0;
+        std::shared_ptr<AudioClip> clip = nullptr;
+        std::shared_ptr<std::atomic<size_t>> made = nullptr;
     };
     float GainOf(const std::string& group) const;
     void StartMaker();
+    void Enqueue(Job job);
+    // Makes the job, or its next part; true when it is done.
+    bool Make(Job& job);
 
     mutable std::mutex mutex_;
     int rate_;
@@ -74,7 +95,8 @@ private:
 
     // Clips still to make, and the thread making them.
     std::map<std::string, bool> expected_;
-    std::deque<std::pair<std::string, std::function<AudioClip()>>> toMake_;
+    std::deque<Job> toMake_;
+    std::map<std::string, std::shared_ptr<std::atomic<size_t>>> inParts_;  // clips being made in parts
     std::condition_variable made_;
     bool stopping_ = false;
     bool threadless_ = false;  // the maker thread could not be started
