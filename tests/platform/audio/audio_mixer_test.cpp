@@ -78,6 +78,33 @@ TEST(AudioMixer, ASoundAskedForBeforeItsClipIsMadeStartsWhenItIs) {
     EXPECT_FALSE(m.Start(0, "never asked for", "SFX", 1, 1, false));
 }
 
+TEST(AudioMixer, AClipMadeInPartsPlaysWhatIsMadeAndWaitsAtItsEdge) {
+    Mixer m;
+    std::mutex gate;
+    gate.lock();  // holds the second half until the test lets it go
+    m.AddClipInParts("piece", 44100, 200, [&](AudioClip& clip, const std::function<bool(size_t)>& ready) {
+        for (size_t i = 0; i < 100; ++i) clip.samples[i] = 0.5f;
+        ready(100);
+        std::lock_guard wait(gate);
+        for (size_t i = 100; i < 200; ++i) clip.samples[i] = 0.25f;
+        ready(200);
+    });
+    ASSERT_TRUE(m.Start(7, "piece", "Music", 1, 1, true));
+    std::vector<float> out(2 * 150);
+    while (out[0] == 0) m.Mix(out.data(), 150);  // until the first half is made
+    EXPECT_NEAR(out[0], 0.5f, 1e-6);
+    EXPECT_NEAR(out[2 * 98], 0.5f, 1e-6);
+    EXPECT_EQ(out[2 * 120], 0.0f) << "silent at the edge of what is made";
+    EXPECT_EQ(m.FindClip("piece"), nullptr) << "not whole yet";
+    gate.unlock();
+    m.WaitForClips();
+    m.Mix(out.data(), 150);
+    EXPECT_NEAR(out[0], 0.5f, 1e-6) << "goes on where it waited";
+    EXPECT_NEAR(out[2 * 2], 0.25f, 1e-6);
+    EXPECT_NEAR(out[2 * 110], 0.5f, 1e-6) << "and loops to the start once whole";
+    ASSERT_NE(m.FindClip("piece"), nullptr);
+}
+
 TEST(AudioMixer, PitchChangesHowLongAClipPlays) {
     struct Case {
         float pitch;
