@@ -239,12 +239,10 @@ void GameSounds::Register(platform::audio::Mixer& mixer) {
 }
 
 void GameSounds::RegisterLater(platform::audio::Mixer& mixer) {
-    // What the first screen needs first: the click of its buttons and the menu's music, which plays as soon as
-    // its first part is made; the effects of the game; then the game's music.
-    mixer.AddClipLater(Click, MakeClick);
+    // The effects first (short, and quick to make), then the menu's music, which plays as soon as its first
+    // part is made, then the game's.
+    for (const auto& [name, make] : Effects()) mixer.AddClipLater(name, make);
     AddPiece(mixer, MenuMusic, music::MenuPiece());
-    for (const auto& [name, make] : Effects())
-        if (name != Click) mixer.AddClipLater(name, make);
     AddPiece(mixer, GameMusic, music::GamePiece());
 }
 

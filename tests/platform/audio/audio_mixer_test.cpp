@@ -82,12 +82,14 @@ TEST(AudioMixer, AClipMadeInPartsPlaysWhatIsMadeAndWaitsAtItsEdge) {
     Mixer m;
     std::mutex gate;
     gate.lock();  // holds the second half until the test lets it go
-    m.AddClipInParts("piece", 44100, 200, [&](AudioClip& clip, const std::function<bool(size_t)>& ready) {
-        for (size_t i = 0; i < 100; ++i) clip.samples[i] = 0.5f;
-        ready(100);
+    m.AddClipInParts("piece", 44100, 200, [&](AudioClip& clip) -> size_t {
+        if (clip.samples[0] == 0) {
+            for (size_t i = 0; i < 100; ++i) clip.samples[i] = 0.5f;
+            return 100;
+        }
         std::lock_guard wait(gate);
         for (size_t i = 100; i < 200; ++i) clip.samples[i] = 0.25f;
-        ready(200);
+        return 200;
     });
     ASSERT_TRUE(m.Start(7, "piece", "Music", 1, 1, true));
     std::vector<float> out(2 * 150);
