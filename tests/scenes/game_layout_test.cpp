@@ -11,6 +11,7 @@
 #include "runner/headless_runner.h"
 #include "production/kitchen.h"
 #include "scenes/game_scene.h"
+#include "support/contrast_check.h"
 #include "support/game_layout_check.h"
 #include "toolkit/camera_movement.h"
 
@@ -28,6 +29,7 @@ protected:
         GameSeams::Reset();
         const bool landscape = GetParam();
         check = std::make_unique<LayoutCheck>(landscape ? platform::Vec2{960, 540} : platform::Vec2{540, 960});
+        contrast = std::make_unique<ContrastCheck>(check->screen());
         ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
         game = std::make_unique<GameLayoutCheck>(*check);
         runner = std::make_unique<HeadlessRunner>(HeadlessRunner::Options{});
@@ -37,6 +39,7 @@ protected:
         std::cout << check->SmallestReport();
         runner.reset();
         game.reset();
+        contrast.reset();
         check.reset();
         GameSeams::Reset();
         for (const std::string& f : log.faults()) ADD_FAILURE() << f;
@@ -55,6 +58,7 @@ protected:
     void CheckViews(const std::string& what) {
         check->LayOut(world());
         log.Add(game->Check(world(), Where(what + ", at the street")));
+        log.Add(contrast->Check(world(), Where(what + ", at the street")));
         const float y = Camera().transform().position().y;
         for (Kitchen* floor : runner->Floors()) {
             auto p = Camera().transform().position();
@@ -81,9 +85,11 @@ protected:
         LayoutCheck::Options only;
         only.only = window;
         log.Add(game->Check(world(), Where(what + ", " + window), only));
+        log.Add(contrast->Check(world(), Where(what + ", " + window)));
     }
 
     std::unique_ptr<LayoutCheck> check;
+    std::unique_ptr<ContrastCheck> contrast;
     std::unique_ptr<GameLayoutCheck> game;
     std::unique_ptr<HeadlessRunner> runner;
     FaultLog log;

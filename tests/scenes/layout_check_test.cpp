@@ -2,6 +2,7 @@
 
 #include "platform/render/drawable.h"
 #include "platform/render/ui_rect.h"
+#include "support/contrast_check.h"
 #include "support/layout_check.h"
 #include "support/test_world.h"
 #include "toolkit/magic_button.h"
@@ -85,6 +86,56 @@ TEST_F(LayoutCheckTest, FindsEachKindOfFaultAndPassesWhatFits) {
     options.mayOverlap = {{"Right", "Left"}};
     options.skip = [](const GameObject& o) { return o.name() != "Left" && o.name() != "Right" && o.name() != "Fits"; };
     EXPECT_TRUE(check.Check(env.world, "here", options).empty()) << All(check.Check(env.world, "here", options));
+}
+
+}  // namespace
+}  // namespace pizzeria::test
+
+namespace pizzeria::test {
+namespace {
+
+// The contrast check on three labels over plates of their own: pale yellow on cream fails, the same with the
+// dark outline passes, dark brown on cream passes; each measured on the drawn pixels.
+TEST(ContrastCheckTest, MeasuresTextAgainstItsPlateOrItsOutline) {
+    TestWorld env;
+    LayoutCheck layout{{540, 960}};  // the game's font, as the layout check measures with
+    ContrastCheck check{{540, 960}};
+    struct Case {
+        const char* name;
+        platform::Color ink, outline;
+        bool passes;
+    };
+    const platform::Color cream = platform::render::Hex(0xf6e7c8), clear{0, 0, 0, 0};
+    const Case cases[] = {
+        {"Pale", platform::render::Hex(0xf7c548), clear, false},
+        {"Outlined", platform::render::Hex(0xf7c548), platform::render::Hex(0x3b2418), true},
+        {"Dark", platform::render::Hex(0x6e4122), clear, true},
+    };
+    float y = 600;
+    for (const Case& c : cases) {
+        GameObject* plate = env.world.CreateGameObject(std::string(c.name) + "Plate");
+        auto* r = plate->AddComponent<UiRect>();
+        r->anchoredPosition = {0, y};
+        r->sizeDelta = {700, 160};
+        plate->AddComponent<Image>()->color = cream;
+        GameObject* o = env.world.CreateGameObject(c.name, plate);
+        o->AddComponent<UiRect>()->sizeDelta = {680, 140};
+        auto* t = o->AddComponent<Text>();
+        t->text = "Boost";
+        t->fontSize = 60;
+        t->color = c.ink;
+        o->AddComponent<platform::render::TextLayoutOptions>()->outline = c.outline;
+        y -= 400;
+    }
+    const auto measured = check.Measure(env.world);
+    ASSERT_EQ(measured.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(measured[i].ratio >= 4.5f, cases[i].passes) << measured[i].ratio;
+        EXPECT_EQ(measured[i].outlined, cases[i].outline.a > 0);
+    }
+    EXPECT_NEAR(measured[0].ratio, ContrastCheck::Ratio(cases[0].ink, cream), 0.3f);
+    EXPECT_EQ(check.Check(env.world, "here").size(), 1u);
 }
 
 }  // namespace

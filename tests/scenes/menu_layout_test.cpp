@@ -5,6 +5,7 @@
 #include "journeys/menu_journey.h"
 #include "platform/net/house_ad_sdk.h"
 #include "services/house_ad_tips.h"
+#include "support/contrast_check.h"
 #include "support/layout_check.h"
 #include "toolkit/scroll_view.h"
 
@@ -19,12 +20,14 @@ protected:
     void SetUp() override {
         if (GetParam()) std::swap(width, height);
         check = std::make_unique<LayoutCheck>(Vec2{float(width), float(height)});
+        contrast = std::make_unique<ContrastCheck>(Vec2{float(width), float(height)});
         ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
         MenuJourney::SetUp();
     }
     void TearDown() override {
         if (check) std::cout << check->SmallestReport();
         MenuJourney::TearDown();
+        contrast.reset();
         check.reset();
     }
 
@@ -37,6 +40,7 @@ protected:
     void CheckScreen(const CheckedLanguage& l, const std::string& what) {
         check->LayOut(world());
         Expect(check->Check(world(), Where(l, what)));
+        Expect(contrast->Check(world(), Where(l, what)));
     }
     // One window on its own: opened as its animator opens it, unless `open` opens it (a tap on the menu); `then`
     // may fill or tap it before it is measured.
@@ -55,6 +59,7 @@ protected:
         LayoutCheck::Options only;
         only.only = "Canvas/" + window;
         Expect(check->Check(world(), Where(l, window + what), only));
+        Expect(contrast->Check(world(), Where(l, window + what)));
         // Closed as a player closes it, so it opens again as it first did.
         const std::string close = "Canvas/" + window + "/Panel/CloseButton";
         if (Object(close)) {
@@ -71,6 +76,7 @@ protected:
     }
 
     std::unique_ptr<LayoutCheck> check;
+    std::unique_ptr<ContrastCheck> contrast;
 };
 
 TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {

@@ -348,9 +348,17 @@ void Canvas::DrawLaidOutText(Rect box, const TextBlock& block, const TextStyle& 
     if (style.vAlign == VAlign::Middle) top = box.y + box.h / 2 + block.size.y / scale / 2;
     if (style.vAlign == VAlign::Bottom) top = box.y + block.size.y / scale;
     const Vec2 origin = map_.Apply({box.x, top});
-    for (const PlacedRun& run : block.runs)
-        device_.DrawTextRun(run.text, run.size, {origin.x + run.topLeft.x, origin.y + run.topLeft.y},
-                            WithAlpha(run.color, alpha_));
+    for (const PlacedRun& run : block.runs) {
+        const Vec2 at{origin.x + run.topLeft.x, origin.y + run.topLeft.y};
+        if (style.outline.a > 0) {
+            // The outline: the run in its colour a whole pixel off in each of the eight directions, under it.
+            const Color ring = WithAlpha({style.outline.r, style.outline.g, style.outline.b, style.outline.a * run.color.a}, alpha_);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx || dy) device_.DrawTextRun(run.text, run.size, {at.x + float(dx), at.y + float(dy)}, ring);
+        }
+        device_.DrawTextRun(run.text, run.size, at, WithAlpha(run.color, alpha_));
+    }
 }
 
 }  // namespace platform::render

@@ -62,6 +62,7 @@ public:
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
     bool wrap = true;
+    Color outline{0, 0, 0, 0};  // round every glyph, a pixel wide (clear: none)
 };
 
 // Clips every interface element under it (and itself) to its rect, as drawn and as picked: a scrolled list

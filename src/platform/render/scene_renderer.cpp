@@ -32,6 +32,7 @@ TextStyle StyleOf(const Text& t) {
         s.hAlign = o->hAlign;
         s.vAlign = o->vAlign;
         s.wrap = o->wrap;
+        s.outline = o->outline;
     }
     return s;
 }

@@ -19,6 +19,9 @@ struct TextStyle {
     // Runs are drawn at least this many pixels high (after scaling): the screen's legible floor for a label,
     // 0 for none.
     float minPixels = 0;
+    // Drawn round every glyph a pixel wide, under it (clear: none): a label on a dark or busy plate keeps its
+    // contrast against the outline whatever lies beneath.
+    Color outline{0, 0, 0, 0};
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

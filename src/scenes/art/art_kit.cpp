@@ -1,5 +1,7 @@
 #include "scenes/art/art_kit.h"
 
+#include "platform/world.h"
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -40,13 +42,34 @@ void PizzaBox(Canvas& c, Rect r, float line) {
     c.FillCircle({r.x + r.w / 2, r.y + r.h * 0.38f}, r.h * 0.12f, ink::cheese);
 }
 
-void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color color, platform::render::HAlign align) {
+void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color color, platform::render::HAlign align,
+           Color outline) {
     platform::render::TextStyle s;
     s.fontSize = size;
     s.color = color;
     s.hAlign = align;
     s.wrap = false;
+    s.outline = outline;
     c.DrawText({center.x, center.y, 0, 0}, text, s);
+}
+
+Color OutlineFor(Color text) {
+    const float light = 0.2126f * text.r + 0.7152f * text.g + 0.0722f * text.b;
+    return light > 0.55f ? ink::outline : Color{0, 0, 0, 0};
+}
+
+void OutlineText(platform::Text* text) {
+    if (!text) return;
+    auto* layout = text->gameObject().GetComponent<platform::render::TextLayoutOptions>();
+    const Color outline = OutlineFor(text->color);
+    if (!layout && outline.a == 0) return;
+    if (!layout) layout = text->gameObject().AddComponent<platform::render::TextLayoutOptions>();
+    layout->outline = outline;
+}
+
+void OutlineTexts(platform::World& world) {
+    for (const auto& o : world.objects())
+        if (!o->IsDestroyed()) OutlineText(o->GetComponent<platform::Text>());
 }
 
 uint64_t KeyOf(std::initializer_list<float> numbers) {

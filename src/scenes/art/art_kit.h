@@ -5,6 +5,7 @@
 
 #include "platform/render/canvas.h"
 #include "platform/render/drawable.h"
+#include "platform/widgets.h"
 
 namespace pizzeria::art {
 
@@ -38,6 +39,8 @@ inline const Color green = Hex(0x58b947);
 inline const Color greenDark = Hex(0x3b8a2e);
 inline const Color blue = Hex(0x3d8fd6);
 inline const Color blueDark = Hex(0x2a6aa6);
+// What a level-up brings, written on a cream card: dark enough to read there at 4.5:1 and more.
+inline const Color nextGreen = Hex(0x235a1b);
 inline const Color skyTop = Hex(0x5aa8e6);
 inline const Color skyLow = Hex(0xffd9a8);
 inline const Color asphalt = Hex(0x4a4550);
@@ -57,9 +60,17 @@ void OutlinedEllipse(Canvas& c, Vec2 center, Vec2 radii, Color fill, float line)
 void Pizza(Canvas& c, Vec2 center, float r, float line);
 // A closed pizza box seen from the front.
 void PizzaBox(Canvas& c, Rect r, float line);
-// A text centred on a point, size in local units.
+// A text centred on a point, size in local units; `outline` (clear: none) is drawn round its glyphs.
 void Label(Canvas& c, Vec2 center, const std::string& text, float size, Color color,
-           platform::render::HAlign align = platform::render::HAlign::Center);
+           platform::render::HAlign align = platform::render::HAlign::Center, Color outline = {0, 0, 0, 0});
+// The outline a text of this colour is drawn with: a light text (on the game's coloured plates, the tower's
+// busy walls, a dark tag) gets the dark cartoon outline, which keeps it well above 4.5:1 whatever lies beneath;
+// a dark text on a light card needs none (clear).
+Color OutlineFor(Color text);
+// Gives a label the outline its colour calls for (OutlineFor), in its layout options.
+void OutlineText(platform::Text* text);
+// Every label of the world so far, as OutlineText.
+void OutlineTexts(platform::World& world);
 // A picture's key (Drawable::ArtKey) from the numbers the picture is drawn from; never 0.
 uint64_t KeyOf(std::initializer_list<float> numbers);
 // An animation's angle (radians) moved on in whole steps of a turn, 16 a turn: figures go through a few

@@ -22,7 +22,8 @@ void MoneyPop::Draw(Canvas& c) {
     const float alpha = k < 0.6f ? 1 : 1 - (k - 0.6f) / 0.4f;
     const float size = 0.42f * (k < 0.12f ? 0.7f + k / 0.12f * 0.3f : 1);  // pops up to its size
     Label(c, {0.025f, -0.03f}, text, size, Color{0.23f, 0.14f, 0.09f, 0.85f * alpha});
-    Label(c, {0, 0}, text, size, Color{ink::cheese.r, ink::cheese.g, ink::cheese.b, alpha});
+    Label(c, {0, 0}, text, size, Color{ink::cheese.r, ink::cheese.g, ink::cheese.b, alpha}, platform::render::HAlign::Center,
+          OutlineFor(ink::cheese));
 }
 
 void SpawnMoneyPop(platform::World& world, platform::Vec3 at, double amount) {

@@ -75,6 +75,7 @@ void StyleText(Text* t, float fontSize, Color color) {
     if (!t) return;
     t->fontSize = fontSize;
     t->color = color;
+    art::OutlineText(t);
 }
 
 // Draw orders of the world: scenery at the back, figures, markers, labels (0) in front; the cabin above
@@ -384,6 +385,7 @@ void DressGameScene(World& world) {
     for (const auto& o : world.objects())
         if (!o->parent()) CoverSprites(o.get());
     DressInterface(world);
+    art::OutlineTexts(world);
 }
 
 }  // namespace pizzeria

@@ -154,7 +154,7 @@ void LevelUpControls(World& world, W* w, float mulY, art::WindowMotion* motion, 
     Gold(max);
     max->selected = maxShown;
     if (PlaceLabel(o, "MaxLabel", &max->gameObject(), {0, 0}, {150, 60}, 40, ink::outline)) max->label.clear();
-    LabelOf(w->maxMulText, {340, mulY - 90}, {200, 60}, 34, Hex(0x8a5a3a));
+    LabelOf(w->maxMulText, {340, mulY - 90}, {200, 60}, 34, ink::woodDark);
     ButtonArt* buy = Button(world, o, "LevelUp", {0, -450}, {560, 160}, "", [w] { w->LevelUpButton(); });
     buy->caption = "LEVEL UP";
     if (PlaceLabel(o, "LevelUpLabel", &buy->gameObject(), {0, 40}, {520, 50}, 36, Color::White())) buy->caption.clear();
@@ -178,14 +178,14 @@ void DressWorkerWindow(World& world, WorkerLevelUpWindow* w, GameObject* overlay
     if (PlaceLabel(o, "Title", nullptr, {0, 610}, {620, 100}, 56, Color::White())) art->title.clear();
     const char* names[] = {"SpeedLabel", "RateLabel", "CapacityLabel"};
     for (int i = 0; i < 3; ++i)
-        if (PlaceLabel(o, names[i], nullptr, {-10, rows[i] + 26}, {760, 44}, 34, Hex(0x8a5a3a), HAlign::Left))
+        if (PlaceLabel(o, names[i], nullptr, {-10, rows[i] + 26}, {760, 44}, 34, ink::woodDark, HAlign::Left))
             art->rows[size_t(i)].label.clear();
     LabelOf(w->currLevelText, {0, 470}, {800, 80}, 54, ink::outline);
     Text* now[] = {w->currMoveSpeedText, w->currLoadTimeText, w->currMaxTakeableText};
     Text* next[] = {w->nextMoveSpeedText, w->nextLoadTimeText, w->nextMaxTakeableText};
     for (int i = 0; i < 3; ++i) {
         LabelOf(now[i], {-110, rows[i] - 18}, {380, 56}, 40, ink::outline);
-        LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::greenDark);
+        LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::nextGreen);
     }
     LevelUpControls(world, w, -200, motion, [w] { return w->priceToPay <= PlayerSave::Money(); });
 }
@@ -200,7 +200,7 @@ void DressKitchenWindow(World& world, KitckenWindow* w, GameObject* overlay) {
     if (PlaceLabel(o, "Title", nullptr, {0, 610}, {620, 100}, 56, Color::White())) art->title.clear();
     const char* names[] = {"ChefsLabel", "SpeedLabel", "PreparationLabel", "PizzaLabel"};
     for (int i = 0; i < 4; ++i)
-        if (PlaceLabel(o, names[i], nullptr, {-10, rows[i] + 26}, {760, 44}, 34, Hex(0x8a5a3a), HAlign::Left))
+        if (PlaceLabel(o, names[i], nullptr, {-10, rows[i] + 26}, {760, 44}, 34, ink::woodDark, HAlign::Left))
             art->rows[size_t(i)].label.clear();
     LabelOf(w->currentLevelText, {0, 470}, {800, 80}, 54, ink::outline);
     Text* now[] = {w->currentChefCountText, w->currentChefWalkSpeedText, w->currentChefPreparationTimeText,
@@ -208,7 +208,7 @@ void DressKitchenWindow(World& world, KitckenWindow* w, GameObject* overlay) {
     Text* next[] = {w->nextChefCountText, w->nextChefWalkSpeedText, w->nextChefPreparationTimeText, w->nextchefPizzaPriceText};
     for (int i = 0; i < 4; ++i) {
         LabelOf(now[i], {-110, rows[i] - 18}, {380, 56}, 40, ink::outline);
-        LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::greenDark);
+        LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::nextGreen);
     }
     LevelUpControls(world, w, -230, motion, [w] { return w->priceToPay <= PlayerSave::Money(); });
 }

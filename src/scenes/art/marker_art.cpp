@@ -137,7 +137,7 @@ void WorldButtonArt::Draw(Canvas& c) {
     if (!label.empty()) {
         const float s = LabelSize();
         Label(c, {0.01f, -0.03f}, label, s, Color{0, 0, 0, 0.3f});
-        Label(c, {0, 0}, label, s, ink::white);
+        Label(c, {0, 0}, label, s, ink::white, platform::render::HAlign::Center, OutlineFor(ink::white));
     }
 }
 

@@ -193,6 +193,7 @@ void DressMenuScene(World& world, MenuSceneParts& parts) {
         if (auto* text = o->GetComponent<Text>(); text && Under<WindowPanel>(*o)) DressPanelText(*text);
     DressCredits(world);
     AddLayout(world, canvas);
+    art::OutlineTexts(world);
 }
 
 void InstallMenuArt() { AddMenuSceneHook(DressMenuScene, "dressing"); }

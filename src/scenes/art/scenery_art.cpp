@@ -147,7 +147,7 @@ void BackdropArt::DrawShopFront(Canvas& c) {
     // Sign across the front.
     const Rect sign = shopSign;
     OutlinedRect(c, sign, 0.12f, ink::cream, kLine);
-    Label(c, {sign.x + sign.w / 2 + 0.25f, sign.y + sign.h / 2}, "PIZZERIA", 0.55f, ink::tomato);
+    Label(c, {sign.x + sign.w / 2 + 0.25f, sign.y + sign.h / 2}, "PIZZERIA", 0.55f, ink::brickDark);
     Pizza(c, {sign.x + 0.5f, sign.y + sign.h / 2}, 0.28f, 0.025f);
     // Slab under the first storey.
     c.FillRect({Tower::left - 0.1f, top - 0.1f, Tower::right - Tower::left + 0.2f, 0.2f}, ink::outline);

@@ -66,10 +66,11 @@ void ButtonArt::Draw(Canvas& c) {
         }
         textX -= r.h * 0.4f;
     }
-    if (!caption.empty()) Label(c, {textX, r.y + r.h * 0.74f}, caption, fontSize * 0.75f, textColor);
+    const Color outline = OutlineFor(textColor);
+    if (!caption.empty()) Label(c, {textX, r.y + r.h * 0.74f}, caption, fontSize * 0.75f, textColor, HAlign::Center, outline);
     if (!label.empty()) {
         Label(c, {textX + 2, r.y + r.h / 2 - 3}, label, fontSize, Color{0, 0, 0, 0.3f});
-        Label(c, {textX, r.y + r.h / 2}, label, fontSize, textColor);
+        Label(c, {textX, r.y + r.h / 2}, label, fontSize, textColor, HAlign::Center, outline);
     }
 }
 
@@ -100,7 +101,7 @@ void WindowArt::Draw(Canvas& c) {
     for (const Row& row : rows) {
         c.FillRoundedRect(Box(0, row.y, p.w - 80, 104), 28, Hex(0xf5e2bf));
         Label(c, {p.x + 70, row.y + 26}, row.label, 34, Hex(0x8a5a3a), HAlign::Left);
-        Label(c, {110, row.y - 18}, "\xe2\x96\xb6", 34, ink::green);  // the arrow between now and next
+        Label(c, {110, row.y - 18}, "\xe2\x96\xb6", 34, ink::nextGreen);  // the arrow between now and next
     }
 }
 
