@@ -41,6 +41,8 @@ inline const Color blue = Hex(0x3d8fd6);
 inline const Color blueDark = Hex(0x2a6aa6);
 // What a level-up brings, written on a cream card: dark enough to read there at 4.5:1 and more.
 inline const Color nextGreen = Hex(0x235a1b);
+// Gold written on a cream card.
+inline const Color amberDark = Hex(0x8a5a00);
 inline const Color skyTop = Hex(0x5aa8e6);
 inline const Color skyLow = Hex(0xffd9a8);
 inline const Color asphalt = Hex(0x4a4550);

@@ -294,10 +294,10 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     MakeWindow(o, overlay, kPanel, "Golden pizza", {});
     if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     PlaceLabel(o, "KeptLabel", nullptr, {0, 400}, {760, 70}, 38, Hex(0x6b4a35));
-    LabelOf(card->countText, {0, 310}, {760, 90}, 62, ink::goldDark);
+    LabelOf(card->countText, {0, 310}, {760, 90}, 62, ink::amberDark);
     PlaceLabel(o, "ResetLabel", nullptr, {0, 135}, {780, 160}, 38, Hex(0xa8321f));
     PlaceLabel(o, "BonusLabel", nullptr, {0, -50}, {780, 110}, 34, Hex(0x6b4a35));
-    LabelOf(card->bonusText, {0, -165}, {760, 90}, 62, ink::greenDark);
+    LabelOf(card->bonusText, {0, -165}, {760, 90}, 62, ink::nextGreen);
     FitToPlate(card->countText ? &card->countText->gameObject() : nullptr);
     FitToPlate(card->bonusText ? &card->bonusText->gameObject() : nullptr);
     ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -400}, {300, 160}, "Cancel", [card] { card->CancelButton(); }));
