@@ -69,6 +69,7 @@ Json ClientApi::LoginWithCustomID(const Request& request) {
     bool created = false;
     std::optional<Account> account = accounts_.FindOrCreateByCustomId(customId, create, created);
     if (!account) throw errors::AccountNotFound();
+    account->customId = customId;  // the store keeps only its digest
     return LoginResult(*account, created, request.body);
 }
 

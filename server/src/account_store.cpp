@@ -26,7 +26,14 @@ Account ReadAccount(const Query& q) {
     a.createdAt = q.Int(7);
     if (!q.IsNull(8)) a.lastLoginAt = q.Int(8);
     a.customId = q.OptionalText(9);
+    if (a.customId && IsCustomIdKey(*a.customId)) a.customId.reset();  // only its digest is known
     return a;
+}
+
+// A device id stored in the clear by an earlier version becomes its digest the first time it is used.
+void UpgradeCustomId(Lease& c, const std::string& customId, const std::string& key) {
+    if (IsCustomIdKey(customId)) return;  // never read a digest as if it were an id
+    c.Prepare("UPDATE custom_ids SET custom_id = ? WHERE custom_id = ?").BindAll(key, customId).Run();
 }
 
 constexpr std::int64_t kRecoveryCodeSeconds = 60 * 60;
@@ -72,9 +79,17 @@ std::optional<Account> AccountStore::FindOrCreateByCustomId(const std::string& c
                                                             bool& created) {
     created = false;
     const char* byCustomId = ACCOUNT_COLUMNS "JOIN custom_ids l ON l.account_id = a.id WHERE l.custom_id = ?";
+    const std::string key = CustomIdKey(customId);
+    bool legacy = false;
     {
         Lease reader = db_.Read();
-        if (auto found = FindWhere(reader, byCustomId, customId)) return found;
+        if (auto found = FindWhere(reader, byCustomId, key)) return found;
+        legacy = !IsCustomIdKey(customId) && FindWhere(reader, byCustomId, customId).has_value();
+    }
+    if (legacy) {
+        Lease c = db_.Write();
+        UpgradeCustomId(c, customId, key);
+        if (auto found = FindWhere(c, byCustomId, key)) return found;
     }
     if (!create) return std::nullopt;
 
@@ -91,14 +106,14 @@ std::optional<Account> AccountStore::FindOrCreateByCustomId(const std::string& c
     Query link = c.Prepare(
         "INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?) "
         "ON CONFLICT(custom_id) DO NOTHING RETURNING account_id");
-    link.BindAll(customId, id, now);
+    link.BindAll(key, id, now);
     bool linked = link.Step();
     link.Run();
     if (linked) {
         tx.Commit();
         created = true;
     }
-    return FindWhere(c, byCustomId, customId);
+    return FindWhere(c, byCustomId, key);
 }
 
 AccountStore::Availability AccountStore::CheckAvailable(const std::optional<std::string>& username,
@@ -153,14 +168,16 @@ AccountStore::Availability AccountStore::CreateRegistered(const std::optional<st
 AccountStore::LinkResult AccountStore::LinkCustomId(std::int64_t accountId, const std::string& customId,
                                                     bool force) {
     Lease c = db_.Write();
+    const std::string key = CustomIdKey(customId);
+    UpgradeCustomId(c, customId, key);
     Query owner = c.Prepare("SELECT account_id FROM custom_ids WHERE custom_id = ?");
-    owner.Bind(customId);
+    owner.Bind(key);
     if (owner.Step() && owner.Int(0) != accountId && !force) return LinkResult::ClaimedByAnother;
     c.Prepare(
          "INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?) "
          "ON CONFLICT(custom_id) DO UPDATE SET account_id = excluded.account_id, linked_at = "
          "excluded.linked_at")
-        .BindAll(customId, accountId, UnixNow())
+        .BindAll(key, accountId, UnixNow())
         .Run();
     return LinkResult::Linked;
 }

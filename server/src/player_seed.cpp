@@ -30,7 +30,7 @@ void SeedPlayers(Database& db, const std::string& statistic, std::size_t count,
             insert.Run();
         }
         c.Prepare("INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?)")
-            .BindAll(player.customId, id, now)
+            .BindAll(CustomIdKey(player.customId), id, now)
             .Run();
         if (postgres) {
             c.Prepare(

@@ -40,4 +40,20 @@ SecretDigest DigestSecret(std::string_view secret) {
     return digest;
 }
 
+std::string CustomIdKey(std::string_view customId) {
+    SecretDigest digest = DigestSecret(customId);
+    static const char* kHex = "0123456789abcdef";
+    std::string key = "id:";
+    for (unsigned char byte : digest) {
+        key += kHex[byte >> 4];
+        key += kHex[byte & 15];
+    }
+    return key;
+}
+
+bool IsCustomIdKey(std::string_view text) {
+    if (text.size() != 3 + 2 * sizeof(SecretDigest) || text.substr(0, 3) != "id:") return false;
+    return text.substr(3).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 }  // namespace pizzeria_services

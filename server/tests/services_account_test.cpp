@@ -303,6 +303,44 @@ TEST_P(ServicesAccounts, RecoveryMailGoesToTheOutbox) {
     EXPECT_FALSE(q.Step());  // the unknown address wrote nothing
 }
 
+// A device id logs its account in as a password would: the store keeps only its digest, and an id kept in the
+// clear by an earlier version becomes one the first time it logs in.
+TEST_P(ServicesAccounts, DeviceIdsAreStoredAsDigests) {
+    DeviceLogin("phone-secret");
+    server.Stop();
+    std::string error;
+    {
+        std::unique_ptr<Database> db = Database::Open(StoreLocation(), error);
+        ASSERT_TRUE(db) << error;
+        Lease c = db->Write();
+        Query all = c.Prepare("SELECT custom_id FROM custom_ids");
+        ASSERT_TRUE(all.Step());
+        EXPECT_EQ(all.Text(0).find("phone-secret"), std::string::npos);
+        EXPECT_EQ(all.Text(0).rfind("id:", 0), 0u) << all.Text(0);
+        Query account = c.Prepare("INSERT INTO accounts (playfab_id, created_at) VALUES (?, ?) RETURNING id");
+        account.BindAll(std::string("0123456789ABCDEF"), std::int64_t{1});
+        ASSERT_TRUE(account.Step());
+        std::int64_t id = account.Int(0);
+        account.Run();
+        c.Prepare("INSERT INTO custom_ids (custom_id, account_id, linked_at) VALUES (?, ?, ?)")
+            .BindAll(std::string("old-phone"), id, std::int64_t{1})
+            .Run();
+    }
+    Restart([](ServicesConfig&) {});
+    Reply old = Call("LoginWithCustomID", {{"CustomId", "old-phone"}, {"InfoRequestParameters", kAccountInfo}});
+    ASSERT_EQ(old.status, 200) << old.text;
+    EXPECT_EQ(old.body["data"]["PlayFabId"], "0123456789ABCDEF");
+    EXPECT_EQ(old.body["data"]["InfoResultPayload"]["AccountInfo"]["CustomIdInfo"]["CustomId"], "old-phone");
+    EXPECT_EQ(Call("LoginWithCustomID", {{"CustomId", "old-phone"}}).body["data"]["PlayFabId"], "0123456789ABCDEF");
+    server.Stop();
+    std::unique_ptr<Database> db = Database::Open(StoreLocation(), error);
+    ASSERT_TRUE(db) << error;
+    Lease c = db->Read();
+    Query plain = c.Prepare("SELECT COUNT(*) FROM custom_ids WHERE custom_id NOT LIKE 'id:%'");
+    ASSERT_TRUE(plain.Step());
+    EXPECT_EQ(plain.Int(0), 0);
+}
+
 // A free loopback port: bound, read back and let go.
 int FreePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
