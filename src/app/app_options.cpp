@@ -37,6 +37,8 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
                         number of frames shown when it closes (for measurements)
   --export-save FILE    write the whole save to FILE as a JSON document (stored keys in
                         their stored forms, with a format version), then exit
+  --include-identity    with --export-save: keep the device's identifiers (its log-in to the
+                        online services) in the export, which then must not be shared
   --import-save FILE    replace the save by an exported FILE, after checking every value
                         as the game's loaders do; the save it replaces is kept as a backup
   --list-backups        list the automatic backups of the save (one before every golden
@@ -88,6 +90,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--export-save") {
             if (!value(s)) return 2;
             o.exportSave = s;
+        } else if (a == "--include-identity") {
+            o.includeIdentity = true;
         } else if (a == "--import-save") {
             if (!value(s)) return 2;
             o.importSave = s;

@@ -25,6 +25,7 @@ struct AppOptions {
     bool frameReport = false;       // --frame-report
     std::string exportSave;         // --export-save FILE
     std::string importSave;         // --import-save FILE
+    bool includeIdentity = false;   // --include-identity: the export keeps the device's identifiers
     bool listBackups = false;       // --list-backups
     std::string restoreBackup;      // --restore-backup NAME
     double waitForSave = 10;        // --wait-for-save SECONDS (headless: another copy's end)

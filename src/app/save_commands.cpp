@@ -59,7 +59,11 @@ std::optional<int> CheckOpenedSave(const PreferenceStore& store, const std::file
 std::optional<int> RunSaveCommand(const AppOptions& o) {
     const int asked = int(!o.exportSave.empty()) + int(!o.importSave.empty()) + int(o.listBackups) +
                       int(!o.restoreBackup.empty());
-    if (asked == 0) return std::nullopt;
+    if (asked == 0) {
+        if (o.includeIdentity) return Fail("--include-identity goes with --export-save");
+        return std::nullopt;
+    }
+    if (o.includeIdentity && o.exportSave.empty()) return Fail("--include-identity goes with --export-save");
     if (asked > 1) return Fail("give one of --export-save, --import-save, --list-backups, --restore-backup at a time");
     const auto dir = platform::DataDirectory(o.dataDir);
     platform::InstanceLock lock;
@@ -70,8 +74,14 @@ std::optional<int> RunSaveCommand(const AppOptions& o) {
         return Fail("the save in " + dir.string() + " cannot be opened");
     std::string error;
     if (!o.exportSave.empty()) {
-        if (!SaveTransfer::Export(store, o.exportSave, error)) return Fail(error);
+        if (!SaveTransfer::Export(store, o.exportSave, error, o.includeIdentity)) return Fail(error);
         std::printf("exported the save (%s) to %s\n", Summary(store.values()).c_str(), o.exportSave.c_str());
+        std::string names;
+        for (const std::string& key : SaveTransfer::IdentityKeys()) names += (names.empty() ? "" : ", ") + key;
+        if (o.includeIdentity)
+            std::printf("it holds this device's identifiers (%s): whoever has it can sign in as you\n", names.c_str());
+        else
+            std::printf("this device's identifiers (%s) were left out; --include-identity keeps them\n", names.c_str());
         return 0;
     }
     if (!o.importSave.empty()) {
@@ -95,7 +105,7 @@ std::optional<int> RunSaveCommand(const AppOptions& o) {
     std::printf("backups in %s, oldest first (restore one with --restore-backup NAME):\n", folder.string().c_str());
     for (const auto& e : entries) {
         std::string why;
-        auto values = PreferenceStore::ReadFile(e.file, why);
+        auto values = PreferenceStore::ReadFile(e.file, why, true);
         std::printf("  %-50s %s  %-14s %s\n", e.name.c_str(), e.when.c_str(), SaveBackups::ReasonName(e.reason),
                     values ? Summary(*values).c_str() : ("unreadable: " + why).c_str());
     }

@@ -1,7 +1,13 @@
 #include "economy/save_transfer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -31,6 +37,25 @@ std::optional<PreferenceStore::Values> Checked(PreferenceStore::Values values, s
     return std::nullopt;
 }
 
+// A key the game could have written: no NUL (which SQLite's C strings would cut at) or other control character.
+bool PlainKey(const std::string& key) {
+    return std::none_of(key.begin(), key.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7f; });
+}
+
+// Every byte of an open file, or nothing with the reason.
+std::optional<std::string> ReadAll(int fd, std::uintmax_t limit, std::string& error) {
+    std::string text;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return error = std::strerror(errno), std::nullopt;
+        if (got == 0) return text;
+        text.append(chunk, size_t(got));
+        if (text.size() > limit) return error = "it is larger than the largest save", std::nullopt;
+    }
+}
+
 bool Replace(PreferenceStore& store, PreferenceStore::Values values, SaveBackups::Reason reason, std::string& error) {
     if (!store.keepsProgress()) return error = "the save cannot be written", false;
     std::string backupError;
@@ -43,30 +68,48 @@ bool Replace(PreferenceStore& store, PreferenceStore::Values values, SaveBackups
 }
 }  // namespace
 
+const std::vector<std::string>& SaveTransfer::IdentityKeys() {
+    static const std::vector<std::string> keys = {"PlayerID", "FeedbackID", "TTPID"};
+    return keys;
+}
+
 std::string SaveTransfer::ToJson(const PreferenceStore::Values& values) {
-    Json keys = Json::object();
+    // Written key by key, as the indented dump of the whole document would be: a JSON object of the
+    // library's own order looks a key up before each insertion, which grows with the square of the keys.
+    std::string keys;
     for (const auto& [key, value] : values) {
+        Json entry;
         if (const auto* s = std::get_if<std::string>(&value)) {
-            keys[key] = {{"type", "string"}, {"value", *s}};
+            entry = {{"type", "string"}, {"value", *s}};
         } else if (const auto* i = std::get_if<int>(&value)) {
-            keys[key] = {{"type", "int"}, {"value", *i}};
+            entry = {{"type", "int"}, {"value", *i}};
         } else if (const float f = std::get<float>(value); !std::isfinite(f)) {
             // JSON has no number for these (a damaged level kept aside may be one): the words stand for them.
-            keys[key] = {{"type", "float"}, {"value", std::isnan(f) ? "NaN" : f > 0 ? "Infinity" : "-Infinity"}};
+            entry = {{"type", "float"}, {"value", std::isnan(f) ? "NaN" : f > 0 ? "Infinity" : "-Infinity"}};
         } else {
             // The float's own shortest text, so 0.8 reads 0.8 and back to the same float.
-            keys[key] = {{"type", "float"}, {"value", std::stod(platform::RoundTripText(f))}};
+            entry = {{"type", "float"}, {"value", std::stod(platform::RoundTripText(f))}};
         }
+        // Text the game wrote is UTF-8; bytes that are not (a damaged value kept aside) are written as U+FFFD.
+        std::string text = entry.dump(2, ' ', false, Json::error_handler_t::replace);
+        std::string indented;
+        for (char c : text) {
+            indented += c;
+            if (c == '\n') indented += "    ";
+        }
+        keys += (keys.empty() ? "\n    " : ",\n    ") + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                ": " + indented;
     }
-    Json doc = {{"format", FORMAT}, {"version", VERSION}, {"keys", keys}};
-    // Text the game wrote is UTF-8; bytes that are not (a damaged value kept aside) are written as U+FFFD.
-    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return std::string("{\n  \"format\": ") + Json(FORMAT).dump() + ",\n  \"version\": " + std::to_string(VERSION) +
+           ",\n  \"keys\": {" + keys + (keys.empty() ? "}" : "\n  }") + "\n}\n";
 }
 
 std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string& text, std::string& error) {
-    Json doc;
+    // Read in the library's sorted objects: each key is placed in logarithmic time, so the read grows with the
+    // keys (its own order looks every key up before each insertion).
+    nlohmann::json doc;
     try {
-        doc = Json::parse(text);
+        doc = nlohmann::json::parse(text);
     } catch (const std::exception&) {
         return error = "it is not a JSON document", std::nullopt;
     }
@@ -81,13 +124,17 @@ std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string&
     if (keys == doc.end() || !keys->is_object()) return error = "it has no keys", std::nullopt;
     PreferenceStore::Values values;
     for (auto it = keys->begin(); it != keys->end(); ++it) {
-        const Json& entry = it.value();
+        const nlohmann::json& entry = it.value();
         const std::string where = "key '" + it.key() + "'";
         if (it.key().empty()) return error = "an empty key name", std::nullopt;
+        if (!PlainKey(it.key()))
+            return error = "the key " + nlohmann::json(it.key()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                           " holds a control character",
+                   std::nullopt;
         if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
             return error = where + " has no type and value", std::nullopt;
-        const Json& type = entry["type"];
-        const Json& value = entry["value"];
+        const nlohmann::json& type = entry["type"];
+        const nlohmann::json& value = entry["value"];
         if (type == "string" && value.is_string()) {
             values[it.key()] = value.get<std::string>();
         } else if (type == "int" && value.is_number_integer() &&
@@ -109,23 +156,30 @@ std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string&
     return Checked(std::move(values), error);
 }
 
-bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, std::string& error) {
-    fs::path tmp = file;
-    tmp += ".partial";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return error = "cannot write " + file.string(), false;
-        out << ToJson(store.values());
-        out.close();  // a full disk may only say so here
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            return error = "cannot write " + file.string(), false;
-        }
+bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, std::string& error,
+                          bool includeIdentity) {
+    PreferenceStore::Values values = store.values();
+    if (!includeIdentity)
+        for (const std::string& key : IdentityKeys()) values.erase(key);
+    const std::string text = ToJson(values);
+    // A name of its own, made here and now: an existing file or link of that name is never written through.
+    std::string pattern = file.string() + ".partial-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return error = "cannot write " + file.string() + ": " + std::strerror(errno), false;
+    const fs::path tmp = pattern;
+    fchmod(fd, 0644);
+    bool ok = true;
+    for (size_t at = 0; ok && at < text.size();) {
+        const ssize_t put = write(fd, text.data() + at, text.size() - at);
+        if (put < 0 && errno == EINTR) continue;
+        ok = put > 0;
+        if (ok) at += size_t(put);
     }
+    ok = fsync(fd) == 0 && ok;  // a full disk may only say so here
+    ok = close(fd) == 0 && ok;
     std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (ec) {
+    if (ok) fs::rename(tmp, file, ec);
+    if (!ok || ec) {
         fs::remove(tmp, ec);
         return error = "cannot write " + file.string(), false;
     }
@@ -148,13 +202,26 @@ bool SaveTransfer::ExportToFolder(const PreferenceStore& store, const fs::path& 
 }
 
 bool SaveTransfer::Import(PreferenceStore& store, const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return error = "cannot read " + file.string(), false;
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Opened without waiting (a pipe with no writer would block) and read only when it is a regular file.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return error = "cannot read " + file.string() + ": " + std::strerror(errno), false;
+    struct stat info {};
     std::string why;
-    auto values = FromJson(text.str(), why);
+    std::optional<std::string> text;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        why = "it is not a regular file";
+    else if (std::uintmax_t(info.st_size) > MAX_IMPORT_BYTES)
+        why = "it is larger than the largest save (" + std::to_string(MAX_IMPORT_BYTES >> 20) + " MiB)";
+    else
+        text = ReadAll(fd, MAX_IMPORT_BYTES, why);
+    close(fd);
+    if (!text) return error = file.string() + " was not imported: " + why, false;
+    auto values = FromJson(*text, why);
     if (!values) return error = file.string() + " was not imported: " + why, false;
+    for (const std::string& key : IdentityKeys()) {
+        const PreferenceStore::Value* own = store.Find(key);
+        if (own && !values->count(key)) (*values)[key] = *own;
+    }
     return Replace(store, std::move(*values), SaveBackups::Reason::BeforeImport, error);
 }
 
@@ -167,7 +234,7 @@ bool SaveTransfer::RestoreBackup(PreferenceStore& store, const std::string& name
         if (e.name == name) found = &e;
     if (!found) return error = "there is no backup named '" + name + "' (see --list-backups)", false;
     std::string why;
-    auto values = PreferenceStore::ReadFile(found->file, why);
+    auto values = PreferenceStore::ReadFile(found->file, why, true);
     if (!values) return error = "the backup " + name + " cannot be read: " + why, false;
     auto checked = Checked(std::move(*values), why);
     if (!checked) return error = "the backup " + name + " was not restored: " + why, false;

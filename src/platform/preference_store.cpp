@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cctype>
+#include <vector>
 #include <cstdlib>
 
 #include "platform/date_time.h"
@@ -44,34 +46,109 @@ bool IsReadOnly(int rc) {
 bool IsUnreadable(int rc) {
     const int p = rc & 0xff;
     return p == SQLITE_NOTADB || p == SQLITE_CORRUPT || p == SQLITE_ERROR || p == SQLITE_FORMAT ||
-           p == SQLITE_MISMATCH;
+           p == SQLITE_MISMATCH || p == SQLITE_TOOBIG || p == SQLITE_INTERRUPT;
 }
 
-int ReadRows(sqlite3* db, PreferenceStore::Values& out) {
+// A file from outside is data, never code: no views (an endless recursive one would hang the read), no
+// triggers, no functions with side effects in its schema, and no writes to the schema itself.
+void Distrust(sqlite3* db) {
+#ifdef SQLITE_DBCONFIG_ENABLE_VIEW
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+#endif
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+#ifdef SQLITE_DBCONFIG_TRUSTED_SCHEMA
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+#endif
+#ifdef SQLITE_DBCONFIG_DEFENSIVE
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+#endif
+}
+
+// `prefs` is a plain table with exactly the columns the game makes; SQLITE_MISMATCH when it is anything else.
+int CheckShape(sqlite3* db) {
+    Statement kind(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE");
+    if (!kind) return sqlite3_extended_errcode(db);
+    int rc = sqlite3_step(kind.s);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;  // no prefs: not a save
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.s, 0));
+    if (!type || std::string(type) != "table" || sqlite3_step(kind.s) != SQLITE_DONE) return SQLITE_MISMATCH;
+    static const char* const kColumns[] = {"key", "type", "text_value", "int_value", "float_value"};
+    Statement columns(db, "SELECT name, hidden FROM pragma_table_xinfo('prefs')");
+    if (!columns) return sqlite3_extended_errcode(db);
+    size_t n = 0;
+    while ((rc = sqlite3_step(columns.s)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.s, 0));
+        if (n >= 5 || !name || std::string(name) != kColumns[n] || sqlite3_column_int(columns.s, 1) != 0)
+            return SQLITE_MISMATCH;
+        ++n;
+    }
+    return rc == SQLITE_DONE && n == 5 ? SQLITE_OK : SQLITE_MISMATCH;
+}
+
+// A read of a save stops after this long, or this many keys: more than any tower the game makes.
+constexpr auto kReadTime = std::chrono::seconds(10);
+constexpr size_t kMaxKeys = 1'000'000;
+
+int PastDeadline(void* deadline) {
+    return std::chrono::steady_clock::now() > *static_cast<std::chrono::steady_clock::time_point*>(deadline);
+}
+
+// A row whose type code the game does not know is kept, as a text of what it holds, under an aside key.
+void KeepUnknownRow(sqlite3_stmt* st, const std::string& key, PreferenceStore::Values& out,
+                    std::vector<std::string>* moved) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    std::string held = t ? std::string(t, size_t(sqlite3_column_bytes(st, 2)))
+                       : sqlite3_column_type(st, 3) != SQLITE_NULL
+                           ? std::to_string(sqlite3_column_int64(st, 3))
+                           : std::to_string(sqlite3_column_double(st, 4));
+    std::string aside = key + ".unreadable";
+    for (int n = 2; out.count(aside); ++n) aside = key + ".unreadable." + std::to_string(n);
+    out[aside] = held;
+    if (moved) {
+        moved->push_back(key);
+        moved->push_back(aside);
+    }
+    Log::Error("the saved '" + key + "' has a type the game does not know (" + std::to_string(sqlite3_column_int(st, 1)) +
+               "); it was kept under '" + aside + "' and the game goes on with its default");
+}
+
+// `moved` gets the keys of rows kept aside and of their aside copies, which the store then writes.
+int ReadRows(sqlite3* db, PreferenceStore::Values& out, std::vector<std::string>* moved = nullptr) {
+    Distrust(db);
+    if (int shape = CheckShape(db); shape != SQLITE_OK) return shape;
+    auto until = std::chrono::steady_clock::now() + kReadTime;
+    sqlite3_progress_handler(db, 10000, PastDeadline, &until);
+    struct Unset {
+        sqlite3* db;
+        ~Unset() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } unset{db};
     Statement st(db, "SELECT key, type, text_value, int_value, float_value FROM prefs");
     if (!st) return sqlite3_errcode(db) == SQLITE_OK ? SQLITE_ERROR : sqlite3_extended_errcode(db);
     int rc;
+    size_t rows = 0;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        if (++rows > kMaxKeys) return SQLITE_TOOBIG;
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
         if (!k) continue;
+        const std::string key(k, size_t(sqlite3_column_bytes(st.s, 0)));
         switch (sqlite3_column_int(st.s, 1)) {
             case kString: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
-                out[k] = std::string(t ? t : "");
+                out[key] = t ? std::string(t, size_t(sqlite3_column_bytes(st.s, 2))) : std::string();
                 break;
             }
-            case kInt: out[k] = int(sqlite3_column_int64(st.s, 3)); break;
-            case kFloat: out[k] = float(sqlite3_column_double(st.s, 4)); break;
-            default: break;
+            case kInt: out[key] = int(sqlite3_column_int64(st.s, 3)); break;
+            case kFloat: out[key] = float(sqlite3_column_double(st.s, 4)); break;
+            default: KeepUnknownRow(st.s, key, out, moved); break;
         }
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
 }
 
 bool BindValue(sqlite3_stmt* put, const std::string& key, const PreferenceStore::Value& value) {
     sqlite3_reset(put);
     sqlite3_clear_bindings(put);
-    sqlite3_bind_text(put, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(put, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);  // a key's every byte, NULs too
     if (const auto* s = std::get_if<std::string>(&value)) {
         sqlite3_bind_int(put, 2, kString);
         sqlite3_bind_text(put, 3, s->c_str(), int(s->size()), SQLITE_TRANSIENT);
@@ -245,6 +322,7 @@ int PreferenceStore::Open(bool readOnly) {
     if (rc != SQLITE_OK) return rc;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    Distrust(db_);
     if (readOnly) return SQLITE_OK;
     if (sqlite3_db_readonly(db_, "main") == 1) return SQLITE_READONLY;
     if ((rc = Exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return sqlite3_extended_errcode(db_);
@@ -264,7 +342,12 @@ void PreferenceStore::Close() {
     db_ = nullptr;
 }
 
-int PreferenceStore::Load() { return ReadRows(db_, values_); }
+int PreferenceStore::Load() {
+    std::vector<std::string> moved;
+    const int rc = ReadRows(db_, values_, &moved);
+    if (rc == SQLITE_OK) dirty_.insert(moved.begin(), moved.end());  // the next save keeps them so
+    return rc;
+}
 
 void PreferenceStore::Touch() { revision_ = NextRevision(); }
 
@@ -344,7 +427,7 @@ bool PreferenceStore::Flush() {
             auto v = values_.find(*it);
             if (v == values_.end()) {
                 sqlite3_reset(del.s);
-                sqlite3_bind_text(del.s, 1, it->c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(del.s, 1, it->data(), int(it->size()), SQLITE_TRANSIENT);
                 ok = sqlite3_step(del.s) == SQLITE_DONE;
                 continue;
             }
@@ -399,12 +482,15 @@ bool PreferenceStore::BackupTo(const fs::path& to, std::string& error) {
     return ok;
 }
 
-std::optional<PreferenceStore::Values> PreferenceStore::ReadFile(const fs::path& file, std::string& error) {
+std::optional<PreferenceStore::Values> PreferenceStore::ReadFile(const fs::path& file, std::string& error,
+                                                                 bool immutable) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return error = "no such save file", std::nullopt;
     sqlite3* db = nullptr;
     Values values;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = immutable ? sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), &db,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                       : sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         rc = ReadRows(db, values);

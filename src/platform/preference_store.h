@@ -93,8 +93,10 @@ public:
     // Flushes, then copies the committed save to `to` with SQLite's online backup (through a temporary
     // file, so `to` is whole or absent). In memory the values are written to a new save file.
     bool BackupTo(const std::filesystem::path& to, std::string& error);
-    // Reads a save file without changing it (a backup, another profile).
-    static std::optional<Values> ReadFile(const std::filesystem::path& file, std::string& error);
+    // Reads a save file without changing it (a backup, another profile). `immutable` reads the file alone,
+    // leaving nothing beside it (no journal or shared-memory file): for a copy no program writes to.
+    static std::optional<Values> ReadFile(const std::filesystem::path& file, std::string& error,
+                                          bool immutable = false);
 
 private:
     int Open(bool readOnly);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -129,6 +130,12 @@ TEST_F(SaveCommandsTest, AnImportThatCannotBeReadOrHoldsBadValuesChangesNothing)
          "key 'Lang' is not"},
         {"a language past the list", R"({"format":"pizzeria-save","version":1,"keys":{"Lang":{"type":"int","value":512}}})",
          "Lang: language code 512"},
+        {"a key with a NUL, which a C string would cut to Money",
+         R"({"format":"pizzeria-save","version":1,"keys":{"Money\u0000x":{"type":"string","value":"999999"}}})",
+         "holds a control character"},
+        {"a key with a line break",
+         R"({"format":"pizzeria-save","version":1,"keys":{"Money\nx":{"type":"string","value":"1"}}})",
+         "holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,4 +281,151 @@ TEST_F(SaveCommandsTest, AReadOnlySaveIsPlayedFromAndSaidToKeepNothing) {
         test::MakeWritable(File());
         EXPECT_EQ(Stored(), before);
     }
+}
+
+// Only a regular file of a save's size is read: a device that never ends, a pipe nobody writes to, a folder
+// or a huge file are refused at once, and the save stays as it was.
+TEST_F(SaveCommandsTest, AnImportReadsOnlyARegularFileOfASaveSize) {
+    Play(kSession);
+    const auto before = Stored();
+    const fs::path fifo = root / "pipe.json", huge = root / "huge.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    { std::ofstream(huge) << "{"; }
+    fs::resize_file(huge, SaveTransfer::MAX_IMPORT_BYTES + 1);  // sparse: nothing is written
+    const struct {
+        fs::path file;
+        const char* says;
+    } cases[] = {{"/dev/zero", "not a regular file"}, {fifo, "not a regular file"}, {root, "not a regular file"},
+                 {huge, "larger than the largest save"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string error;
+        PreferenceStore store(File());
+        EXPECT_FALSE(SaveTransfer::Import(store, c.file, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_EQ(Stored(), before);
+}
+
+// A key is stored with every byte: one holding a NUL is its own key, never the key its C string would be.
+TEST_F(SaveCommandsTest, AKeyIsStoredWithEveryByte) {
+    const std::string nul("Money\0x", 7);
+    {
+        PreferenceStore store(File());
+        store.SetString("Money", "12");
+        store.SetString(nul, "999");
+        ASSERT_TRUE(store.Flush());
+        store.DeleteKey(nul);
+        ASSERT_TRUE(store.Flush());
+    }
+    const auto stored = Stored();
+    EXPECT_EQ(stored.at("Money"), PreferenceStore::Value(std::string("12")));
+    EXPECT_EQ(stored.count(nul), 0u);
+    EXPECT_EQ(stored.size(), 1u);
+}
+
+// An export is written through a file of its own beside the target: a link planted where the temporary file
+// used to be is never followed. It leaves the device's identifiers out unless asked, and an import keeps the
+// identifiers of the save it replaces when the file has none.
+TEST_F(SaveCommandsTest, AnExportWritesNoFileButItsOwnAndLeavesTheIdentityOut) {
+    Play(kSession);
+    {
+        PreferenceStore store(File());
+        store.SetString("PlayerID", "device-credential");
+        store.SetString("FeedbackID", "feedback-id");
+        ASSERT_TRUE(store.Flush());
+    }
+    const fs::path target = root / "save.json", victim = root / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    fs::create_symlink(victim, target.string() + ".partial");
+    AppOptions exp;
+    exp.exportSave = target.string();
+    ASSERT_EQ(Command(exp), 0);
+    std::ifstream victimIn(victim);
+    std::string kept;
+    std::getline(victimIn, kept);
+    EXPECT_EQ(kept, "keep me");
+    std::stringstream text;
+    text << std::ifstream(target).rdbuf();
+    EXPECT_NE(text.str().find("\"Money\""), std::string::npos);
+    EXPECT_EQ(text.str().find("device-credential"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("PlayerID"), std::string::npos);
+    EXPECT_EQ(text.str().find("feedback-id"), std::string::npos);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(root)) ++files;
+    EXPECT_EQ(files, 4) << "data, the export, the planted link and its target, and nothing else";
+
+    exp.exportSave = (root / "mine.json").string();
+    exp.includeIdentity = true;
+    ASSERT_EQ(Command(exp), 0);
+    std::stringstream mine;
+    mine << std::ifstream(root / "mine.json").rdbuf();
+    EXPECT_NE(mine.str().find("device-credential"), std::string::npos);
+
+    dir = root / "other";
+    Play("money 1\n");
+    {
+        PreferenceStore store(File());
+        store.SetString("PlayerID", "other-device");
+        ASSERT_TRUE(store.Flush());
+    }
+    AppOptions imp;
+    imp.importSave = target.string();
+    ASSERT_EQ(Command(imp), 0);
+    EXPECT_EQ(Stored().at("PlayerID"), PreferenceStore::Value(std::string("other-device")));
+}
+
+// A file whose prefs is not the plain table the game makes is not a save: an endless recursive view, a view
+// over another table, a table with other columns. It is moved aside at once (never hung on, never played
+// from), and a backup like it is listed as unreadable. A row of a type the game does not know is kept aside.
+TEST_F(SaveCommandsTest, APrefsThatIsNotThePlainTableIsNotASave) {
+    const char* shapes[] = {
+        "CREATE VIEW prefs(key, type, text_value, int_value, float_value) AS WITH RECURSIVE r(n) AS "
+        "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT 'k' || n, 0, 'v', NULL, NULL FROM r",
+        "CREATE TABLE real_prefs (key TEXT, type INTEGER, text_value TEXT, int_value INTEGER, float_value REAL);"
+        "INSERT INTO real_prefs VALUES ('Money', 0, '5', NULL, NULL);"
+        "CREATE VIEW prefs AS SELECT * FROM real_prefs",
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, text_value TEXT, int_value INTEGER, float_value REAL, "
+        "extra TEXT GENERATED ALWAYS AS (upper(key)))",
+    };
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "backups");
+        for (const fs::path& file : {File(), dir / "backups" / "2027-01-02T12-00-00-daily.sqlite3"}) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, shape, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        }
+        {
+            PreferenceStore store(File());
+            EXPECT_EQ(store.status(), PreferenceStore::OpenStatus::MovedAside);
+            EXPECT_TRUE(store.values().empty());
+            store.SetString("Money", "3");
+            EXPECT_TRUE(store.Flush());
+        }
+        AppOptions list;
+        list.listBackups = true;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Command(list), 0);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("unreadable"), std::string::npos);
+        std::string error;
+        EXPECT_FALSE(PreferenceStore::ReadFile(dir / "backups" / "2027-01-02T12-00-00-daily.sqlite3", error, true));
+        for (const auto& e : fs::directory_iterator(dir / "backups"))
+            EXPECT_EQ(e.path().extension(), ".sqlite3") << "a read left " << e.path();
+    }
+
+    fs::remove_all(dir);
+    { PreferenceStore make(File()); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('Money', 7, '123456', NULL, NULL)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    { PreferenceStore store(File()); }  // its next save keeps the row aside
+    const auto stored = Stored();
+    EXPECT_EQ(stored.count("Money"), 0u);
+    ASSERT_EQ(stored.count("Money.unreadable"), 1u);
+    EXPECT_EQ(stored.at("Money.unreadable"), PreferenceStore::Value(std::string("123456")));
 }
