@@ -72,16 +72,25 @@ std::optional<fs::path> SaveBackups::Take(platform::PreferenceStore& store, Reas
     fs::path to = folder / (base + kExtension);
     std::error_code ec;
     for (int n = 2; fs::exists(to, ec); ++n) to = folder / (base + "-" + std::to_string(n) + kExtension);
-    if (!store.BackupTo(to, error)) {
+    if (!store.BackupTo(to, error, now.ticks)) {
         Log::Error("no backup of the save was made (" + error + ")");
         return std::nullopt;
     }
     if (reason == Reason::Daily) Daily().storeId = 0;  // the next check looks at the folder again
-    // The newest few of this kind stay.
-    std::vector<Entry> same;
-    for (Entry& e : List(folder))
-        if (e.reason == reason) same.push_back(std::move(e));
-    for (size_t i = 0; i + KEEP_EACH < same.size(); ++i) fs::remove(same[i].file, ec);
+    // The newest few of this kind stay, by the time recorded inside each copy (its name's time when it has
+    // none), so that a clock set back cannot make the copy just made the oldest; that one always stays.
+    std::vector<std::pair<int64_t, Entry>> others;
+    for (Entry& e : List(folder)) {
+        if (e.reason != reason || e.file == to) continue;
+        const auto named = StampTime(e.name);
+        const int64_t when = platform::PreferenceStore::TakenAt(e.file).value_or(named ? named->ticks : 0);
+        others.emplace_back(when, std::move(e));
+    }
+    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i + KEEP_EACH - 1 < others.size(); ++i) {
+        fs::remove(others[i].second.file, ec);
+        for (const char* side : {"-wal", "-shm", "-journal"}) fs::remove(others[i].second.file.string() + side, ec);
+    }
     Log::Info(std::string("the save was backed up (") + ReasonName(reason) + ") as " + to.string());
     return to;
 }

@@ -447,7 +447,7 @@ bool PreferenceStore::Flush() {
     return true;
 }
 
-bool PreferenceStore::BackupTo(const fs::path& to, std::string& error) {
+bool PreferenceStore::BackupTo(const fs::path& to, std::string& error, int64_t takenAt) {
     if (depth_ > 0) return error = "a save is under way", false;
     std::error_code ec;
     if (to.has_parent_path()) fs::create_directories(to.parent_path(), ec);
@@ -468,6 +468,16 @@ bool PreferenceStore::BackupTo(const fs::path& to, std::string& error) {
             ok = rc == SQLITE_DONE;
             sqlite3_backup_finish(b);
         }
+        if (ok && takenAt != 0) {
+            Statement put(dest, "CREATE TABLE IF NOT EXISTS backup (taken_at INTEGER NOT NULL)");
+            ok = put && sqlite3_step(put.s) == SQLITE_DONE;
+            Statement clear(dest, "DELETE FROM backup");
+            ok = ok && clear && sqlite3_step(clear.s) == SQLITE_DONE;
+            Statement when(dest, "INSERT INTO backup (taken_at) VALUES (?)");
+            ok = ok && when;
+            if (ok) sqlite3_bind_int64(when.s, 1, takenAt);
+            ok = ok && sqlite3_step(when.s) == SQLITE_DONE;
+        }
         if (!ok) error = sqlite3_errmsg(dest);
     } else {
         error = dest ? sqlite3_errmsg(dest) : "cannot create the file";
@@ -480,6 +490,23 @@ bool PreferenceStore::BackupTo(const fs::path& to, std::string& error) {
         for (const char* extra : {"-wal", "-shm"}) fs::remove(fs::path(tmp.string() + extra), ec);
     }
     return ok;
+}
+
+std::optional<int64_t> PreferenceStore::TakenAt(const fs::path& copy) {
+    sqlite3* db = nullptr;
+    std::optional<int64_t> when;
+    if (sqlite3_open_v2(FileUri(copy, "immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        Distrust(db);
+        Statement kind(db, "SELECT 1 FROM sqlite_master WHERE name = 'backup' AND type = 'table'");
+        if (kind && sqlite3_step(kind.s) == SQLITE_ROW) {
+            Statement q(db, "SELECT taken_at FROM backup LIMIT 1");
+            if (q && sqlite3_step(q.s) == SQLITE_ROW && sqlite3_column_type(q.s, 0) == SQLITE_INTEGER)
+                when = sqlite3_column_int64(q.s, 0);
+        }
+    }
+    sqlite3_close(db);
+    return when;
 }
 
 std::optional<PreferenceStore::Values> PreferenceStore::ReadFile(const fs::path& file, std::string& error,

@@ -91,8 +91,11 @@ public:
     const Values& values() const { return values_; }
 
     // Flushes, then copies the committed save to `to` with SQLite's online backup (through a temporary
-    // file, so `to` is whole or absent). In memory the values are written to a new save file.
-    bool BackupTo(const std::filesystem::path& to, std::string& error);
+    // file, so `to` is whole or absent). In memory the values are written to a new save file. A `takenAt`
+    // other than 0 is recorded inside the copy (see TakenAt).
+    bool BackupTo(const std::filesystem::path& to, std::string& error, int64_t takenAt = 0);
+    // The time BackupTo recorded in a copy, read without changing or adding anything; nothing when it has none.
+    static std::optional<int64_t> TakenAt(const std::filesystem::path& copy);
     // Reads a save file without changing it (a backup, another profile). `immutable` reads the file alone,
     // leaving nothing beside it (no journal or shared-memory file): for a copy no program writes to.
     static std::optional<Values> ReadFile(const std::filesystem::path& file, std::string& error,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "economy/player_save.h"
 #include "support/test_world.h"
@@ -117,4 +118,29 @@ TEST_F(DailyBackupTest, ANewRunDecidesFromTheNewestCopyInTheFolder) {
         SaveBackups::DailyIfDue();
         EXPECT_EQ(Dailies().size(), c.copied ? 2u : 1u);
     }
+}
+
+// Copies are pruned by the time recorded inside them: after the clock is set back, the copy just made stays
+// and the oldest of the others goes, with the side files a reader may have left beside it.
+TEST_F(DailyBackupTest, PruningGoesByTheRecordedTimeAndKeepsTheCopyJustMade) {
+    fs::create_directories(dir / "backups");
+    std::vector<fs::path> future;
+    for (int day = 1; day <= SaveBackups::KEEP_EACH; ++day) {
+        // Copies made by a clock that ran ahead: their names and times are later than the test world's now.
+        Run ahead(Store(), 24.0 * 30 + 24.0 * day);
+        auto made = SaveBackups::Take(SaveBackups::Reason::Daily);
+        ASSERT_TRUE(made);
+        future.push_back(*made);
+    }
+    for (const char* side : {"-wal", "-shm"}) std::ofstream(future.front().string() + side) << "x";
+    Run now(Store(), 0);
+    auto made = SaveBackups::Take(SaveBackups::Reason::Daily);
+    ASSERT_TRUE(made);
+    const auto names = Dailies();
+    EXPECT_EQ(names.size(), size_t(SaveBackups::KEEP_EACH));
+    EXPECT_TRUE(fs::exists(*made)) << "the copy just made was pruned";
+    EXPECT_FALSE(fs::exists(future.front())) << "the oldest by its recorded time stays";
+    for (const char* side : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(future.front().string() + side)) << side;
+    ASSERT_TRUE(PreferenceStore::TakenAt(*made));
+    EXPECT_LT(*PreferenceStore::TakenAt(*made), *PreferenceStore::TakenAt(future.back()));
 }
