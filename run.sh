@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine: installs what is missing, builds, then plays or tests.
 #   ./run.sh play [game flags...]   build the release preset and start the game
-#   ./run.sh test                   build and run the whole test suite through CTest
+#   ./run.sh test                   build and run the whole test suite through CTest, then the web page's
+#                                   journeys in headless Chromium
 #   ./run.sh web [--port N]         build the web page (WebAssembly) and serve it on 127.0.0.1
 #   ./run.sh setup                  only install the Debian packages
 set -euo pipefail
@@ -47,6 +48,15 @@ build_web() {
   cmake --build --preset web -j "$(nproc)"
 }
 
+# The web page's journeys: puppeteer-core as package-lock.json pins it, driving Debian's chromium (no browser
+# is downloaded), with the desktop game given for the screenshots they are compared with.
+web_tests() {
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 \
+     PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  PIZZERIA_DESKTOP_GAME="$PWD/$1" PIZZERIA_CHROMIUM=/usr/bin/chromium \
+    node --test --test-concurrency=1 tests/web/journeys.test.mjs
+}
+
 cmd=${1:-play}
 shift || true
 case "$cmd" in
@@ -62,6 +72,8 @@ case "$cmd" in
     [[ "${CI:-}" == "true" ]] && preset=ci
     build "$preset"
     ctest --preset "$preset" -j "$(nproc)"
+    build_web
+    web_tests "build/$preset/src/app/pizzeria"
     ;;
   web)
     setup

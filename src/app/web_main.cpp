@@ -4,15 +4,23 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
 #include "app/app_scenes.h"
 #include "app/save_commands.h"
 #include "platform/instance_lock.h"
 #include "platform/preference_store.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_rect.h"
+#include "platform/widgets.h"
+#include "platform/web/save_mirror.h"
 #include "platform/web/web_loop.h"
 #include "platform/world.h"
 #include "scenes/field_focus.h"
@@ -38,12 +46,32 @@ void ShowPageMessage(const std::string& text) {
 // Writes the save folder back to IndexedDB (the page queues a write asked for while one is under way).
 void SyncSave() { EM_ASM({ if (Module.pizzeriaSync) Module.pizzeriaSync(); }); }
 
+// After a commit: the page's synchronous copy first (a tab closed now keeps it), then the files to IndexedDB.
 void SyncAfterCommits() {
     if (!game) return;
     const uint64_t commits = game->world->preferences().commits();
     if (commits == game->syncedCommits) return;
     game->syncedCommits = commits;
+    const std::string copy = platform::web::MirrorText(game->world->preferences().values());
+    EM_ASM({ if (Module.pizzeriaKeepCopy) Module.pizzeriaKeepCopy(UTF8ToString($0)); }, copy.c_str());
     SyncSave();
+}
+
+// A copy kept after the save last reached IndexedDB (its tab was closed first) replaces the older save.
+void TakeNewerCopy(platform::PreferenceStore& store) {
+    char* text = reinterpret_cast<char*>(EM_ASM_INT({
+        const copy = Module.pizzeriaNewerCopy ? Module.pizzeriaNewerCopy() : null;
+        return copy === null ? 0 : stringToNewUTF8(copy);
+    }));
+    if (!text) return;
+    const std::string copy = text;
+    std::free(text);
+    if (auto values = platform::web::ReadMirror(copy)) {
+        store.ReplaceAll(std::move(*values));
+        if (store.Flush()) std::fprintf(stderr, "pizzeria: the last progress of a closed tab was brought back\n");
+    } else {
+        std::fprintf(stderr, "pizzeria: the page's copy of the save is unreadable and was left unused\n");
+    }
 }
 }  // namespace
 
@@ -56,6 +84,51 @@ EMSCRIPTEN_KEEPALIVE void pizzeria_web_page_hidden() {
     SyncSave();
 }
 EMSCRIPTEN_KEEPALIVE void pizzeria_web_page_shown() { platform::web::PageShown(); }
+
+// What the page shows of a named object, as JSON, for the browser tests: whether it is there and shown, the
+// canvas pixel at its middle (an interface element laid out for this canvas, or a world object through the
+// scene's camera), and its text when it is a label. The tests touch that pixel as a finger would.
+EMSCRIPTEN_KEEPALIVE const char* pizzeria_web_probe(const char* name) {
+    static std::string answer;
+    nlohmann::json j;
+    j["scene"] = game ? game->world->activeScene().name : "";
+    platform::GameObject* found = nullptr;
+    if (game)
+        for (const auto& o : game->world->objects())
+            if (o->name() == name && !o->IsDestroyed() && (!found || o->activeInHierarchy())) found = o.get();
+    j["found"] = found != nullptr;
+    if (found) {
+        j["shown"] = found->activeInHierarchy();
+        auto* renderer = platform::web::PageRenderer();
+        if (auto* ui = found->GetComponent<platform::render::UiRect>(); ui && renderer) {
+            const auto f = platform::render::ResolveUiFrame(*ui);
+            const platform::Vec2 c = f.ToScreenUnits(f.localRect.center());
+            const float k = renderer->uiScale();
+            j["x"] = c.x * k;
+            j["y"] = renderer->device().pixelSize().y - c.y * k;
+        } else if (auto* camera = platform::render::Camera::main()) {
+            const platform::Vec2 p = camera->WorldToScreenPoint(found->transform().position());
+            j["x"] = p.x;
+            j["y"] = p.y;
+        }
+        if (auto* text = found->GetComponent<platform::Text>()) j["text"] = text->text;
+    }
+    answer = j.dump();
+    return answer.c_str();
+}
+
+// A stored value of the save as text ("" when the key is absent), for the browser tests.
+EMSCRIPTEN_KEEPALIVE const char* pizzeria_web_stored(const char* key) {
+    static std::string answer;
+    answer.clear();
+    if (!game) return answer.c_str();
+    if (const auto* v = game->world->preferences().Find(key)) {
+        if (const auto* s = std::get_if<std::string>(v)) answer = *s;
+        else if (const auto* i = std::get_if<int>(v)) answer = std::to_string(*i);
+        else if (const auto* f = std::get_if<float>(v)) answer = std::to_string(*f);
+    }
+    return answer.c_str();
+}
 }
 
 int Start(int argc, char** argv) {
@@ -77,10 +150,12 @@ int Start(int argc, char** argv) {
         ShowPageMessage("the save cannot be opened");
         return *code;
     }
+    TakeNewerCopy(*wo.preferences);
     game = new WebGame();  // lives as long as the page
     game->world = std::make_unique<platform::World>(std::move(wo));
     platform::World& world = *game->world;
     game->syncedCommits = world.preferences().commits();
+    SyncSave();
     options.dataDir = kSaveFolder;
     game->services = pizzeria::InstallAppServices(world, options);
     pizzeria::RegisterAppScenes(world);

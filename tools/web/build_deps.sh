@@ -18,7 +18,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}  # Debian's emcc finds its acor
 SOURCES=(libsdl2 freetype harfbuzz libsdl2-ttf libsdl2-image sqlite3)
 REVISION=1  # raise when the recipe below changes
 
-cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/pizzeria-web
+cache_root=${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/pizzeria-web
 apt_dir=$cache_root/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
 

@@ -185,6 +185,8 @@ void PageHidden() {
     page->Step(0);
 }
 
+render::SceneRenderer* PageRenderer() { return page ? page->renderer.get() : nullptr; }
+
 void PageShown() {
     if (!page) return;
     page->Focus(true);

@@ -33,4 +33,7 @@ bool StartWebLoop(World& world, WebOptions options);
 void PageHidden();
 void PageShown();
 
+// The renderer drawing the canvas (null before the loop starts).
+render::SceneRenderer* PageRenderer();
+
 }  // namespace platform::web

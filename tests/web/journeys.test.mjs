@@ -1,0 +1,127 @@
+// The web page's journeys in Debian's headless Chromium, against the built page served on loopback. Each
+// journey plays in a browser context of its own (its own storage), through touches and clicks on the pixels
+// where the page draws what it names, and takes a screenshot compared with the desktop build's --screenshot.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { Player, desktopScreenshot, differingShare, launchBrowser, repo, servePage } from './page_driver.mjs';
+
+// A screenshot of the page and the desktop's of the same script may differ where something moves with time
+// (a drifting cloud, a figure's pose): at most this share of the pixels, by more than 40 of 255 in a channel.
+const SCREENSHOT_TOLERANCE = 0.03;
+const shots = process.env.PIZZERIA_WEB_SHOTS || '';
+
+let server, chromium;
+before(async () => {
+  server = await servePage();
+  chromium = await launchBrowser();
+});
+after(async () => {
+  if (chromium) await chromium.close();
+  if (server) server.stop();
+});
+
+async function comparedWithDesktop(player, name, scene, script) {
+  const page = await player.screenshot();
+  if (shots) {
+    mkdirSync(shots, { recursive: true });
+    writeFileSync(path.join(shots, `${name}.png`), page);
+  }
+  const desktop = await desktopScreenshot(scene, script && path.join(repo, 'tests', 'web', 'scripts', script));
+  if (!desktop) return;  // no desktop build given: the page is still played, only not compared
+  if (shots) writeFileSync(path.join(shots, `${name}_desktop.png`), desktop);
+  const { share, size } = await differingShare(player.page, page, desktop);
+  console.log(`${name}: ${(share * 100).toFixed(2)}% of the ${size} pixels differ from the desktop's --screenshot`);
+  assert.ok(share <= SCREENSHOT_TOLERANCE, `${name}: ${(share * 100).toFixed(2)}% of the ${size} pixels differ from the desktop's`);
+}
+
+// Earns the first sale by hand: the chef cooks, the elevator carries, the delivery man (tapped again until he
+// has something to carry) sells.
+async function earnFirstSale(player) {
+  await player.tap('Floor 0/Chef');
+  await player.waitFor('Floor 0/Pile', (p) => p.shown, 'the chef\'s pizza on the pile');
+  await player.tap('Elevator');
+  const deadline = Date.now() + 120_000;
+  for (;;) {
+    if ((await player.probe('HUD/Money')).text !== '$0') return;
+    if (Date.now() > deadline) throw new Error('no money from the first sale within 120 s');
+    await player.tap('DeliveryMan');
+    await new Promise((r) => setTimeout(r, 2000));
+  }
+}
+
+async function levelUpFirstFloor(player) {
+  await player.tap('Floor 0/LevelUpButton');
+  await player.tap('KitckenWindow/LevelUp');
+  await player.waitFor('Floor 0/Level', (p) => p.text === 'LEVEL\n2', 'floor 0 at level 2');
+}
+
+const journeys = [
+  {
+    name: 'a first start shows the menu, and Play opens the game',
+    async play(context, base) {
+      const player = await Player.open(context, base);
+      await player.tap('Canvas/NewsWindow/Panel/OkButton', { mouse: true });
+      await new Promise((r) => setTimeout(r, 1500));  // the window's closing animation
+      await comparedWithDesktop(player, 'menu', 'MainMenuScene', 'menu.txt');
+      await player.tap('Canvas/PlayButton');
+      await player.waitForScene('GameScene');
+      assert.deepEqual(player.errors, []);
+    },
+  },
+  {
+    name: 'a tap on the resting chef starts its preparation',
+    async play(context, base) {
+      const player = await Player.open(context, base, '&scene=GameScene');
+      await player.waitFor('Floor 0/Chef', (p) => p.shown, 'the chef');
+      await comparedWithDesktop(player, 'new_game', 'GameScene', null);
+      await player.tap('Floor 0/Chef');
+      await player.waitFor('Floor 0/Chef/LoadBar', (p) => p.shown, 'the preparation bar');
+    },
+  },
+  {
+    name: 'a purchase is still there after the page is reloaded',
+    async play(context, base) {
+      const player = await Player.open(context, base, '&scene=GameScene');
+      await earnFirstSale(player);
+      await levelUpFirstFloor(player);
+      await player.reload();
+      await player.waitFor('Floor 0/Level', (p) => p.text === 'LEVEL\n2', 'floor 0 at level 2 after the reload');
+    },
+  },
+  {
+    name: 'a purchase is kept when the tab is closed at once',
+    async play(context, base) {
+      const player = await Player.open(context, base, '&scene=GameScene');
+      await earnFirstSale(player);
+      await levelUpFirstFloor(player);
+      await player.page.close({ runBeforeUnload: true });
+      const again = await Player.open(context, base, '&scene=GameScene');
+      await again.waitFor('Floor 0/Level', (p) => p.text === 'LEVEL\n2', 'floor 0 at level 2 in the reopened tab');
+    },
+  },
+  {
+    name: 'a second tab on the same save is refused with the desktop\'s message',
+    async play(context, base) {
+      const first = await Player.open(context, base);
+      await first.waitFor('Canvas/PlayButton', (p) => p.found, 'the menu');
+      const second = await Player.open(context, base);
+      assert.equal(await second.message(), 'Pizzeria is already running with the save in /save');
+      await first.page.close();
+      await second.reload();
+      await second.waitFor('Canvas/PlayButton', (p) => p.found, 'the menu, once the first tab is gone');
+    },
+  },
+];
+
+for (const journey of journeys) {
+  test(journey.name, { timeout: 300_000 }, async () => {
+    const context = await chromium.browser.createBrowserContext();
+    try {
+      await journey.play(context, server.address);
+    } finally {
+      await context.close();
+    }
+  });
+}
