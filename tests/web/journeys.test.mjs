@@ -9,7 +9,7 @@ import { Player, desktopScreenshot, differingShare, launchBrowser, repo, servePa
 
 // A screenshot of the page and the desktop's of the same script may differ where something moves with time
 // (a drifting cloud, a figure's pose): at most this share of the pixels, by more than 40 of 255 in a channel.
-const SCREENSHOT_TOLERANCE = 0.03;
+const SCREENSHOT_TOLERANCE = 0.01;
 const shots = process.env.PIZZERIA_WEB_SHOTS || '';
 
 let server, chromium;
