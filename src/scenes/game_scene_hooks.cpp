@@ -23,6 +23,7 @@ struct FixedLabel {
 // The texts of the game scene that are not set by code, in English as authored.
 constexpr FixedLabel kLabels[] = {
     {"HUD/SignUp", "Label", "Sign up", "sign_up", {0, 0, 0}, 26},
+    {"Floor 0/Chef", "TapLine", "Tap the chef to cook", "tap_chef_to_cook", {-1.25f, -0.44f, 0}, 17},
     {"HUD/GoldenPizza", "Label", "Start over with a golden pizza", "golden_pizza_offer", {0, -0.8f, 0}, 26},
     {"HiringWindow", "Title", "Hire a manager", "hire_title", {0, 2.6f, 0}, 44},
     {"HiringWindow", "HireLabel", "Hire", "hire", {0.9f, -2.4f, 0}, 36},

@@ -117,9 +117,13 @@ TEST_F(Feedback, ButtonsTheMoneyDoesNotCoverLookDisabledAndSayNothing) {
 
 TEST_F(Feedback, AHandPointsAtTheFirstChefOfABrandNewGameUntilItsFirstTap) {
     GameObject* hand = Obj("Floor 0/Chef/Hint");
+    GameObject* line = Obj("Floor 0/Chef/TapLine");  // the same in words
     EXPECT_TRUE(IsShown(hand));
+    EXPECT_TRUE(IsShown(line));
+    EXPECT_EQ(line->GetComponent<Text>()->text, "Tap the chef to cook");
     Click("Floor 0/Chef");
     EXPECT_FALSE(IsShown(hand));
+    EXPECT_FALSE(IsShown(line));
     Execute("wait 20");  // the chef is asleep again: the hand stays away
     EXPECT_FALSE(IsShown(hand));
     Execute("restart");  // the same game, no longer brand new

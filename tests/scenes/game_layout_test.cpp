@@ -13,6 +13,7 @@
 #include "scenes/game_scene.h"
 #include "support/contrast_check.h"
 #include "support/game_layout_check.h"
+#include "support/game_layout_extra_checks.h"
 #include "toolkit/camera_movement.h"
 
 namespace pizzeria::test {
@@ -54,11 +55,18 @@ protected:
     CameraMovement& Camera() { return *world().FindObjectOfType<CameraMovement>(); }
     std::string Where(const std::string& what) const { return std::string(GetParam() ? "landscape, " : "portrait, ") + what; }
 
+    // The checks of their own: sale pops, label plates under figures, the first chef's hand.
+    void CheckExtras(const std::string& where) {
+        log.Add(SalePopFaults(*check, world(), where));
+        log.Add(PlatesUnderFigures(*check, world(), where));
+        log.Add(FirstTapHintFaults(*check, world(), where));
+    }
     // The view now, and with the camera at each floor of the tower in turn (then back where it was).
     void CheckViews(const std::string& what) {
         check->LayOut(world());
         log.Add(game->Check(world(), Where(what + ", at the street")));
         log.Add(contrast->Check(world(), Where(what + ", at the street")));
+        CheckExtras(Where(what + ", at the street"));
         const float y = Camera().transform().position().y;
         for (Kitchen* floor : runner->Floors()) {
             auto p = Camera().transform().position();
@@ -67,6 +75,7 @@ protected:
             check->renderer().Render(world());
             LayoutCheck::Options all;
             log.Add(game->Check(world(), Where(what + ", at floor " + std::to_string(floor->kitchenIndex)), all, false));
+            log.Add(PlatesUnderFigures(*check, world(), Where(what + ", at floor " + std::to_string(floor->kitchenIndex))));
         }
         auto p = Camera().transform().position();
         Camera().transform().SetPosition({p.x, y, p.z});
@@ -126,6 +135,14 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
     // As long as "~/.local/share/pizzeria/exports/", the folder the card shows a player.
     const auto scratch = std::filesystem::temp_directory_path() / ("pizzeria-" + std::to_string(::getpid()));
     const auto exports = scratch / "share/exports";
+    // A brand-new game in each language: the first chef's hand and its line.
+    for (const CheckedLanguage& l : kLanguages) {
+        world().preferences().DeleteAll();  // a fresh install set to the language
+        world().preferences().SetInt("Lang", l.code);
+        Do("restart\nwait 1\n");
+        ASSERT_TRUE(IsShown(FindSceneObject(world(), "Floor 0/Chef/TapLine"))) << l.name;
+        CheckViews(std::string(l.name) + ", a new game");
+    }
     Do("money 1e6\nmanager chef 0\nhire\nmanager elevator\nhire\nmanager delivery\nhire\nbuy-floor 1\nwait 2\n");
     for (const CheckedLanguage& l : kLanguages) {
         world().preferences().SetInt("Lang", l.code);

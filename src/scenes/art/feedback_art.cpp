@@ -5,6 +5,7 @@
 
 #include "economy/player_save.h"
 #include "frame/price_text.h"
+#include "platform/render/text_layout.h"
 #include "platform/time.h"
 #include "production/chef.h"
 #include "toolkit/alpha_group_fade_out.h"
@@ -20,17 +21,29 @@ void MoneyPop::Update() {
 void MoneyPop::Draw(Canvas& c) {
     const float k = std::clamp(age_ / seconds, 0.0f, 1.0f);
     const float alpha = k < 0.6f ? 1 : 1 - (k - 0.6f) / 0.4f;
-    const float size = 0.42f * (k < 0.12f ? 0.7f + k / 0.12f * 0.3f : 1);  // pops up to its size
+    const float size = MoneyPop::size * (k < 0.12f ? 0.7f + k / 0.12f * 0.3f : 1);  // pops up to its size
     Label(c, {0.025f, -0.03f}, text, size, Color{0.23f, 0.14f, 0.09f, 0.85f * alpha});
     Label(c, {0, 0}, text, size, Color{ink::cheese.r, ink::cheese.g, ink::cheese.b, alpha}, platform::render::HAlign::Center,
           OutlineFor(ink::cheese));
+}
+
+std::string MoneyPop::TextOf(double amount) { return "+$" + PriceText::GetStringPrice(amount); }
+
+float MoneyPop::HalfWidth(double amount) {
+    constexpr float kPixelsPerUnit = 100;  // measured at about the size it is drawn
+    platform::render::TextStyle style;
+    style.fontSize = size;
+    style.wrap = false;
+    const auto block = platform::render::LayOutText(TextOf(amount), style, 0, platform::render::TextMetrics::Active(),
+                                                    kPixelsPerUnit);
+    return block.size.x / kPixelsPerUnit / 2;
 }
 
 void SpawnMoneyPop(platform::World& world, platform::Vec3 at, double amount) {
     GameObject* o = world.CreateGameObject("MoneyPop");
     o->transform().localPosition = at;
     auto* pop = o->AddComponent<MoneyPop>();
-    pop->text = "+$" + PriceText::GetStringPrice(amount);
+    pop->text = MoneyPop::TextOf(amount);
     pop->sortingOrder = 5;
 }
 
@@ -70,16 +83,15 @@ void FirstTapHint::Awake() {
     // Brand new: nothing of the first floor stored yet (a fresh install, or after a golden pizza).
     brandNew_ = !PlayerPrefs::HasKey(PlayerSave::KITCHENS_SAVE_KEY);
     SetShown(hand, false);
+    SetShown(line, false);
 }
 
 void FirstTapHint::Update() {
     if (done_) return;
-    if (!brandNew_ || !chef || chef->alreadyClicked || chef->isAutomated) {
-        done_ = true;  // once tapped, the hand is gone for good
-        SetShown(hand, false);
-        return;
-    }
-    SetShown(hand, true);
+    const bool show = brandNew_ && chef && !chef->alreadyClicked && !chef->isAutomated;
+    if (!show) done_ = true;  // once tapped, the hand and its line are gone for good
+    SetShown(hand, show);
+    SetShown(line, show);
 }
 
 }  // namespace pizzeria::art

@@ -14,7 +14,10 @@ namespace art {
 class MoneyPop : public platform::render::Drawable {
 public:
     static constexpr float seconds = 1.4f, rise = 1.1f;  // game seconds, world units
+    static constexpr float size = 0.42f;                  // world units, the text's height at full size
     std::string text;  // "+$20"
+    static std::string TextOf(double amount);
+    static float HalfWidth(double amount);  // world units, half the width of the pop of an amount
     MoneyPop() { ReceiveUpdates(); }
     void Update() override;
     void Draw(Canvas& c) override;
@@ -36,12 +39,13 @@ public:
 };
 void SpawnBurst(platform::World& world, platform::Vec3 at);
 
-// The hand over the first chef of a brand-new game, until the chef's first tap (or its manager's hire). It
-// lives on the chef and shows or hides the hand.
+// The hand over the first chef of a brand-new game, and its line, until the chef's first tap (or its manager's
+// hire). It lives on the chef and shows or hides them.
 class FirstTapHint : public platform::Component {
 public:
     Chef* chef = nullptr;
     GameObject* hand = nullptr;
+    GameObject* line = nullptr;  // the same in words; shown and hidden with the hand
     FirstTapHint() { ReceiveUpdates(); }
     void Awake() override;  // decides whether this is a brand-new game, before the floors load
     void Update() override;

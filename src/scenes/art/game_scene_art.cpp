@@ -243,6 +243,9 @@ void DressChef(GameObject* chef) {
     if (chef->name() == "Floor 0/Chef")
         if (GameObject* hand = Child(chef, "Hint")) {
             AddArt<art::HandArt>(hand, kMarker);
+            // The game's very first step: a hand none can miss, low enough to stay under the storey's ceiling.
+            hand->transform().localScale = {1.3f, 1.3f, 1};
+            hand->transform().localPosition.y = 0.88f;
             auto* hint = chef->AddComponent<art::FirstTapHint>();
             hint->chef = chef->GetComponent<Chef>();
             hint->hand = hand;
@@ -259,8 +262,15 @@ void DressFloor(World&, GameObject* floor) {
     fa->index = std::max(0, std::atoi(n.c_str() + n.find(' ') + 1));
     DressManager(Child(floor, "ChefBoss"));
     GameObject* pile = Child(floor, "Pile");
-    AddArt<art::PileArt>(pile, kPile)->labelAt = {GameSceneLayout::pileLabelX, GameSceneLayout::pileLabelY};
-    if (GameObject* t = Child(pile, "Text")) StyleText(t->GetComponent<Text>(), 26, art::ink::cheese);
+    auto* pileArt = AddArt<art::PileArt>(pile, kPile);
+    pileArt->labelAt = {GameSceneLayout::pileLabelX, GameSceneLayout::pileLabelY};
+    // The value on its plate draws over the figures: a chef walking to the pile passes behind it.
+    if (GameObject* t = Child(pile, "Text")) {
+        StyleText(t->GetComponent<Text>(), 26, art::ink::cheese);
+        auto* plate = AddArt<art::BadgeArt>(t, kMarker);
+        plate->size = pileArt->labelSize;
+        plate->fill = Color{0.17f, 0.11f, 0.08f, 0.88f};
+    }
     AddArt<art::ArrowArt>(Child(floor, "LevelUpHint"), kMarker);
     // The level label rides on its button, so both show once the floor is bought.
     GameObject* levelUp = Child(floor, "LevelUpButton");
@@ -306,6 +316,14 @@ void DressGameScene(World& world) {
     cam->pixelHeight = UiRect::screenUnits.y * UiRect::pixelsPerUnit;
     camObj->AddComponent<CameraFit>()->Update();
     camObj->AddComponent<OfferInView>();
+    // The first chef's hand says it in words as well, on a dark tag along the storey's floor, while it shows.
+    if (GameObject* line = FindSceneObject(world, "Floor 0/Chef/TapLine"))
+        if (auto* hint = line->transform().parent()->gameObject().GetComponent<art::FirstTapHint>()) {
+            StyleText(line->GetComponent<Text>(), 17, Color::White());
+            AddArt<art::BadgeArt>(line, kMarker)->size = {4.2f, 0.3f};  // the longest translation at the floor
+            hint->line = line;
+            line->SetActive(false);
+        }
     camObj->AddComponent<StreetViewClearOfTheHud>();
 
     GameObject* backdrop = world.CreateGameObject("Backdrop");
@@ -337,14 +355,18 @@ void DressGameScene(World& world) {
 
     GameObject* man = FindSceneObject(world, "DeliveryMan");
     AddArt<art::CourierArt>(Child(man, "Character"), kFigure + 1);  // the scooter rides in front of its manager
-    // Each sale rises as "+$N" over the scooter, kept inside the view on a narrow screen.
+    // Each sale rises as "+$N" over the scooter, wholly beside the tower and inside the view, whatever the
+    // screen's shape and the amount's length.
     if (auto* seller = man ? man->GetComponent<DeliveryMan>() : nullptr)
         seller->onSold = [seller, view = platform::Ref<Camera>(cam)](double amount) {
             Vec3 at = seller->transform().position();
+            const float half = art::MoneyPop::HalfWidth(amount) + 0.1f;
+            float low = art::Tower::left + half, high = art::Tower::right - half;
             if (view) {
                 const Rect seen = view->view().VisibleWorld();
-                at.x = std::min(at.x, seen.x + seen.w - 0.8f);
+                low = std::max(low, seen.x + half), high = std::min(high, seen.x + seen.w - half);
             }
+            at.x = low <= high ? std::clamp(at.x, low, high) : (low + high) / 2;
             art::SpawnMoneyPop(seller->world(), {at.x, at.y + 1.2f, 0}, amount);
         };
     Collider(man, {1.2f, 1.0f}, {0, 0.15f});

@@ -39,7 +39,6 @@ void PileArt::Draw(Canvas& c) {
     PizzaBox(c, Box(0, base + 0.08f, 0.42f, 0.15f), 0.02f);
     PizzaBox(c, Box(0.02f, base + 0.23f, 0.4f, 0.15f), 0.02f);
     PizzaBox(c, Box(-0.01f, base + 0.38f, 0.38f, 0.15f), 0.02f);
-    OutlinedRect(c, Box(labelAt.x, labelAt.y, labelSize.x, labelSize.y), 0.12f, Color{0.17f, 0.11f, 0.08f, 0.88f}, 0.0f);
 }
 
 void BadgeArt::Draw(Canvas& c) {
@@ -56,11 +55,28 @@ void ArrowArt::Draw(Canvas& c) {
 void HandArt::Draw(Canvas& c) {
     const float t = std::fmod(Clock() * 1.6f, 1.0f), press = t < 0.3f ? std::sin(t / 0.3f * 3.14159f) * 0.08f : 0;
     const float y = -press;
-    if (t < 0.45f) c.StrokeEllipse({-0.02f, -0.32f}, {0.08f + t * 0.3f, 0.05f + t * 0.18f}, 0.025f, Color{1, 1, 1, 0.9f - t * 2});
-    // A pointing hand, the finger down.
-    OutlinedRect(c, {-0.14f, y + 0.0f, 0.28f, 0.3f}, 0.1f, ink::white, kLine);
-    OutlinedRect(c, {-0.08f, y - 0.28f, 0.1f, 0.34f}, 0.05f, ink::white, kLine);
-    c.FillRect({-0.12f, y + 0.27f, 0.24f, 0.08f}, ink::blue);
+    // Where the finger lands, a red ring spreads: it reads on the light walls as on the dark shaft.
+    if (t < 0.45f)
+        c.StrokeEllipse({-0.035f, -0.34f}, {0.09f + t * 0.32f, 0.055f + t * 0.2f}, 0.035f,
+                        Color{ink::tomato.r, ink::tomato.g, ink::tomato.b, 0.95f - t * 2});
+    // A pointing hand, the finger down: palm, thumb, finger and cuff, first as one dark silhouette (its shadow,
+    // then its outline), then filled, so the parts read as one hand.
+    const Rect palm{-0.15f, y + 0.0f, 0.3f, 0.28f}, thumb{0.1f, y + 0.05f, 0.11f, 0.15f}, finger{-0.09f, y - 0.3f, 0.11f, 0.36f},
+        cuff{-0.14f, y + 0.26f, 0.28f, 0.1f};
+    constexpr float kEdge = 0.045f;
+    auto grown = [](Rect r, float k) { return Rect{r.x - k, r.y - k, r.w + 2 * k, r.h + 2 * k}; };
+    auto moved = [](Rect r, Vec2 d) { return Rect{r.x + d.x, r.y + d.y, r.w, r.h}; };
+    const Color shadow{0, 0, 0, 0.3f};
+    for (const Rect& r : {palm, thumb, finger, cuff}) c.FillRoundedRect(moved(grown(r, kEdge), {0.05f, -0.05f}), 0.06f, shadow);
+    for (const Rect& r : {palm, thumb, finger, cuff}) c.FillRoundedRect(grown(r, kEdge), 0.06f + kEdge, ink::outline);
+    c.FillRoundedRect(palm, 0.1f, ink::white);
+    c.FillRoundedRect(thumb, 0.05f, ink::white);
+    c.FillRoundedRect(finger, 0.055f, ink::white);
+    for (int i = 0; i < 2; ++i) {  // the curled fingers' creases
+        const float x = 0.0f + 0.06f * float(i);
+        c.Line({x, y + 0.05f}, {x, y + 0.17f}, 0.022f, ink::creamDark);
+    }
+    c.FillRoundedRect(cuff, 0.03f, ink::blue);
 }
 
 void AuraArt::Draw(Canvas& c) {

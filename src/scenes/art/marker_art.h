@@ -9,7 +9,7 @@ namespace pizzeria::art {
 // Pizza boxes waiting by the shaft, with a plate for the pile's value above them.
 class PileArt : public platform::render::Drawable {
 public:
-    Vec2 labelAt{0, 0.5f};  // where the value's plate sits, about the pile
+    Vec2 labelAt{0, 0.5f};  // where the value's plate sits, about the pile (the plate is the label's own badge)
     Vec2 labelSize{1.0f, 0.3f};
     void Draw(Canvas& c) override;
 };
