@@ -58,10 +58,16 @@ PixelBox PixelBox::Intersect(const PixelBox& o) const {
 uint64_t CommandList::DigestOf(size_t i) const {
     if (digests_.size() < commands_.size()) digests_.resize(commands_.size(), 0);
     if (digests_[i]) return digests_[i];
+    return digests_[i] = DigestMoved(i, 0, 0);
+}
+
+uint64_t CommandList::DigestMoved(size_t i, int dx, int dy) const {
     const Command& c = commands_[i];
     Digest d;
     d.Word(uint64_t(c.kind) + 1);
-    if (!c.clip.Empty()) d.Word(uint32_t(c.clip.x0) | uint64_t(uint32_t(c.clip.y0)) << 32), d.Word(uint32_t(c.clip.x1) | uint64_t(uint32_t(c.clip.y1)) << 32);
+    if (!c.clip.Empty())
+        d.Word(uint32_t(c.clip.x0 + dx) | uint64_t(uint32_t(c.clip.y0 + dy)) << 32),
+            d.Word(uint32_t(c.clip.x1 + dx) | uint64_t(uint32_t(c.clip.y1 + dy)) << 32);
     switch (c.kind) {
         case Command::Kind::Clear: d.Word(ColorBits(c.color)); break;
         case Command::Kind::Triangles: {
@@ -70,7 +76,7 @@ uint64_t CommandList::DigestOf(size_t i) const {
             d.Word(c.image ? c.image->id : 0);
             const Vertex* v = VerticesOf(c);
             for (uint32_t k = 0; k < c.count; ++k) {
-                d.Word(uint32_t(FloorInt(v[k].position.x)) | uint64_t(uint32_t(FloorInt(v[k].position.y))) << 32);
+                d.Word(uint32_t(FloorInt(v[k].position.x) + dx) | uint64_t(uint32_t(FloorInt(v[k].position.y) + dy)) << 32);
                 d.Word(ColorBits(v[k].color));
                 if (c.image) d.Float(v[k].uv.x), d.Float(v[k].uv.y);
             }
@@ -82,16 +88,16 @@ uint64_t CommandList::DigestOf(size_t i) const {
             const std::string_view t = TextOf(c);
             d.Bytes(t.data(), t.size());
             d.Float(c.size);
-            d.Word(uint32_t(int(std::round(c.at.x))) | uint64_t(uint32_t(int(std::round(c.at.y)))) << 32);
+            d.Word(uint32_t(int(std::round(c.at.x)) + dx) | uint64_t(uint32_t(int(std::round(c.at.y)) + dy)) << 32);
             d.Word(ColorBits(c.color));
             break;
         }
         case Command::Kind::Art:
             d.Word(c.art), d.Word(c.first);
-            d.Float(c.at.x), d.Float(c.at.y), d.Float(c.alpha);
+            d.Float(c.at.x + float(dx)), d.Float(c.at.y + float(dy)), d.Float(c.alpha);
             break;
     }
-    return digests_[i] = d.h | 1;
+    return d.h | 1;
 }
 
 void CommandList::Push(Command c) {
@@ -359,38 +365,51 @@ void AddBox(std::vector<PixelBox>& out, size_t start, PixelBox b) {
 }  // namespace
 
 bool DiffFrames(const CommandList& before, const CommandList& after, std::vector<PixelBox>& out, size_t maxBoxes,
-                size_t beforeFrom, size_t beforeTo, size_t afterFrom, size_t afterTo) {
+                size_t beforeFrom, size_t beforeTo, size_t afterFrom, size_t afterTo, Vec2 moved) {
     const auto& a = before.commands();
     const auto& b = after.commands();
     const size_t aEnd = std::min(beforeTo, a.size()), bEnd = std::min(afterTo, b.size());
     const size_t start = out.size();
+    const int dx = int(moved.x), dy = int(moved.y);
+    const bool shifted = dx != 0 || dy != 0;
+    // The digests of `before` as moved, worked out once.
+    static thread_local std::vector<uint64_t> movedDigests;
+    if (shifted) {
+        movedDigests.assign(aEnd, 0);
+        for (size_t i = beforeFrom; i < aEnd; ++i) movedDigests[i] = before.DigestMoved(i, dx, dy);
+    }
+    auto digestA = [&](size_t i) { return shifted ? movedDigests[i] : before.DigestOf(i); };
+    auto boxA = [&](size_t i) {
+        const PixelBox& o = a[i].box;
+        return shifted ? PixelBox{o.x0 + dx, o.y0 + dy, o.x1 + dx, o.y1 + dy} : o;
+    };
     constexpr size_t kLookAhead = 48;
     size_t i = beforeFrom, j = afterFrom;
     while (i < aEnd || j < bEnd) {
-        if (i < aEnd && j < bEnd && before.DigestOf(i) == after.DigestOf(j)) {
+        if (i < aEnd && j < bEnd && digestA(i) == after.DigestOf(j)) {
             ++i, ++j;
             continue;
         }
         // Resynchronise on the nearest command both frames hold; what lies between differs.
         size_t skipA = kLookAhead + 1, skipB = kLookAhead + 1;
         for (size_t k = 1; k <= kLookAhead && j < bEnd && i + k < aEnd; ++k)
-            if (before.DigestOf(i + k) == after.DigestOf(j)) {
+            if (digestA(i + k) == after.DigestOf(j)) {
                 skipA = k;
                 break;
             }
         for (size_t k = 1; k <= kLookAhead && i < aEnd && j + k < bEnd; ++k)
-            if (after.DigestOf(j + k) == before.DigestOf(i)) {
+            if (after.DigestOf(j + k) == digestA(i)) {
                 skipB = k;
                 break;
             }
         if (skipA <= kLookAhead && skipA <= skipB) {
-            for (size_t k = 0; k < skipA; ++k) AddBox(out, start, a[i + k].box);
+            for (size_t k = 0; k < skipA; ++k) AddBox(out, start, boxA(i + k));
             i += skipA;
         } else if (skipB <= kLookAhead) {
             for (size_t k = 0; k < skipB; ++k) AddBox(out, start, b[j + k].box);
             j += skipB;
         } else {
-            if (i < aEnd) AddBox(out, start, a[i++].box);
+            if (i < aEnd) AddBox(out, start, boxA(i++));
             if (j < bEnd) AddBox(out, start, b[j++].box);
         }
         if (out.size() - start > maxBoxes) return false;

@@ -49,6 +49,10 @@ public:
     // The commands so far are the frame's still background (scenery): a device may keep them in a picture of
     // their own, so what moves over them costs one copy of it where it moves.
     void MarkBackground() { background_ = commands_.size(); }
+    // Where the world's origin stands on the target, in whole pixels: two frames whose offsets differ show the
+    // world moved by the difference (a scroll).
+    void SetWorldOffset(Vec2 offset) { worldOffset_ = offset; }
+    Vec2 worldOffset() const { return worldOffset_; }
     // Commands added from now on are clipped to this box (empty: not clipped).
     void SetClip(const PixelBox& clip) { clip_ = clip; }
     size_t background() const { return background_; }
@@ -59,6 +63,8 @@ public:
     std::string_view TextOf(const Command& c) const { return std::string_view(text_).substr(c.first, c.count); }
     // A digest of what command i draws, where it draws it; worked out when first asked for.
     uint64_t DigestOf(size_t i) const;
+    // The digest command i would have if it were moved by whole pixels.
+    uint64_t DigestMoved(size_t i, int dx, int dy) const;
 
     void AddClear(Color color, Vec2 size);
     // Drops the triangles when they lie wholly outside `keep` (unless keep is empty).
@@ -90,6 +96,7 @@ public:
 private:
     std::vector<Command> commands_;
     size_t background_ = 0;
+    Vec2 worldOffset_{};
     PixelBox clip_;
     void Push(Command c);
     mutable std::vector<uint64_t> digests_;  // 0: not worked out yet
@@ -102,8 +109,11 @@ private:
 // The boxes where two frames differ: every command of one that the other lacks, matched in drawing order.
 // Appends to `out` (merged where they overlap); false when the frames differ in more places than are worth
 // listing (then the caller redraws everything).
-// Only the commands [from, to) of each (to = size() when past the end).
+// Only the commands [from, to) of each (to = size() when past the end). With `moved`, `before` is compared as if
+// every command of it were moved by that many whole pixels (a picture of it scrolled), and its boxes are given
+// where they land so.
 bool DiffFrames(const CommandList& before, const CommandList& after, std::vector<PixelBox>& out, size_t maxBoxes = 24,
-                size_t beforeFrom = 0, size_t beforeTo = ~size_t(0), size_t afterFrom = 0, size_t afterTo = ~size_t(0));
+                size_t beforeFrom = 0, size_t beforeTo = ~size_t(0), size_t afterFrom = 0, size_t afterTo = ~size_t(0),
+                Vec2 moved = {});
 
 }  // namespace platform::render

@@ -130,7 +130,12 @@ void SceneRenderer::Render(World& world) {
     view.viewportWidth = px.x;
     view.viewportHeight = px.y;
 
+    // Where pictures are kept the whole world stands on whole pixels: the view's own offset is rounded, so a
+    // scroll moves every piece of it by the same number of pixels.
+    worldMap_ = view.WorldToScreenMap();
+    if (art_) worldMap_.tx = std::round(worldMap_.tx), worldMap_.ty = std::round(worldMap_.ty);
     frame_.Reset();
+    frame_.SetWorldOffset({worldMap_.tx, worldMap_.ty});
     tilesAhead_ = 1;
     recorder_.RecordInto(&frame_);
     recorder_.SetKeep(screen_);
@@ -152,7 +157,7 @@ void SceneRenderer::Render(World& world) {
             background = false;
             if (frame_.size() > 1) frame_.MarkBackground();
         }
-        DrawEntry(item, view);
+        DrawEntry(item);
     }
     if (art_) KeepBlends();
     device_.DrawFrame(frame_);
@@ -198,7 +203,7 @@ void SceneRenderer::ForgetGoneStates() {
     }
 }
 
-void SceneRenderer::DrawEntry(const DrawTree::Item& item, const OrthoView& view) {
+void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
     Component* c = item.component;
     GameObject& o = c->gameObject();
     const float alpha = tree_.GroupAlpha(item.node);
@@ -225,7 +230,7 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item, const OrthoView& view)
                 return;
         }
     } else {
-        map = DrawTree::LocalToWorld(place).Then(view.WorldToScreenMap());
+        map = DrawTree::LocalToWorld(place).Then(worldMap_);
         // World drawables stand on whole pixels where pictures are kept, so each pose of a figure, and each
         // piece of still art, is one picture wherever it stands: a scroll moves copies of it.
         if (art_ && item.kind == DrawTree::Kind::Drawable) map.tx = std::round(map.tx), map.ty = std::round(map.ty);
@@ -248,7 +253,7 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item, const OrthoView& view)
         }
         recorder_.ResetSeen();
     }
-    DrawItem(item, c, o, screen, local, map, alpha, view, clipped);
+    DrawItem(item, c, o, screen, local, map, alpha, clipped);
     if (learnt && !recorder_.seen().Empty()) {
         const PixelBox& s = recorder_.seen();
         const int ox = int(origin.x), oy = int(origin.y);
@@ -270,7 +275,7 @@ bool SceneRenderer::MaskOf(int node, Rect& pixels) const {
 }
 
 void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
-                             float alpha, const OrthoView& view, bool clipped) {
+                             float alpha, bool clipped) {
     switch (item.kind) {
         case DrawTree::Kind::Drawable: {
             auto* d = static_cast<Drawable*>(c);
@@ -330,7 +335,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             float width = 0.05f;
             Color color = Color::Black();
             if (auto* s = o.GetComponent<LineStyle>()) width = s->width, color = s->color;
-            canvas_.SetTransform(view.WorldToScreenMap());
+            canvas_.SetTransform(worldMap_);
             canvas_.Line({line->points[0].x, line->points[0].y}, {line->points[1].x, line->points[1].y}, width, color);
             break;
         }

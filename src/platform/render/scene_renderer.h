@@ -90,9 +90,9 @@ private:
         std::vector<Tile> tiles;
     };
 
-    void DrawEntry(const DrawTree::Item& item, const OrthoView& view);
+    void DrawEntry(const DrawTree::Item& item);
     void DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
-                  float alpha, const OrthoView& view, bool clipped);
+                  float alpha, bool clipped);
     // The pixels of the nearest RectMask above a node, from this frame's places.
     bool MaskOf(int node, Rect& pixels) const;
     void DrawDrawable(Drawable& d, ItemState& state, const Affine& map, float alpha, bool clipped);
@@ -113,7 +113,8 @@ private:
     DrawTree tree_;
     std::vector<DrawTree::Entry> entries_;
     CommandList frame_, capture_, one_, tile_;
-    int tilesAhead_ = 0;  // pictures still to be made ahead this frame
+    int tilesAhead_ = 0;
+    Affine worldMap_;  // world to screen pixels this frame  // pictures still to be made ahead this frame
     PixelBox screen_;
     uint64_t frameCount_ = 0;
     std::unique_ptr<ArtCache> art_;  // null when the device keeps no pictures

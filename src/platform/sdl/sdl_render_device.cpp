@@ -31,6 +31,43 @@ void Evict(Map& m, uint64_t now, size_t limit) {
 
 SDL_Rect RectOf(const render::PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
 
+// Where a picture shows anything, as a few boxes: bands of rows cut to what they show, neighbours of about the
+// same width merged. A picture mostly clear (the interface's frame over the whole screen) then costs the
+// blending of what it shows only.
+std::vector<render::PixelBox> ContentOf(const std::vector<uint8_t>& rgba, int w, int h) {
+    constexpr int kRows = 16, kMost = 12, kSlack = 16;
+    std::vector<render::PixelBox> boxes;
+    for (int y0 = 0; y0 < h; y0 += kRows) {
+        const int y1 = std::min(h, y0 + kRows);
+        int x0 = w, x1 = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* row = rgba.data() + size_t(y) * size_t(w) * 4;
+            int l = 0;
+            while (l < x0 && row[size_t(l) * 4 + 3] == 0) ++l;
+            if (l < x0) x0 = l;
+            int r = w;
+            while (r > std::max(x1, x0) && row[size_t(r - 1) * 4 + 3] == 0) --r;
+            if (r > x1) x1 = r;
+        }
+        if (x0 >= x1) continue;
+        render::PixelBox b{x0, y0, x1, y1};
+        if (!boxes.empty()) {
+            render::PixelBox& last = boxes.back();
+            if (last.y1 == y0 && std::abs(last.x0 - x0) <= kSlack && std::abs(last.x1 - x1) <= kSlack) {
+                last = last.Union(b);
+                continue;
+            }
+        }
+        boxes.push_back(b);
+    }
+    if (boxes.size() > kMost) {
+        render::PixelBox all;
+        for (const auto& b : boxes) all = all.Union(b);
+        boxes.assign(1, all);
+    }
+    return boxes;
+}
+
 // A large rect of solid pixels within a picture (RGBA rows): blending costs the software renderer far more
 // than copying, so what is solid is copied and only the rest blended. Grown from the longest solid run of a
 // few rows, up and down while the rows stay solid across it; the largest found.
@@ -89,6 +126,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [k, a] : art_) SDL_DestroyTexture(a.texture);
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (background_) SDL_DestroyTexture(background_);
+    if (scrolled_) SDL_DestroyTexture(scrolled_);
     if (shapes_) SDL_DestroyTexture(shapes_);
 }
 
@@ -273,7 +311,9 @@ render::ArtId SdlRenderDevice::CreateArt(int width, int height) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) return 0;
     const render::ArtId id = nextArt_++;
-    art_[id] = {t, width, height};
+    Art art;
+    art.texture = t, art.w = width, art.h = height;
+    art_[id] = std::move(art);
     return id;
 }
 
@@ -322,6 +362,7 @@ void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what
             const bool worth = long(core.w) * core.h * 2 >= long(art.w) * art.h && long(core.w) * core.h >= 16384;
             it->second.coreX = core.x, it->second.coreY = core.y;
             it->second.coreW = worth ? core.w : 0, it->second.coreH = worth ? core.h : 0;
+            it->second.content = solid ? std::vector<render::PixelBox>{} : ContentOf(pixels, art.w, art.h);
         }
     }
     SDL_SetRenderTarget(renderer_, previous);
@@ -341,21 +382,23 @@ void SdlRenderDevice::DrawArt(render::ArtId id, Vec2 topLeft, float alpha) {
     }
     SDL_SetTextureAlphaMod(art.texture, a);
     const int x = int(topLeft.x), y = int(topLeft.y);
-    if (!premultipliedBlend_ && !art.opaque && a == 255 && art.coreW > 0) {
-        // The solid core copied, the frame around it blended.
-        const SDL_Rect core{art.coreX, art.coreY, art.coreW, art.coreH};
-        const SDL_Rect around[] = {{0, 0, art.w, core.y},
-                                   {0, core.y + core.h, art.w, art.h - core.y - core.h},
-                                   {0, core.y, core.x, core.h},
-                                   {core.x + core.w, core.y, art.w - core.x - core.w, core.h}};
-        for (const SDL_Rect& r : around) {
-            if (r.w <= 0 || r.h <= 0) continue;
-            const SDL_Rect to{x + r.x, y + r.y, r.w, r.h};
-            SDL_RenderCopy(renderer_, art.texture, &r, &to);
+    if (!premultipliedBlend_ && !art.opaque) {
+        // Only where it shows anything, and its solid core copied without blending.
+        const render::PixelBox core{art.coreX, art.coreY, art.coreX + art.coreW, art.coreY + art.coreH};
+        const bool cored = a == 255 && art.coreW > 0;
+        artPieces_.clear();
+        if (art.content.empty()) artPieces_.push_back({0, 0, art.w, art.h});
+        else artPieces_ = art.content;
+        if (cored) CutOut(artPieces_, core);
+        for (const render::PixelBox& p : artPieces_) {
+            const SDL_Rect from = RectOf(p), to{x + p.x0, y + p.y0, from.w, from.h};
+            SDL_RenderCopy(renderer_, art.texture, &from, &to);
         }
-        SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
-        const SDL_Rect to{x + core.x, y + core.y, core.w, core.h};
-        SDL_RenderCopy(renderer_, art.texture, &core, &to);
+        if (cored) {
+            SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
+            const SDL_Rect from = RectOf(core), to{x + core.x0, y + core.y0, from.w, from.h};
+            SDL_RenderCopy(renderer_, art.texture, &from, &to);
+        }
         return;
     }
     const SDL_Rect dst{x, y, art.w, art.h};
@@ -375,10 +418,44 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
     using Kind = render::CommandList::Command::Kind;
     const auto& commands = frame.commands();
     to = std::min(to, commands.size());
+    // The solid parts of pictures copied later cover what is drawn before them there: the scenery under the
+    // storeys, the sky behind the tower. Each command leaves out what they cover (a picture copied in the
+    // pieces left, a shape or a text wholly covered not at all).
+    covers_.clear();
+    for (size_t i = from; i < to; ++i) {
+        const auto& c = commands[i];
+        if (c.kind != Kind::Art || c.alpha < 1 || !c.clip.Empty() || !c.box.Intersects(box)) continue;
+        const auto it = art_.find(c.art);
+        if (it == art_.end()) continue;
+        const Art& a = it->second;
+        const int x = int(c.at.x), y = int(c.at.y);
+        if (a.opaque) covers_.push_back({i, {x, y, x + a.w, y + a.h}});
+        else if (a.coreW > 0) covers_.push_back({i, {x + a.coreX, y + a.coreY, x + a.coreX + a.coreW, y + a.coreY + a.coreH}});
+    }
+    size_t firstCover = 0;  // covers_[firstCover..] lie after the command drawn now
     render::PixelBox clipped;  // the command clip set now on top of the box's
     for (size_t i = from; i < to; ++i) {
         const auto& c = commands[i];
         if (!c.box.Intersects(box)) continue;
+        while (firstCover < covers_.size() && covers_[firstCover].first <= i) ++firstCover;
+        const render::PixelBox shows = c.box.Intersect(box);
+        bool covered = false;
+        pieces_.assign(1, shows);
+        for (size_t k = firstCover; k < covers_.size() && !covered; ++k) {
+            const render::PixelBox& cover = covers_[k].second;
+            if (!cover.Intersects(shows)) continue;
+            covered = cover.Intersect(shows) == shows;
+            if (c.kind == Kind::Art && c.clip.Empty() && pieces_.size() <= 8) CutOut(pieces_, cover);
+        }
+        if (c.kind != Kind::Clear && (covered || pieces_.empty())) continue;
+        if (c.kind == Kind::Art && c.clip.Empty() && !(pieces_.size() == 1 && pieces_[0] == shows) && pieces_.size() <= 8) {
+            for (const render::PixelBox& piece : pieces_) {
+                SetClipBox(&piece);
+                DrawArt(c.art, c.at, c.alpha);
+            }
+            clipped = {-1, -1, 0, 0};  // set again for the next command
+            continue;
+        }
         if (!(c.clip == clipped)) {
             clipped = c.clip;
             const render::PixelBox both = clipped.Empty() ? box : box.Intersect(clipped);
@@ -409,11 +486,53 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
     if (!whole || !clipped.Empty()) SetClipBox(nullptr);
 }
 
+void SdlRenderDevice::CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole) {
+    cut_.clear();
+    for (const render::PixelBox& p : pieces) {
+        if (!p.Intersects(hole)) {
+            cut_.push_back(p);
+            continue;
+        }
+        const render::PixelBox h = p.Intersect(hole);
+        const render::PixelBox parts[] = {{p.x0, p.y0, p.x1, h.y0}, {p.x0, h.y1, p.x1, p.y1}, {p.x0, h.y0, h.x0, h.y1}, {h.x1, h.y0, p.x1, h.y1}};
+        for (const render::PixelBox& part : parts)
+            if (!part.Empty()) cut_.push_back(part);
+    }
+    pieces.swap(cut_);
+}
+
 bool SdlRenderDevice::Target(SDL_Texture*& texture, int w, int h) {
     int tw = 0, th = 0;
     if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw == w && th == h) return false;
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    return true;
+}
+
+bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, int mx, int my) {
+    // The view scrolled: the last background, moved as the world moved, is the new one but for the strip that
+    // came into view and what changed besides (a fire, a cloud); it is copied so and only those are drawn.
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    const render::PixelBox screen{0, 0, w, h};
+    if (std::abs(mx) >= w / 2 || std::abs(my) >= h / 2) return false;
+    backgroundDirty_.clear();
+    if (!render::DiffFrames(last_, frame, backgroundDirty_, 48, 0, last_.background(), 0, frame.background(), {float(mx), float(my)}))
+        return false;
+    Target(scrolled_, w, h);
+    if (!scrolled_) return false;
+    if (my > 0) backgroundDirty_.push_back({0, 0, w, my});
+    if (my < 0) backgroundDirty_.push_back({0, h + my, w, h});
+    if (mx > 0) backgroundDirty_.push_back({0, 0, mx, h});
+    if (mx < 0) backgroundDirty_.push_back({w + mx, 0, w, h});
+    SDL_SetRenderTarget(renderer_, scrolled_);
+    SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
+    const SDL_Rect to{mx, my, w, h};
+    SDL_RenderCopy(renderer_, background_, nullptr, &to);
+    for (const render::PixelBox& d : backgroundDirty_)
+        if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, frame.background());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    std::swap(background_, scrolled_);
     return true;
 }
 
@@ -430,31 +549,35 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         // The background first, into its own picture, where it changed.
         if (Target(background_, w, h)) whole_ = true, backgroundStale_ = true;
         if (background_) {
-            backgroundDirty_.clear();
             const bool fresh = whole_ || backBefore == 0;  // nothing to compare it with
-            bool everywhere = fresh;
-            long area = 0;
-            if (!fresh) {
-                everywhere = !render::DiffFrames(last_, frame, backgroundDirty_, 24, 0, backBefore, 0, back);
-                for (const render::PixelBox& d : backgroundDirty_) area += d.Intersect(screen).Area();
-            }
-            if (!fresh && (everywhere || area * 4 >= screen.Area() * 3)) {
-                // Changed nearly everywhere (the view scrolls): keeping it apart would cost one more copy of
-                // the whole screen, so it is drawn with the rest, and its picture made again once it holds still.
-                direct = true;
-                backgroundStale_ = true;
-            } else {
-                if (everywhere || backgroundStale_) {
-                    backgroundDirty_.clear();
-                    backgroundDirty_.push_back(screen);
-                }
-                SDL_SetRenderTarget(renderer_, background_);
-                for (const render::PixelBox& d : backgroundDirty_)
-                    if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, back);
-                SDL_SetRenderTarget(renderer_, nullptr);
-                backgroundStale_ = false;
-                dirty_ = backgroundDirty_;
+            const int mx = int(frame.worldOffset().x - last_.worldOffset().x), my = int(frame.worldOffset().y - last_.worldOffset().y);
+            if (!fresh && !backgroundStale_ && (mx != 0 || my != 0) && ScrollBackground(frame, mx, my)) {
+                dirty_.assign(1, screen);
                 under = background_;
+            } else {
+                backgroundDirty_.clear();
+                bool everywhere = fresh;
+                long area = 0;
+                if (!fresh) {
+                    everywhere = !render::DiffFrames(last_, frame, backgroundDirty_, 24, 0, backBefore, 0, back);
+                    for (const render::PixelBox& d : backgroundDirty_) area += d.Intersect(screen).Area();
+                }
+                if (!fresh && (everywhere || area * 4 >= screen.Area() * 3)) {
+                    // Changed nearly everywhere and not by a scroll alone: keeping it apart would cost one more
+                    // copy of the whole screen, so it is drawn with the rest, and its picture made again once
+                    // it holds still.
+                    direct = true;
+                    backgroundStale_ = true;
+                } else {
+                    if (everywhere || backgroundStale_) backgroundDirty_.assign(1, screen);
+                    SDL_SetRenderTarget(renderer_, background_);
+                    for (const render::PixelBox& d : backgroundDirty_)
+                        if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, back);
+                    SDL_SetRenderTarget(renderer_, nullptr);
+                    backgroundStale_ = false;
+                    dirty_ = backgroundDirty_;
+                    under = background_;
+                }
             }
         }
     }

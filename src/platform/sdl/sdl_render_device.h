@@ -70,6 +70,7 @@ private:
         int w = 0, h = 0;
         bool opaque = false;  // every pixel solid: copied without blending
         int coreX = 0, coreY = 0, coreW = 0, coreH = 0;  // a solid rect within it, copied without blending
+        std::vector<render::PixelBox> content;  // where it shows anything (empty: all of it)
     };
     SDL_Texture* TextureFor(const render::PixelImage& image, bool* opaque);
     Cached* TextFor(std::string_view utf8, float pixelSize, Color color);
@@ -80,6 +81,12 @@ private:
     void Redraw(const render::CommandList& frame, const render::PixelBox& box, size_t from, size_t to,
                 SDL_Texture* under = nullptr);
     bool Target(SDL_Texture*& texture, int w, int h);
+    // Moves the last background as the world moved and draws what that leaves out; false when it cannot.
+    bool ScrollBackground(const render::CommandList& frame, int mx, int my);
+    // Takes a hole out of a set of boxes.
+    void CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole);
+    std::vector<std::pair<size_t, render::PixelBox>> covers_;  // Redraw's scratch
+    std::vector<render::PixelBox> pieces_, cut_, artPieces_;
     void EndFrame();
 
     SDL_Renderer* renderer_;
@@ -108,6 +115,7 @@ private:
     std::vector<render::PixelBox> dirty_;
     SDL_Texture* canvas_ = nullptr;      // accelerated targets only
     SDL_Texture* background_ = nullptr;  // the frame's still background, when it marks one
+    SDL_Texture* scrolled_ = nullptr;    // the next background, where a scroll moves the last one to
     int backgroundW_ = 0, backgroundH_ = 0;
     std::vector<render::PixelBox> backgroundDirty_;
     bool backgroundStale_ = true;  // its picture holds an older background than the last frame's
