@@ -17,6 +17,7 @@
 #include "production/delivery_man.h"
 #include "production/kitchen.h"
 #include "production/locked_kitcken.h"
+#include "production/offline_earnings_manager.h"
 #include "production/delivery_manager.h"
 #include "scenes/art/feedback_art.h"
 #include "scenes/art/figure_art.h"
@@ -87,7 +88,11 @@ enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure =
 float TopBandDepth(World& world) {
     constexpr float kAir = 0.4f;
     if (art::WindowMotion::WideScreen()) return kAir;
-    const float units = 175;  // interface units from the screen's top edge (the offer stands beside the tower)
+    float units = 175;  // interface units from the screen's top edge (the offer stands beside the tower)
+    // The offline earnings box, when it stands under the money plate.
+    if (auto* offline = OfflineEarningsManager::Instance.get(); offline && IsShown(offline->offEarningsBoxObj) &&
+                                                                OfflineBoxPlace::AtTop(offline->offEarningsBoxObj))
+        units = -OfflineBoxPlace::topY + 58 + 12;
     auto* cam = world.FindObjectOfType<Camera>();
     const float screen = UiRect::screenUnits.y;
     if (!cam || screen <= 0) return 1.9f;
@@ -221,6 +226,30 @@ void DressLevelButton(GameObject* o, std::function<void()> open) {
     if (auto* t = o->GetComponent<Text>()) StyleText(t, 17, Color::White());
 }
 }  // namespace
+
+bool OfflineBoxPlace::AtTop(const GameObject* box) {
+    const auto* r = box ? box->GetComponent<UiRect>() : nullptr;
+    return r && r->anchorMin.y > 0.5f;
+}
+
+void OfflineBoxPlace::Update() {
+    auto* r = gameObject().GetComponent<UiRect>();
+    auto* cam = world().FindObjectOfType<CameraMovement>();
+    auto* view = cam ? cam->gameObject().GetComponent<Camera>() : nullptr;
+    if (!r || !view || UiRect::screenUnits.y <= 0) return;
+    bool top = false;
+    // Wide by the camera's own shape, which knows the screen before the interface has been laid out for it.
+    const bool wide = view->pixelWidth > view->pixelHeight * 1.2f || art::WindowMotion::WideScreen();
+    if (!wide) {
+        // The ground under the road at the lowest view, in interface units, against the box and a margin.
+        constexpr float kRoadBottom = art::Tower::street - 1.35f;
+        const float half = view->orthographicSize;
+        const float ground = (kRoadBottom - (CameraMovement::minPosY - half)) * UiRect::screenUnits.y / (2 * half);
+        top = ground < r->sizeDelta.y + 2 * 14;
+    }
+    r->anchorMin = r->anchorMax = top ? Vec2{0, 1} : Vec2{0, 0};
+    r->anchoredPosition = top ? Vec2{200, topY} : Vec2{200, 72};
+}
 
 void CameraFit::Update() {
     if (!camFound_) camFound_ = true, cam_ = gameObject().GetComponent<Camera>();  // found once

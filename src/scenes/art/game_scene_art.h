@@ -15,6 +15,17 @@ void DressChef(GameObject* chef);
 // The HUD, the hiring dialog, the three level-up windows and the offline earnings window.
 void DressInterface(World& world);
 
+// Where the offline earnings box stands: in the ground under the street, at the bottom left, where the view at
+// the street leaves room for it there; on a tall screen too squat for that (a resized window), under the money
+// plate at the top left, where the view at the street keeps the tower's buttons clear of it.
+class OfflineBoxPlace : public Component {
+public:
+    OfflineBoxPlace() { ReceiveUpdates(); }
+    void Update() override;
+    static bool AtTop(const GameObject* box);  // placed under the money plate
+    static constexpr float topY = -250;       // interface units from the top edge, its centre
+};
+
 // The camera of the game scene: an orthographic view that shows minHalfWidth world units either side of its
 // centre along the screen's shorter side, whatever the window's shape.
 class CameraFit : public Component {

@@ -356,6 +356,7 @@ void DressOfflineBox(OfflineEarningsManager* m) {
     // Tall enough for its caption on two lines at the smallest size texts are drawn (the longest translation
     // wraps), with the rate under it.
     Ui(box, {0, 0}, {200, 72}, {360, 116});
+    box->AddComponent<OfflineBoxPlace>();
     ButtonArt* b = DressAsButton(box, "", {});
     b->fill = Hex(0x5b4a8a), b->edge = Hex(0x3f3266), b->icon = ButtonArt::Icon::Moon;
     LabelOf(m->offEarnigsPerSecond, {35, -34}, {270, 44}, 32, Color::White());
