@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "economy/checked_read.h"
@@ -219,6 +220,36 @@ void PlayerSave::LoadKitckenManager(const std::function<void(int)>& onLoadAction
     onLoadAction(count);
 }
 
+namespace {
+// The entries of a stored floor map that did not make it into `kept`, as a map of their own in their stored
+// form; the whole text when it is not a map. Each entry is read alone, as the whole map was read.
+std::string RefusedFloors(const std::string& text, const KitchenMap& kept) {
+    using Json = nlohmann::ordered_json;
+    const Json doc = Json::parse(text, nullptr, false);
+    if (!doc.is_object()) return text;
+    Json refused = Json::object();
+    std::vector<int> claimed;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        Json one = Json::object();
+        one[it.key()] = it.value();
+        std::vector<std::string> why;
+        KitchenMap read;
+        try {
+            read = KitchenMapFromJson(one.dump(), why);
+        } catch (const std::exception&) {
+        }
+        const bool ok = why.empty() && read.size() == 1 &&
+                        std::find(claimed.begin(), claimed.end(), read[0].first) == claimed.end() &&
+                        std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
+                            return k.first == read[0].first && ToJson(k.second) == ToJson(read[0].second);
+                        });
+        if (ok) claimed.push_back(read[0].first);
+        else refused[it.key()] = it.value();
+    }
+    return refused.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}  // namespace
+
 const KitchenMap& PlayerSave::ReadKitchenMap() {
     FloorCache& cache = Floors();
     PreferenceStore* store = CurrentStore();
@@ -252,8 +283,9 @@ const KitchenMap& PlayerSave::ReadKitchenMap() {
             else cache.map.push_back(entry);
         }
         if (!rejected.empty()) {
-            // The whole text is kept aside; the floors that read stay in play (a floor refused goes on sale).
-            KeepUnreadableAside(KITCHENS_SAVE_KEY, text, Joined(rejected));
+            // Only the floors refused are kept aside (the whole text when it is no map at all); the floors that
+            // read stay in play, and a floor refused goes on sale.
+            KeepUnreadableAside(KITCHENS_SAVE_KEY, RefusedFloors(text, cache.map), Joined(rejected));
             if (!cache.map.empty()) {
                 store->SetString(KITCHENS_SAVE_KEY, ToJson(cache.map));
                 store->Flush();

@@ -67,8 +67,17 @@ void OfflineEarningsManager::ShowOfflineEarnings() {
     }
     const auto since = DateTime::ParseGeneralText(stamp);
     const DateTime now = DateTime::Now();
-    if (!since || now.ticks < since->ticks) {
-        Log::Warning("offline earnings: the last-online stamp '" + stamp + "' is unreadable or in the future; nothing paid");
+    // A stamp that is no date, or one from before the game could have stamped it (year 1 is what a zeroed
+    // clock reads), is a damaged value: kept aside like the others, and the clock writes a new one.
+    static const DateTime earliest = DateTime::ParseIso("2000-01-01T00:00:00").value_or(DateTime{});
+    if (!since || since->ticks < earliest.ticks) {
+        KeepUnreadableAside(LAST_ONLINE_KEY, stamp, "not a time the game stamps");
+        PlayerPrefs::SetString(LAST_ONLINE_KEY, "");
+        isOpen = false;
+        return;
+    }
+    if (now.ticks < since->ticks) {
+        Log::Warning("offline earnings: the last-online stamp '" + stamp + "' is in the future; nothing paid");
         PlayerPrefs::SetString(LAST_ONLINE_KEY, "");
         isOpen = false;
         return;

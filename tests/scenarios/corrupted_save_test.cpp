@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "economy/records.h"
 #include "game/pause_card.h"
 #include "menu/text_translations.h"
@@ -122,7 +124,17 @@ TEST_F(GameSceneTest, EveryCorruptedValueIsKeptAsideAndReplacedByItsDefault) {
         platform::Log::SetSink({});
         const std::string aside = std::string(c.key) + ".unreadable";
         ASSERT_TRUE(prefs().HasKey(aside));
-        EXPECT_TRUE(sameStored(prefs().values().at(aside), c.bad)) << "kept aside in its stored form";
+        const auto* badText = std::get_if<std::string>(&c.bad);
+        const auto badMap = badText ? nlohmann::json::parse(*badText, nullptr, false) : nlohmann::json();
+        if (std::string(c.key) == "KitchensSave" && badMap.is_object()) {
+            // A floor map that reads: only its damaged floors go aside (floor 0 is sound in every case).
+            auto damaged = badMap;
+            damaged.erase("0");
+            EXPECT_EQ(nlohmann::json::parse(prefs().GetString(aside), nullptr, false), damaged)
+                << "the damaged floors kept aside: " << prefs().GetString(aside);
+        } else {
+            EXPECT_TRUE(sameStored(prefs().values().at(aside), c.bad)) << "kept aside in its stored form";
+        }
         EXPECT_FALSE(logged.empty());
         const std::string key = c.key;
         const double money = PlayerSave::Money();
@@ -172,6 +184,11 @@ TEST_F(GameSceneTest, ADamagedFloorGoesOnSaleAgainWhileTheOthersKeepTheirLevels)
     ASSERT_NE(Floor(1)->lockKitchen, nullptr) << "floor 1 is for sale again";
     EXPECT_NE(Floor(3)->lockKitchen, nullptr);
     EXPECT_EQ(KitchenMapFromJson(prefs().GetString("KitchensSave")).size(), 2u);
+    // Only the damaged floor is kept aside, as it was stored.
+    const auto aside = nlohmann::json::parse(prefs().GetString("KitchensSave.unreadable"), nullptr, false);
+    ASSERT_TRUE(aside.is_object()) << prefs().GetString("KitchensSave.unreadable");
+    EXPECT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(aside.contains("1")) << aside.dump();
     GiveMoney(1e12);
     Floor(1)->lockKitchen->UnlockButton();
     EXPECT_FALSE(Exists("Floor 4")) << "buying a floor below the top one opens no new floor";

@@ -63,8 +63,15 @@ TEST_F(GameSceneTest, AnHourAwayOnTwoManagedFloorsPays20Point4ASecond) {
 }
 
 TEST_F(GameSceneTest, AStampThatCannotBeReadOrLiesInTheFuturePaysNothing) {
-    const std::string stamps[] = {"not a date", "13/45/2026 99:00:00", StampSecondsBeforeStart(-7200), ""};
-    for (const auto& stamp : stamps) {
+    const struct {
+        std::string stamp;
+        bool damaged;  // kept aside as a damaged value; a future stamp is only a clock set back
+    } cases[] = {{"not a date", true},
+                 {"13/45/2026 99:00:00", true},
+                 {"01/01/0001 00:00:00", true},
+                 {StampSecondsBeforeStart(-7200), false},
+                 {"", false}};
+    for (const auto& [stamp, damaged] : cases) {
         SCOPED_TRACE(stamp);
         StartGameOn([&] { WriteTwoFloorSave(stamp); });
         auto* offline = Get<OfflineEarningsManager>("OfflineEarnings");
@@ -72,6 +79,7 @@ TEST_F(GameSceneTest, AStampThatCannotBeReadOrLiesInTheFuturePaysNothing) {
         EXPECT_TRUE(Get<Animator>("OfflineEarnings/Window")->triggers().empty());
         EXPECT_EQ(offline->offlineEarnings, 0);
         EXPECT_EQ(prefs().GetString("LastOnline", "unset"), "");
+        EXPECT_EQ(prefs().GetString("LastOnline.unreadable", "none"), damaged ? stamp : "none");
         // Nothing is left pending: the next return is measured and paid normally.
         EXPECT_FALSE(offline->isOpen);
         PlayerPrefs::SetString("LastOnline", StampSecondsBeforeStart(10));
