@@ -436,10 +436,13 @@ bool PreferenceStore::Flush() {
     }
     if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
     if (!ok) {
-        Log::Error(std::string("saving the game failed: ") + sqlite3_errmsg(db_));
+        if (!commitFailed_) Log::Error(std::string("saving the game failed: ") + sqlite3_errmsg(db_));
         Exec(db_, "ROLLBACK");
+        commitFailed_ = true;
+        Touch();
         return false;
     }
+    commitFailed_ = false;
     dirty_.clear();
     clearAll_ = false;
     ++commits_;

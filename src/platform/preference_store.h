@@ -81,9 +81,11 @@ public:
     static void SetCommitHookForTesting(std::function<void(const PreferenceStore&)> hook);
 
     OpenStatus status() const { return status_; }
-    // False when what is written will not reach the file (read-only, busy or failed).
+    // False when what is written will not reach the file (read-only, busy or failed), and while the last
+    // commit failed (the changes wait for the next one).
     bool keepsProgress() const {
-        return status_ == OpenStatus::Opened || status_ == OpenStatus::MovedAside || status_ == OpenStatus::InMemory;
+        return !commitFailed_ &&
+               (status_ == OpenStatus::Opened || status_ == OpenStatus::MovedAside || status_ == OpenStatus::InMemory);
     }
     const std::filesystem::path& file() const { return file_; }
     // Where an unreadable file was moved, if that happened when opening.
@@ -117,6 +119,7 @@ private:
     OpenStatus status_ = OpenStatus::InMemory;
     int depth_ = 0;
     bool flushHeld_ = false;
+    bool commitFailed_ = false;
     uint64_t revision_ = 0;
     uint64_t commits_ = 0;
     const uint64_t id_;

@@ -174,7 +174,11 @@ void BuildGameScene(World& world) {
     const std::vector<GameObject*> toolkit = AddGameSceneToolkit(world, hud.hud->GetComponent<GameUIManager>());
     // Under every window, while the save keeps nothing of this run: over the street on a tall screen, between
     // the money and the sign-up button on a wide one.
-    if (TextTranslations* notice = AddSaveNotice(world, nullptr, {{{0.5f, 0}, {0, 200}}, {{0.5f, 1}, {0, -95}}}))
+    if (TextTranslations* notice = AddSaveNotice(world, nullptr, {{{0.5f, 0}, {0, 200}}, {{0.5f, 1}, {0, -95}}},
+                                                 [](TextTranslations* later) {
+                                                     if (auto* ui = GameUIManager::Instance.get())
+                                                         ui->textToTranslate.push_back(later);
+                                                 }))
         hud.hud->GetComponent<GameUIManager>()->textToTranslate.push_back(notice);
 
     // Bring-up order: the dispatcher first, then offline earnings, which the managers report to while they

@@ -126,7 +126,11 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
         ui.PlainText(&flag->gameObject(), "Code", {}, {140, 100}, 40)->text = languages[i].code;
     }
     // Under the buttons, while the save keeps nothing of this run.
-    if (TextTranslations* notice = AddSaveNotice(ui.world(), canvas, {{{0.5f, 0.5f}, {0, -482}}, {{0.5f, 0.5f}, {-470, -232}}}))
+    if (TextTranslations* notice = AddSaveNotice(ui.world(), canvas, {{{0.5f, 0.5f}, {0, -482}}, {{0.5f, 0.5f}, {-470, -232}}},
+                                                 [](TextTranslations* later) {
+                                                     if (auto* manager = MainMenuUIManager::Instance.get())
+                                                         manager->textToTranslate.push_back(later);
+                                                 }))
         ui.labels.push_back(notice);
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/save_notice.h"
 
+#include <functional>
+
 #include "menu/text_translations.h"
 #include "platform/render/canvas.h"
 #include "platform/render/drawable.h"
@@ -23,10 +25,40 @@ public:
         c.StrokeRoundedRect({r.x + 6, r.y + 6, r.w - 12, r.h - 12}, 18, 3, art::ink::cheese);
     }
 };
+
+TextTranslations* BuildSaveNotice(World& world, GameObject* parent, const SaveNoticePlaces& places);
+
+// Looks at the save once a frame until it stops keeping progress, then puts the notice up and rests.
+class SaveNoticeWatch : public Component {
+public:
+    SaveNoticeWatch() { ReceiveUpdates(); }
+    GameObject* parent = nullptr;
+    SaveNoticePlaces places;
+    std::function<void(TextTranslations*)> later;
+    void Update() override {
+        if (world().preferences().keepsProgress()) return;
+        TextTranslations* label = BuildSaveNotice(world(), parent, places);
+        Text* text = label->gameObject().GetComponent<Text>();
+        text->text = LanguageTables::Text(label->key, text->text);  // in the language in force at once
+        if (later) later(label);
+        SetReceivingUpdates(false);
+    }
+};
 }  // namespace
 
-TextTranslations* AddSaveNotice(World& world, GameObject* parent, const SaveNoticePlaces& places) {
-    if (world.preferences().keepsProgress()) return nullptr;
+TextTranslations* AddSaveNotice(World& world, GameObject* parent, const SaveNoticePlaces& places,
+                                std::function<void(TextTranslations*)> later) {
+    if (!world.preferences().keepsProgress()) return BuildSaveNotice(world, parent, places);
+    auto* watch = world.CreateGameObject(parent ? parent->name() + "/SaveWatch" : "SaveWatch", parent)
+                      ->AddComponent<SaveNoticeWatch>();
+    watch->parent = parent;
+    watch->places = places;
+    watch->later = std::move(later);
+    return nullptr;
+}
+
+namespace {
+TextTranslations* BuildSaveNotice(World& world, GameObject* parent, const SaveNoticePlaces& places) {
     const std::string name = parent ? parent->name() + "/SaveNotice" : "SaveNotice";
     GameObject* plate = world.CreateGameObject(name, parent);
     auto* rect = plate->AddComponent<UiRect>();
@@ -51,5 +83,6 @@ TextTranslations* AddSaveNotice(World& world, GameObject* parent, const SaveNoti
     tr->key = "save_not_kept";
     return tr;
 }
+}  // namespace
 
 }  // namespace pizzeria

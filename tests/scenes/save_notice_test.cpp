@@ -1,6 +1,7 @@
 // A save that keeps nothing of this run, seen by the player: the menu and the game scene as the app builds
 // them say so in every language, on a plate that holds the text on a tall and on a wide screen.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,6 +72,35 @@ TEST_F(SaveNoticeTest, ASaveThatKeepsProgressShowsNoNotice) {
         app.env.world.Frame(1.0f / 60);
         for (const auto& o : app.env.world.objects())
             EXPECT_EQ(o->name().find("SaveNotice"), std::string::npos) << scene << ": " << o->name();
+    }
+}
+
+// A save that stops taking commits in the middle of a game (here another program turns its table into a view)
+// brings the same notice at the next frame, on either screen.
+TEST_F(SaveNoticeTest, ASaveThatFailsMidGameSaysSoAtTheNextFrame) {
+    for (const char* scene : {"MainMenuScene", "GameScene"}) {
+        SCOPED_TRACE(scene);
+        fs::remove(dir / "preferences.sqlite3");
+        AppWorld app(std::make_unique<platform::PreferenceStore>(dir / "preferences.sqlite3"), dir);
+        World& world = app.env.world;
+        world.LoadSceneNow(scene);
+        world.Frame(1.0f / 60);
+        const std::string notice = std::string(scene) == "GameScene" ? "SaveNotice/Text" : "Canvas/SaveNotice/Text";
+        EXPECT_EQ(TextOf(world, notice), "<none>");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "preferences.sqlite3").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "DROP TABLE prefs; CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS type, "
+                               "NULL AS text_value, NULL AS int_value, NULL AS float_value",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+        world.preferences().SetString("Money", "5");
+        EXPECT_FALSE(world.preferences().Flush());
+        EXPECT_FALSE(world.preferences().keepsProgress());
+        world.Frame(1.0f / 60);
+        EXPECT_EQ(TextOf(world, notice), kEnglish);
     }
 }
 
