@@ -36,7 +36,7 @@ public:
         std::string text;
         float size;
         Vec2 at;
-        Color color;
+        Color color, outline;
         Rect clip;
         bool clipped;
         bool covered = false;
@@ -61,8 +61,12 @@ public:
             for (Run& r : runs) r.covered = true;
     }
     void DrawTextRun(std::string_view utf8, float size, Vec2 at, Color color) override {
-        runs.push_back({std::string(utf8), size, at, color, clip_, clipped_});
+        runs.push_back({std::string(utf8), size, at, color, {0, 0, 0, 0}, clip_, clipped_});
         if (drawTexts) device_.DrawTextRun(utf8, size, at, color);
+    }
+    void DrawOutlinedTextRun(std::string_view utf8, float size, Vec2 at, Color color, Color outline) override {
+        runs.push_back({std::string(utf8), size, at, color, outline, clip_, clipped_});
+        if (drawTexts) device_.DrawOutlinedTextRun(utf8, size, at, color, outline);
     }
     render::TextMetrics& metrics() override { return device_.metrics(); }
     void SetClip(const Rect* pixels) override {
@@ -105,31 +109,9 @@ std::vector<ContrastCheck::Measured> ContrastCheck::Measure(World& world) {
     const render::PixelImage drawn = target_.Capture();
     const std::vector<Tap::Run> runs = tap_->runs;
     const int w = drawn.width, h = drawn.height;
-    // The texts drawn: a run after eight copies of itself a pixel off in each direction, in another colour, is
-    // a text with an outline of that colour.
-    struct Text {
-        const Tap::Run* run;
-        bool outlined;
-        Color outline;
-    };
-    std::vector<Text> texts;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        bool group = i + 8 < runs.size();
-        for (size_t k = i; k < i + 8 && group; ++k)
-            group = runs[k].text == runs[i + 8].text && runs[k].size == runs[i + 8].size && runs[k].color == runs[i].color &&
-                    std::abs(runs[k].at.x - runs[i + 8].at.x) <= 1.01f && std::abs(runs[k].at.y - runs[i + 8].at.y) <= 1.01f;
-        group = group && !(runs[i].color == runs[i + 8].color);
-        if (group) {
-            texts.push_back({&runs[i + 8], true, runs[i].color});
-            i += 8;
-        } else {
-            texts.push_back({&runs[i], false, {}});
-        }
-    }
-    for (const Text& t : texts) {
-        const Tap::Run& run = *t.run;
-        const bool outlined = t.outlined;
-        const Color outline = t.outline;
+    for (const Tap::Run& run : runs) {
+        const bool outlined = run.outline.a > 0;
+        const Color outline = run.outline;
         if (run.covered || run.color.a < 0.9f || run.text.find_first_not_of(' ') == std::string::npos) continue;
         const Vec2 size = tap_->TextRunSize(run.text, run.size);
         int x0 = int(std::floor(run.at.x)) - 1, y0 = int(std::floor(run.at.y)) - 1;

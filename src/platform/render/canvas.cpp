@@ -351,13 +351,11 @@ void Canvas::DrawLaidOutText(Rect box, const TextBlock& block, const TextStyle& 
     for (const PlacedRun& run : block.runs) {
         const Vec2 at{origin.x + run.topLeft.x, origin.y + run.topLeft.y};
         if (style.outline.a > 0) {
-            // The outline: the run in its colour a whole pixel off in each of the eight directions, under it.
             const Color ring = WithAlpha({style.outline.r, style.outline.g, style.outline.b, style.outline.a * run.color.a}, alpha_);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dx || dy) device_.DrawTextRun(run.text, run.size, {at.x + float(dx), at.y + float(dy)}, ring);
+            device_.DrawOutlinedTextRun(run.text, run.size, at, WithAlpha(run.color, alpha_), ring);
+        } else {
+            device_.DrawTextRun(run.text, run.size, at, WithAlpha(run.color, alpha_));
         }
-        device_.DrawTextRun(run.text, run.size, at, WithAlpha(run.color, alpha_));
     }
 }
 

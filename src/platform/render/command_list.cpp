@@ -90,6 +90,7 @@ uint64_t CommandList::DigestMoved(size_t i, int dx, int dy) const {
             d.Float(c.size);
             d.Word(uint32_t(int(std::round(c.at.x)) + dx) | uint64_t(uint32_t(int(std::round(c.at.y)) + dy)) << 32);
             d.Word(ColorBits(c.color));
+            d.Word(ColorBits(c.outline));
             break;
         }
         case Command::Kind::Art:
@@ -152,11 +153,14 @@ void CommandList::AddTriangles(const Vertex* v, int n, const int* idx, int m, co
     Push(c);
 }
 
-void CommandList::AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep) {
+void CommandList::AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep,
+                          Color outline) {
     if (utf8.empty()) return;
     Command c;
     c.kind = Command::Kind::Text;
-    c.box = BoxOf(topLeft, topLeft + extent);
+    const float ring = outline.a > 0 ? 1.0f : 0.0f;  // an outline reaches a pixel past the glyphs
+    c.box = BoxOf(topLeft - Vec2{ring, ring}, topLeft + extent + Vec2{ring, ring});
+    c.outline = outline;
     if (!keep.Empty() && !c.box.Intersects(keep)) return;
     c.first = uint32_t(text_.size());
     c.count = uint32_t(utf8.size());
@@ -197,7 +201,12 @@ void CommandList::AssignOne(const CommandList& other, size_t index) {
         case Command::Kind::Triangles:
             AddTriangles(other.VerticesOf(c), int(c.count), other.IndicesOf(c), int(c.indexCount), c.image);
             break;
-        case Command::Kind::Text: AddText(other.TextOf(c), c.size, c.at, c.color, {float(c.box.x1 - c.box.x0 - 3), float(c.box.y1 - c.box.y0 - 3)}); break;
+        case Command::Kind::Text: {
+            const float ring = c.outline.a > 0 ? 2.0f : 0.0f;
+            AddText(other.TextOf(c), c.size, c.at, c.color, {float(c.box.x1 - c.box.x0 - 3) - ring, float(c.box.y1 - c.box.y0 - 3) - ring},
+                    {}, c.outline);
+            break;
+        }
         default: commands_.push_back(c); break;
     }
 }
@@ -303,6 +312,7 @@ uint64_t CommandList::DigestAbout(Vec2 origin) const {
                 d.Float(c.size);
                 d.Word(uint32_t(int(std::round(c.at.x - origin.x))) | uint64_t(uint32_t(int(std::round(c.at.y - origin.y)))) << 32);
                 d.Word(ColorBits(c.color));
+                d.Word(ColorBits(c.outline));
                 break;
             }
             case Command::Kind::Art:
@@ -336,7 +346,10 @@ void CommandList::PlayInto(RenderDevice& device, Vec2 offset, const PixelBox& cl
                     device.DrawTriangles(VerticesOf(c), int(c.count), IndicesOf(c), int(c.indexCount), c.image);
                 }
                 break;
-            case Command::Kind::Text: device.DrawTextRun(TextOf(c), c.size, c.at + offset, c.color); break;
+            case Command::Kind::Text:
+                if (c.outline.a > 0) device.DrawOutlinedTextRun(TextOf(c), c.size, c.at + offset, c.color, c.outline);
+                else device.DrawTextRun(TextOf(c), c.size, c.at + offset, c.color);
+                break;
             case Command::Kind::Art: device.DrawArt(c.art, c.at + offset, c.alpha); break;
         }
     }
@@ -415,6 +428,13 @@ bool DiffFrames(const CommandList& before, const CommandList& after, std::vector
         if (out.size() - start > maxBoxes) return false;
     }
     return true;
+}
+
+void RenderDevice::DrawOutlinedTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Color outline) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) DrawTextRun(utf8, pixelSize, {topLeft.x + float(dx), topLeft.y + float(dy)}, outline);
+    DrawTextRun(utf8, pixelSize, topLeft, color);
 }
 
 Vec2 RenderDevice::TextRunSize(std::string_view utf8, float pixelSize) {

@@ -36,6 +36,7 @@ public:
         uint32_t firstIndex = 0, indexCount = 0;  // triangles, relative to `first`
         const PixelImage* image = nullptr;        // triangles
         Color color{};                            // clear colour; text colour
+        Color outline{0, 0, 0, 0};                // text: drawn round its glyphs a pixel wide (clear: none)
         float size = 0;                           // text pixel size
         Vec2 at{};                                // text top-left; art top-left (whole pixels)
         ArtId art = 0;
@@ -71,7 +72,8 @@ public:
     void AddTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                       const PixelImage* image, const PixelBox& keep = {});
     // `extent` is the run's pixel size as the device draws it.
-    void AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep = {});
+    void AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep = {},
+                 Color outline = {0, 0, 0, 0});
     // `version` tells two paintings of one picture apart.
     void AddArt(ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent, float alpha);
     // Turns a command into the copy of a picture that holds what it drew.

@@ -39,6 +39,11 @@ public:
         See(topLeft, topLeft + extent);
         list_->AddText(utf8, pixelSize, topLeft, color, extent, keep_);
     }
+    void DrawOutlinedTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Color outline) override {
+        const Vec2 extent = target_.TextRunSize(utf8, pixelSize);
+        See(topLeft - Vec2{1, 1}, topLeft + extent + Vec2{1, 1});
+        list_->AddText(utf8, pixelSize, topLeft, color, extent, keep_, outline);
+    }
     TextMetrics& metrics() override { return target_.metrics(); }
     // Clips as SDL does: the rect widened to whole pixels.
     void SetClip(const Rect* pixels) override {

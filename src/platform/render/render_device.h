@@ -24,6 +24,9 @@ public:
     }
     // pixelSize is the font size in pixels; topLeft is the top of the line box.
     virtual void DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) = 0;
+    // The same with `outline` drawn round its glyphs a pixel wide, under them. This draws the run a pixel off in
+    // each of the eight directions in the outline's colour, then the run; a device may draw it at once.
+    virtual void DrawOutlinedTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Color outline);
     virtual TextMetrics& metrics() = 0;
     // Limits drawing to a rect of pixels until changed; null draws everywhere again.
     virtual void SetClip(const Rect* pixels) { (void)pixels; }

@@ -255,18 +255,37 @@ void SdlRenderDevice::DrawSeeThroughShape(const render::Vertex* v, int n, const 
     SDL_RenderCopy(renderer_, shapes_, &r, &r);
 }
 
-SdlRenderDevice::Cached* SdlRenderDevice::TextFor(std::string_view utf8, float pixelSize, Color color) {
+SdlRenderDevice::Cached* SdlRenderDevice::TextFor(std::string_view utf8, float pixelSize, Color color, Color outline) {
     TTF_Font* font = fonts_->At(pixelSize);
     if (!font || utf8.empty()) return nullptr;
     const int px = FontCache::PixelSizeOf(pixelSize);
     const SDL_Color ink{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+    const bool ringed = outline.a > 0;
+    const SDL_Color ring{Byte(outline.r), Byte(outline.g), Byte(outline.b), 255};
     key_.assign(reinterpret_cast<const char*>(&px), sizeof px);
     key_.append(reinterpret_cast<const char*>(&ink), 3);
+    key_.push_back(ringed ? 1 : 0);
+    if (ringed) key_.append(reinterpret_cast<const char*>(&ring), 3);
     key_.append(utf8);
     auto it = text_.find(key_);
     if (it == text_.end()) {
         // Rendered in its own colour: a tinted copy would take SDL's slowest path.
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::string(utf8).c_str(), ink);
+        const std::string text(utf8);
+        SDL_Surface* s = nullptr;
+        if (ringed) {
+            // The outline is the font's own, a pixel wide, with the glyphs blended over it a pixel in.
+            TTF_SetFontOutline(font, 1);
+            s = TTF_RenderUTF8_Blended(font, text.c_str(), ring);
+            TTF_SetFontOutline(font, 0);
+            if (SDL_Surface* glyphs = s ? TTF_RenderUTF8_Blended(font, text.c_str(), ink) : nullptr) {
+                SDL_Rect at{1, 1, glyphs->w, glyphs->h};
+                SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+                SDL_BlitSurface(glyphs, nullptr, s, &at);
+                SDL_FreeSurface(glyphs);
+            }
+        } else {
+            s = TTF_RenderUTF8_Blended(font, text.c_str(), ink);
+        }
         if (!s) return nullptr;
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
         Cached c{t, s->w, s->h, frame_, false};
@@ -294,6 +313,15 @@ Vec2 SdlRenderDevice::TextRunSize(std::string_view utf8, float pixelSize) {
         it = textSizes_.emplace(key_, Vec2{float(w), float(h)}).first;
     }
     return {it->second.x + 1, it->second.y + 1};
+}
+
+void SdlRenderDevice::DrawOutlinedTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Color outline) {
+    Flush();
+    Cached* c = TextFor(utf8, pixelSize, color, outline);
+    if (!c) return;
+    SDL_SetTextureAlphaMod(c->texture, Byte(color.a));
+    const SDL_Rect dst{int(std::lround(topLeft.x)) - 1, int(std::lround(topLeft.y)) - 1, c->w, c->h};
+    SDL_RenderCopy(renderer_, c->texture, nullptr, &dst);
 }
 
 void SdlRenderDevice::DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) {
@@ -478,7 +506,10 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
             case Kind::Triangles:
                 DrawTriangles(frame.VerticesOf(c), int(c.count), frame.IndicesOf(c), int(c.indexCount), c.image);
                 break;
-            case Kind::Text: DrawTextRun(frame.TextOf(c), c.size, c.at, c.color); break;
+            case Kind::Text:
+                if (c.outline.a > 0) DrawOutlinedTextRun(frame.TextOf(c), c.size, c.at, c.color, c.outline);
+                else DrawTextRun(frame.TextOf(c), c.size, c.at, c.color);
+                break;
             case Kind::Art: DrawArt(c.art, c.at, c.alpha); break;
         }
     }

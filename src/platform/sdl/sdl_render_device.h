@@ -36,6 +36,8 @@ public:
     void DrawTriangles(const render::Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                        const render::PixelImage* texture) override;
     void DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) override;
+    // The glyphs and their outline rendered as one picture, kept like any text: one copy a frame.
+    void DrawOutlinedTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Color outline) override;
     render::TextMetrics& metrics() override { return *fonts_; }
     void SetClip(const render::Rect* pixels) override;
     Vec2 TextRunSize(std::string_view utf8, float pixelSize) override;
@@ -73,7 +75,7 @@ private:
         std::vector<render::PixelBox> content;  // where it shows anything (empty: all of it)
     };
     SDL_Texture* TextureFor(const render::PixelImage& image, bool* opaque);
-    Cached* TextFor(std::string_view utf8, float pixelSize, Color color);
+    Cached* TextFor(std::string_view utf8, float pixelSize, Color color, Color outline = {0, 0, 0, 0});
     void Batch(const render::Vertex* v, int n, const int* idx, int m, SDL_Texture* texture, bool blend);
     void DrawSeeThroughShape(const render::Vertex* v, int n, const int* idx, int m);
     void SetClipBox(const render::PixelBox* box);

@@ -242,7 +242,7 @@ void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
     MakeWindow(w, overlay, {860, 820}, "Welcome back", {});
     if (PlaceLabel(w, "Title", nullptr, {0, 400}, {620, 100}, 44, Color::White())) w->GetComponent<art::WindowArt>()->title.clear();
     LabelOf(m->offlineTimeText, {0, 220}, {760, 70}, 40, Hex(0x6b4a35));
-    LabelOf(m->earnedOfflineText, {0, 60}, {760, 120}, 80, ink::goldDark);
+    LabelOf(m->earnedOfflineText, {0, 60}, {760, 120}, 80, ink::gold);  // outlined, as light labels are
     for (Transform* t : w->transform().children())
         if (t->gameObject().name() == w->name() + "/ClaimButton") {
             Ui(&t->gameObject(), {0.5f, 0.5f}, {0, -230}, {460, 160});
