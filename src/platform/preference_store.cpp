@@ -439,7 +439,6 @@ bool PreferenceStore::Flush() {
         if (!commitFailed_) Log::Error(std::string("saving the game failed: ") + sqlite3_errmsg(db_));
         Exec(db_, "ROLLBACK");
         commitFailed_ = true;
-        Touch();
         return false;
     }
     commitFailed_ = false;
