@@ -496,7 +496,9 @@ size_t Samples(const Score& score, int rate) {
 
 struct Renderer::State {
     std::vector<Note> notes;
-    std::vector<float> send;  // what goes to the room, as the notes are added
+    // What goes to the room as the notes are added: a ring a few seconds long, longer than any note rings,
+    // each sample cleared once the room has taken it.
+    std::vector<float> send;
     std::vector<float> one;   // the note being added
     Room room;
     size_t next = 0, done = 0;
@@ -517,7 +519,8 @@ size_t Renderer::Next(platform::audio::AudioClip& clip) {
         State& st = *state_;
         double seconds = 0;
         st.notes = Arrange(score_, seconds);
-        st.send.assign(n, 0.0f);
+        st.send.assign(size_t(8 * rate), 0.0f);
+        const size_t ring = st.send.size();
         // What rings past the end sounds at the start.
         for (const Note& note : st.notes) {
             const size_t from = first(note);
@@ -528,7 +531,7 @@ size_t Renderer::Next(platform::audio::AudioClip& clip) {
                 const size_t k = from + i;
                 if (k < n) continue;
                 dry[(k - n) % n] += st.one[i];
-                st.send[(k - n) % n] += st.one[i] * toRoom;
+                st.send[(k - n) % ring] += st.one[i] * toRoom;
             }
         }
         // The room starts with the echoes of the piece's last seconds in it.
@@ -548,21 +551,26 @@ size_t Renderer::Next(platform::audio::AudioClip& clip) {
     // Then the piece in order: every note that starts before a part's end is in before the part is finished.
     State& st = *state_;
     if (st.done >= n) return n;
-    const size_t end = std::min(n, st.done + size_t(rate / 4));
+    const size_t part = size_t(rate / 4), ring = st.send.size();
+    const size_t end = std::min(n, st.done + part);
     for (; st.next < st.notes.size() && first(st.notes[st.next]) < end; ++st.next) {
         const Note& note = st.notes[st.next];
         Synthesize(note, rate, st.one);
         const float toRoom = Send(note.voice);
         const size_t from = first(note);
-        for (size_t i = 0; i < st.one.size() && from + i < n; ++i) {
+        for (size_t i = 0; i < st.one.size() && i + part < ring && from + i < n; ++i) {
             dry[from + i] += st.one[i];
-            st.send[from + i] += st.one[i] * toRoom;
+            st.send[(from + i) % ring] += st.one[i] * toRoom;
         }
     }
-    for (size_t i = st.done; i < end; ++i) dry[i] = Soft(kMaster * (dry[i] + kWet * st.room.Tick(st.send[i])));
+    for (size_t i = st.done; i < end; ++i) {
+        float& toRoom = st.send[i % ring];
+        dry[i] = Soft(kMaster * (dry[i] + kWet * st.room.Tick(toRoom)));
+        toRoom = 0;
+    }
     st.done = end;
     if (st.done >= n) {
-        std::vector<float>().swap(st.send);  // the room's input is no longer needed
+        std::vector<float>().swap(st.send);
         std::vector<float>().swap(st.one);
     }
     return st.done;
