@@ -31,3 +31,39 @@ TEST(GetStringPriceTest, EveryExactThousandsStepChangesUnit) {
         EXPECT_NE(text.substr(0, 2), "10") << i;
     }
 }
+
+TEST(GetStringPriceTest, EachNotationOverAwkwardValues) {
+    using pizzeria::Notation;
+    using pizzeria::PriceText;
+    struct Case {
+        double value;
+        const char* suffix;
+        const char* scientific;
+        const char* engineering;
+    };
+    const double largest = std::numeric_limits<double>::max();
+    const Case cases[] = {
+        {0, "0", "0", "0"},
+        {0.5, "0", "0", "0"},
+        {999.995, "999.99", "999.99", "999.99"},
+        {1e3, "1K", "1e3", "1e3"},
+        {1234.5, "1.23K", "1.23e3", "1.23e3"},
+        {999999.999, "999.99K", "9.99e5", "999.99e3"},
+        {1.23e16, "12.3aa", "1.23e16", "12.3e15"},
+        {1e15, "1aa", "1e15", "1e15"},
+        {1e308, "1dt", "1e308", "100e306"},
+        {largest, "179.76dt", "1.79e308", "179.76e306"},
+        {std::numeric_limits<double>::infinity(), "Infinity", "Infinity", "Infinity"},
+        {std::numeric_limits<double>::quiet_NaN(), "0", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PriceText::Format(c.value, Notation::Suffix), c.suffix) << c.value;
+        EXPECT_EQ(PriceText::Format(c.value, Notation::Scientific), c.scientific) << c.value;
+        EXPECT_EQ(PriceText::Format(c.value, Notation::Engineering), c.engineering) << c.value;
+    }
+    // The chosen notation reaches the text every folder asks for.
+    PriceText::notation = Notation::Engineering;
+    EXPECT_EQ(GameManager::GetStringPrice(1.23e16), "12.3e15");
+    PriceText::notation = Notation::Suffix;
+    EXPECT_EQ(GameManager::GetStringPrice(1.23e16), "12.3aa");
+}
