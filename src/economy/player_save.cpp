@@ -10,6 +10,7 @@
 #include "economy/checked_read.h"
 #include "economy/save_backups.h"
 #include "economy/save_checks.h"
+#include "economy/statistics.h"
 #include "platform/date_time.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
@@ -181,6 +182,7 @@ void PlayerSave::AddMoney(double pMoney) {
     }
     money_ = std::min(Money() + pMoney, SaveChecks::MAX_MONEY);
     if (view) view->ShowPlayerMoney();
+    Statistics::Earned(pMoney);  // committed with the money
     StoreMoney();
     if (view) view->CheckLevelUpArrow();
     if (money_ >= GOLDEN_PIZZA_MARK && view) view->ShowGolenPizzaButton();

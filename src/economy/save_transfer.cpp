@@ -14,8 +14,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "economy/display_settings.h"
 #include "economy/save_backups.h"
 #include "economy/save_checks.h"
+#include "economy/statistics.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 
@@ -29,8 +31,11 @@ constexpr float kFloatMax = std::numeric_limits<float>::max();
 // Doubles from here on round to infinity as a float: the largest float and half its last step.
 const double kFloatOverflow = double(kFloatMax) + (double(kFloatMax) - double(std::nextafter(kFloatMax, 0.0f))) / 2;
 
-std::optional<PreferenceStore::Values> Checked(PreferenceStore::Values values, std::string& error) {
-    const std::vector<std::string> refused = SaveChecks::Values(values);
+std::optional<PreferenceStore::Values> Checked(PreferenceStore::Values values, std::string& error,
+                                              const PreferenceStore::Values& lasting = {}) {
+    std::vector<std::string> refused = SaveChecks::Values(values);
+    for (std::string& line : Statistics::Check(lasting)) refused.push_back(std::move(line));
+    for (std::string& line : DisplaySettings::Check(lasting)) refused.push_back(std::move(line));
     if (refused.empty()) return values;
     error = "it holds values the game would refuse: ";
     for (size_t i = 0; i < refused.size(); ++i) error += (i ? "; " : "") + refused[i];
@@ -56,13 +61,15 @@ std::optional<std::string> ReadAll(int fd, std::uintmax_t limit, std::string& er
     }
 }
 
-bool Replace(PreferenceStore& store, PreferenceStore::Values values, SaveBackups::Reason reason, std::string& error) {
+bool Replace(PreferenceStore& store, PreferenceStore::Values values, std::optional<PreferenceStore::Values> lasting,
+             SaveBackups::Reason reason, std::string& error) {
     if (!store.keepsProgress()) return error = "the save cannot be written", false;
     std::string backupError;
     if (!SaveBackups::Folder(store).empty() && !SaveBackups::Take(store, reason, backupError))
         return error = "the current save could not be backed up first (" + backupError + "); nothing was changed",
                false;
     store.ReplaceAll(std::move(values));
+    if (lasting) store.ReplaceLasting(std::move(*lasting));  // one without them keeps the lasting keys there are
     if (!store.Flush()) return error = "the new save could not be written", false;
     return true;
 }
@@ -73,9 +80,11 @@ const std::vector<std::string>& SaveTransfer::IdentityKeys() {
     return keys;
 }
 
-std::string SaveTransfer::ToJson(const PreferenceStore::Values& values) {
-    // Written key by key, as the indented dump of the whole document would be: a JSON object of the
-    // library's own order looks a key up before each insertion, which grows with the square of the keys.
+namespace {
+// The members of a "keys" or "lasting" object, indented as in the document. Written key by key, as the
+// indented dump of the whole document would be: a JSON object of the library's own order looks a key up
+// before each insertion, which grows with the square of the keys.
+std::string KeysText(const PreferenceStore::Values& values) {
     std::string keys;
     for (const auto& [key, value] : values) {
         Json entry;
@@ -100,30 +109,13 @@ std::string SaveTransfer::ToJson(const PreferenceStore::Values& values) {
         keys += (keys.empty() ? "\n    " : ",\n    ") + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) +
                 ": " + indented;
     }
-    return std::string("{\n  \"format\": ") + Json(FORMAT).dump() + ",\n  \"version\": " + std::to_string(VERSION) +
-           ",\n  \"keys\": {" + keys + (keys.empty() ? "}" : "\n  }") + "\n}\n";
+    return "{" + keys + (keys.empty() ? "}" : "\n  }");
 }
 
-std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string& text, std::string& error) {
-    // Read in the library's sorted objects: each key is placed in logarithmic time, so the read grows with the
-    // keys (its own order looks every key up before each insertion).
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const std::exception&) {
-        return error = "it is not a JSON document", std::nullopt;
-    }
-    const auto format = doc.is_object() ? doc.find("format") : doc.end();
-    if (format == doc.end() || !format->is_string() || *format != FORMAT)
-        return error = "it is not an exported Pizzeria save", std::nullopt;
-    const auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer()) return error = "it has no format version", std::nullopt;
-    if (version->get<int64_t>() > VERSION || version->get<int64_t>() < 1)
-        return error = "its format version " + version->dump() + " is not one this game reads", std::nullopt;
-    const auto keys = doc.find("keys");
-    if (keys == doc.end() || !keys->is_object()) return error = "it has no keys", std::nullopt;
+// The entries of a "keys" or "lasting" object; nothing and a reason at the first that cannot be read.
+std::optional<PreferenceStore::Values> ReadKeys(const nlohmann::json& keys, std::string& error) {
     PreferenceStore::Values values;
-    for (auto it = keys->begin(); it != keys->end(); ++it) {
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
         const nlohmann::json& entry = it.value();
         const std::string where = "key '" + it.key() + "'";
         if (it.key().empty()) return error = "an empty key name", std::nullopt;
@@ -153,7 +145,46 @@ std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string&
             return error = where + " is not a string, an int or a float as its type says", std::nullopt;
         }
     }
-    return Checked(std::move(values), error);
+    return values;
+}
+}  // namespace
+
+std::string SaveTransfer::ToJson(const PreferenceStore::Values& values, const PreferenceStore::Values& lasting) {
+    return std::string("{\n  \"format\": ") + Json(FORMAT).dump() + ",\n  \"version\": " + std::to_string(VERSION) +
+           ",\n  \"keys\": " + KeysText(values) + (lasting.empty() ? "" : ",\n  \"lasting\": " + KeysText(lasting)) +
+           "\n}\n";
+}
+
+std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string& text, std::string& error,
+                                                              std::optional<PreferenceStore::Values>* lasting) {
+    // Read in the library's sorted objects: each key is placed in logarithmic time, so the read grows with the
+    // keys (its own order looks every key up before each insertion).
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const std::exception&) {
+        return error = "it is not a JSON document", std::nullopt;
+    }
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (format == doc.end() || !format->is_string() || *format != FORMAT)
+        return error = "it is not an exported Pizzeria save", std::nullopt;
+    const auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer()) return error = "it has no format version", std::nullopt;
+    if (version->get<int64_t>() > VERSION || version->get<int64_t>() < 1)
+        return error = "its format version " + version->dump() + " is not one this game reads", std::nullopt;
+    const auto keys = doc.find("keys");
+    if (keys == doc.end() || !keys->is_object()) return error = "it has no keys", std::nullopt;
+    auto values = ReadKeys(*keys, error);
+    if (!values) return std::nullopt;
+    PreferenceStore::Values lastingValues;
+    if (const auto l = doc.find("lasting"); l != doc.end()) {
+        if (!l->is_object()) return error = "its lasting keys are not an object", std::nullopt;
+        auto read = ReadKeys(*l, error);
+        if (!read) return error = "lasting " + error, std::nullopt;
+        lastingValues = std::move(*read);
+        if (lasting) *lasting = lastingValues;
+    }
+    return Checked(std::move(*values), error, lastingValues);
 }
 
 bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, std::string& error,
@@ -161,7 +192,7 @@ bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, st
     PreferenceStore::Values values = store.values();
     if (!includeIdentity)
         for (const std::string& key : IdentityKeys()) values.erase(key);
-    const std::string text = ToJson(values);
+    const std::string text = ToJson(values, store.lastingValues());
     // A name of its own, made here and now: an existing file or link of that name is never written through.
     std::string pattern = file.string() + ".partial-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
@@ -216,13 +247,14 @@ bool SaveTransfer::Import(PreferenceStore& store, const fs::path& file, std::str
         text = ReadAll(fd, MAX_IMPORT_BYTES, why);
     close(fd);
     if (!text) return error = file.string() + " was not imported: " + why, false;
-    auto values = FromJson(*text, why);
+    std::optional<PreferenceStore::Values> lasting;
+    auto values = FromJson(*text, why, &lasting);
     if (!values) return error = file.string() + " was not imported: " + why, false;
     for (const std::string& key : IdentityKeys()) {
         const PreferenceStore::Value* own = store.Find(key);
         if (own && !values->count(key)) (*values)[key] = *own;
     }
-    return Replace(store, std::move(*values), SaveBackups::Reason::BeforeImport, error);
+    return Replace(store, std::move(*values), std::move(lasting), SaveBackups::Reason::BeforeImport, error);
 }
 
 bool SaveTransfer::RestoreBackup(PreferenceStore& store, const std::string& name, std::string& error) {
@@ -234,11 +266,15 @@ bool SaveTransfer::RestoreBackup(PreferenceStore& store, const std::string& name
         if (e.name == name) found = &e;
     if (!found) return error = "there is no backup named '" + name + "' (see --list-backups)", false;
     std::string why;
-    auto values = PreferenceStore::ReadFile(found->file, why, true);
+    PreferenceStore::Values lasting;
+    auto values = PreferenceStore::ReadFile(found->file, why, true, &lasting);
     if (!values) return error = "the backup " + name + " cannot be read: " + why, false;
-    auto checked = Checked(std::move(*values), why);
+    auto checked = Checked(std::move(*values), why, lasting);
     if (!checked) return error = "the backup " + name + " was not restored: " + why, false;
-    return Replace(store, std::move(*checked), SaveBackups::Reason::BeforeRestore, error);
+    // A backup from before the lasting table has none: the lasting keys there are stay.
+    std::optional<PreferenceStore::Values> kept;
+    if (!lasting.empty()) kept = std::move(lasting);
+    return Replace(store, std::move(*checked), std::move(kept), SaveBackups::Reason::BeforeRestore, error);
 }
 
 }  // namespace pizzeria

@@ -10,8 +10,10 @@
 namespace pizzeria {
 
 // The whole save as a readable JSON document, for players who move it between machines or keep it:
-//   {"format": "pizzeria-save", "version": 1, "keys": {"Money": {"type": "string", "value": "12345"}, ...}}
-// Every stored key in its stored form (records stay the JSON texts the game stores) and type.
+//   {"format": "pizzeria-save", "version": 1, "keys": {"Money": {"type": "string", "value": "12345"}, ...},
+//    "lasting": {"PlayTime": {"type": "int", "value": 360}, ...}}
+// Every stored key in its stored form (records stay the JSON texts the game stores) and type; "lasting" holds
+// the keys that outlive a golden pizza, written when there are any.
 class SaveTransfer {
 public:
     static constexpr const char* FORMAT = "pizzeria-save";
@@ -22,10 +24,14 @@ public:
     // them out unless asked, so that sharing an export never shares the account.
     static const std::vector<std::string>& IdentityKeys();
 
-    static std::string ToJson(const platform::PreferenceStore::Values& values);
+    static std::string ToJson(const platform::PreferenceStore::Values& values,
+                              const platform::PreferenceStore::Values& lasting = {});
     // The keys of a document, checked as the loaders check them; nothing and a reason when the document
     // cannot be read or holds a value the game would refuse.
-    static std::optional<platform::PreferenceStore::Values> FromJson(const std::string& text, std::string& error);
+    // The lasting keys go to `lasting` when the document has them (an older export has none: it stays empty).
+    static std::optional<platform::PreferenceStore::Values> FromJson(
+        const std::string& text, std::string& error,
+        std::optional<platform::PreferenceStore::Values>* lasting = nullptr);
 
     // Writes the store's committed and pending values to `file`, through a temporary file of its own made
     // beside it (never an existing file or link) and renamed over it. The identity keys only when asked.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "economy/player_save.h"
+#include "economy/statistics.h"
 #include "frame/update_manager.h"
 #include "production/offline_earnings_manager.h"
 
@@ -19,6 +20,7 @@ void GameManager::MyAwake() {
 
 void GameManager::Start() {
     if (Instance.get() != this) return;
+    Statistics::ForgetIncome();
     secondElapsedSequence = StartCoroutine(SecondElapsed());
     ScheduleAds(120);
 }
@@ -34,6 +36,7 @@ Sequence GameManager::SecondElapsed() {
         co_await WaitRealSeconds(waitSecSeconds);
         GameSeams::SendTTPData();
         StampLastOnline();  // not flushed: the store writes it with the next save or at the end
+        if (!paused_ && world().hasFocus()) Statistics::PlaySecond();  // not flushed either
     }
 }
 

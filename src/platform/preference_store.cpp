@@ -28,7 +28,14 @@ int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, n
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+    "text_value TEXT, int_value INTEGER, float_value REAL);"
+    "CREATE TABLE IF NOT EXISTS lasting (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
     "text_value TEXT, int_value INTEGER, float_value REAL)";
+
+// The two tables of a save: the game's keys, and what outlives a reset. Only these names are ever put into
+// a statement's text.
+constexpr const char* kPrefsTable = "prefs";
+constexpr const char* kLastingTable = "lasting";
 
 std::string Stamp() {
     std::string s = DateTime::Now().ToIso().substr(0, 19);
@@ -64,17 +71,20 @@ void Distrust(sqlite3* db) {
 #endif
 }
 
-// `prefs` is a plain table with exactly the columns the game makes; SQLITE_MISMATCH when it is anything else.
-int CheckShape(sqlite3* db) {
-    Statement kind(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE");
+// `table` (prefs or lasting) is a plain table with exactly the columns the game makes; SQLITE_MISMATCH when
+// it is anything else.
+int CheckShape(sqlite3* db, const char* table = kPrefsTable) {
+    Statement kind(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE");
     if (!kind) return sqlite3_extended_errcode(db);
+    sqlite3_bind_text(kind.s, 1, table, -1, SQLITE_STATIC);
     int rc = sqlite3_step(kind.s);
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;  // no prefs: not a save
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.s, 0));
     if (!type || std::string(type) != "table" || sqlite3_step(kind.s) != SQLITE_DONE) return SQLITE_MISMATCH;
     static const char* const kColumns[] = {"key", "type", "text_value", "int_value", "float_value"};
-    Statement columns(db, "SELECT name, hidden FROM pragma_table_xinfo('prefs')");
+    Statement columns(db, "SELECT name, hidden FROM pragma_table_xinfo(?)");
     if (!columns) return sqlite3_extended_errcode(db);
+    sqlite3_bind_text(columns.s, 1, table, -1, SQLITE_STATIC);
     size_t n = 0;
     while ((rc = sqlite3_step(columns.s)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.s, 0));
@@ -113,16 +123,18 @@ void KeepUnknownRow(sqlite3_stmt* st, const std::string& key, PreferenceStore::V
 }
 
 // `moved` gets the keys of rows kept aside and of their aside copies, which the store then writes.
-int ReadRows(sqlite3* db, PreferenceStore::Values& out, std::vector<std::string>* moved = nullptr) {
+int ReadRows(sqlite3* db, PreferenceStore::Values& out, std::vector<std::string>* moved = nullptr,
+             const char* table = kPrefsTable) {
     Distrust(db);
-    if (int shape = CheckShape(db); shape != SQLITE_OK) return shape;
+    if (int shape = CheckShape(db, table); shape != SQLITE_OK) return shape;
     auto until = std::chrono::steady_clock::now() + kReadTime;
     sqlite3_progress_handler(db, 10000, PastDeadline, &until);
     struct Unset {
         sqlite3* db;
         ~Unset() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
     } unset{db};
-    Statement st(db, "SELECT key, type, text_value, int_value, float_value FROM prefs");
+    const std::string select = std::string("SELECT key, type, text_value, int_value, float_value FROM ") + table;
+    Statement st(db, select.c_str());
     if (!st) return sqlite3_errcode(db) == SQLITE_OK ? SQLITE_ERROR : sqlite3_extended_errcode(db);
     int rc;
     size_t rows = 0;
@@ -164,9 +176,22 @@ bool BindValue(sqlite3_stmt* put, const std::string& key, const PreferenceStore:
 
 constexpr const char* kPut =
     "INSERT OR REPLACE INTO prefs (key, type, text_value, int_value, float_value) VALUES (?,?,?,?,?)";
+constexpr const char* kPutLasting =
+    "INSERT OR REPLACE INTO lasting (key, type, text_value, int_value, float_value) VALUES (?,?,?,?,?)";
+
+// The lasting rows of a save, checked as prefs is; a save from before the table has none.
+int ReadLasting(sqlite3* db, PreferenceStore::Values& out, std::vector<std::string>* moved = nullptr) {
+    Statement kind(db, "SELECT 1 FROM sqlite_master WHERE name = 'lasting' COLLATE NOCASE");
+    if (!kind) return sqlite3_extended_errcode(db);
+    const int rc = sqlite3_step(kind.s);
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+    return ReadRows(db, out, moved, kLastingTable);
+}
 
 // A new save file holding exactly these values, written through a temporary name.
-bool WriteSaveFile(const fs::path& to, const PreferenceStore::Values& values, std::string& error) {
+bool WriteSaveFile(const fs::path& to, const PreferenceStore::Values& values, const PreferenceStore::Values& lasting,
+                   std::string& error) {
     fs::path tmp = to;
     tmp += ".partial";
     std::error_code ec;
@@ -178,6 +203,10 @@ bool WriteSaveFile(const fs::path& to, const PreferenceStore::Values& values, st
         Statement put(db, kPut);
         ok = bool(put);
         for (auto it = values.begin(); ok && it != values.end(); ++it) ok = BindValue(put.s, it->first, it->second);
+        Statement putLasting(db, kPutLasting);
+        ok = ok && bool(putLasting);
+        for (auto it = lasting.begin(); ok && it != lasting.end(); ++it)
+            ok = BindValue(putLasting.s, it->first, it->second);
     }
     ok = ok && Exec(db, "COMMIT") == SQLITE_OK;
     if (!ok) error = db ? sqlite3_errmsg(db) : "cannot create the file";
@@ -312,7 +341,7 @@ PreferenceStore::PreferenceStore(const fs::path& file) : file_(file), id_(NextId
 
 PreferenceStore::~PreferenceStore() {
     depth_ = 0;
-    if (!dirty_.empty() || clearAll_) Flush();
+    if (!dirty_.empty() || !lastingDirty_.empty() || clearAll_) Flush();
     Close();
 }
 
@@ -344,8 +373,11 @@ void PreferenceStore::Close() {
 
 int PreferenceStore::Load() {
     std::vector<std::string> moved;
-    const int rc = ReadRows(db_, values_, &moved);
+    int rc = ReadRows(db_, values_, &moved);
     if (rc == SQLITE_OK) dirty_.insert(moved.begin(), moved.end());  // the next save keeps them so
+    moved.clear();
+    if (rc == SQLITE_OK) rc = ReadLasting(db_, lasting_, &moved);
+    if (rc == SQLITE_OK) lastingDirty_.insert(moved.begin(), moved.end());
     return rc;
 }
 
@@ -396,6 +428,27 @@ void PreferenceStore::ReplaceAll(Values values) {
     for (auto& [key, value] : values) Set(key, std::move(value));
 }
 
+const PreferenceStore::Value* PreferenceStore::FindLasting(const std::string& key) const {
+    auto it = lasting_.find(key);
+    return it == lasting_.end() ? nullptr : &it->second;
+}
+void PreferenceStore::SetLasting(const std::string& key, Value value) {
+    lasting_[key] = std::move(value);
+    lastingDirty_.insert(key);
+    Touch();
+}
+void PreferenceStore::DeleteLasting(const std::string& key) {
+    lasting_.erase(key);
+    lastingDirty_.insert(key);
+    Touch();
+}
+void PreferenceStore::ReplaceLasting(Values values) {
+    for (const auto& [key, value] : lasting_) lastingDirty_.insert(key);
+    lasting_.clear();
+    for (auto& [key, value] : values) SetLasting(key, std::move(value));
+    Touch();
+}
+
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) { ++store_.depth_; }
 PreferenceStore::Transaction::~Transaction() {
     if (--store_.depth_ > 0 || !store_.flushHeld_) return;
@@ -408,9 +461,10 @@ bool PreferenceStore::Flush() {
         flushHeld_ = true;
         return true;
     }
-    if (dirty_.empty() && !clearAll_) return true;
+    if (dirty_.empty() && lastingDirty_.empty() && !clearAll_) return true;
     if (!db_) {
         dirty_.clear();
+        lastingDirty_.clear();
         clearAll_ = false;
         if (!file_.empty()) return false;  // read-only, busy or failed: nothing reaches the file
         ++commits_;
@@ -433,6 +487,19 @@ bool PreferenceStore::Flush() {
             }
             ok = BindValue(put.s, v->first, v->second);
         }
+        Statement putLasting(db_, kPutLasting);
+        Statement delLasting(db_, "DELETE FROM lasting WHERE key = ?");
+        ok = ok && putLasting && delLasting;
+        for (auto it = lastingDirty_.begin(); ok && it != lastingDirty_.end(); ++it) {
+            auto v = lasting_.find(*it);
+            if (v == lasting_.end()) {
+                sqlite3_reset(delLasting.s);
+                sqlite3_bind_text(delLasting.s, 1, it->data(), int(it->size()), SQLITE_TRANSIENT);
+                ok = sqlite3_step(delLasting.s) == SQLITE_DONE;
+                continue;
+            }
+            ok = BindValue(putLasting.s, v->first, v->second);
+        }
     }
     if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
     if (!ok) {
@@ -443,6 +510,7 @@ bool PreferenceStore::Flush() {
     }
     commitFailed_ = false;
     dirty_.clear();
+    lastingDirty_.clear();
     clearAll_ = false;
     ++commits_;
     if (CommitHook()) CommitHook()(*this);
@@ -453,7 +521,7 @@ bool PreferenceStore::BackupTo(const fs::path& to, std::string& error, int64_t t
     if (depth_ > 0) return error = "a save is under way", false;
     std::error_code ec;
     if (to.has_parent_path()) fs::create_directories(to.parent_path(), ec);
-    if (!db_) return WriteSaveFile(to, values_, error);
+    if (!db_) return WriteSaveFile(to, values_, lasting_, error);
     if (!Flush()) return error = "the save could not be flushed", false;
     fs::path tmp = to;
     tmp += ".partial";
@@ -512,7 +580,7 @@ std::optional<int64_t> PreferenceStore::TakenAt(const fs::path& copy) {
 }
 
 std::optional<PreferenceStore::Values> PreferenceStore::ReadFile(const fs::path& file, std::string& error,
-                                                                 bool immutable) {
+                                                                 bool immutable, Values* lasting) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return error = "no such save file", std::nullopt;
     sqlite3* db = nullptr;
@@ -523,6 +591,7 @@ std::optional<PreferenceStore::Values> PreferenceStore::ReadFile(const fs::path&
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         rc = ReadRows(db, values);
+        if (rc == SQLITE_OK && lasting) rc = ReadLasting(db, *lasting);
     }
     if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);

@@ -54,6 +54,15 @@ public:
     void DeleteAll();
     // Every key replaced by the given ones (an import, a restored backup); committed by the next flush.
     void ReplaceAll(Values values);
+
+    // A second table of the same file for what outlives a reset (DeleteAll leaves it alone): committed by
+    // the same flushes as the keys above, so one transaction covers both.
+    const Value* FindLasting(const std::string& key) const;
+    void SetLasting(const std::string& key, Value value);
+    void DeleteLasting(const std::string& key);
+    // Every lasting key replaced by the given ones (an import, a restored backup that carries them).
+    void ReplaceLasting(Values values);
+    const Values& lastingValues() const { return lasting_; }
     // Returns false (and logs) when the commit failed; the changes then stay pending for the next flush.
     bool Flush();
 
@@ -100,8 +109,9 @@ public:
     static std::optional<int64_t> TakenAt(const std::filesystem::path& copy);
     // Reads a save file without changing it (a backup, another profile). `immutable` reads the file alone,
     // leaving nothing beside it (no journal or shared-memory file): for a copy no program writes to.
+    // `lasting` gets the second table's keys (none for a file from before it).
     static std::optional<Values> ReadFile(const std::filesystem::path& file, std::string& error,
-                                          bool immutable = false);
+                                          bool immutable = false, Values* lasting = nullptr);
 
 private:
     int Open(bool readOnly);
@@ -115,6 +125,8 @@ private:
     sqlite3* db_ = nullptr;
     Values values_;
     std::set<std::string> dirty_;
+    Values lasting_;
+    std::set<std::string> lastingDirty_;
     bool clearAll_ = false;
     OpenStatus status_ = OpenStatus::InMemory;
     int depth_ = 0;

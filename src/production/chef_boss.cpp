@@ -2,6 +2,7 @@
 
 #include "audio/game_sounds.h"
 #include "economy/player_save.h"
+#include "economy/statistics.h"
 #include "frame/game_seams.h"
 #include "frame/timed_actions.h"
 #include "production/chef.h"
@@ -43,6 +44,7 @@ void ChefBoss::OnPointerDown(const PointerEvent&) {
 void ChefBoss::UnlockButton() {
     if (isUnlocked || hiringPrice > PlayerSave::Money()) return;
     platform::SaveTransaction save;  // the price and the floor's record together
+    Statistics::ManagerHired();
     isUnlocked = true;
     SetShown(arrowUpObj, false);
     PlayerSave::RemoveMoney(hiringPrice);
@@ -54,6 +56,7 @@ void ChefBoss::UnlockButton() {
 }
 
 void ChefBoss::BoostButton() {
+    Statistics::BoostUsed("chef");
     if (animator) animator->SetTrigger("StartBoost");
     SetShown(auraObj, true);
     for (Chef* chef : myChefs) chef->StartBoost();

@@ -2,6 +2,7 @@
 
 #include "audio/game_sounds.h"
 #include "economy/player_save.h"
+#include "economy/statistics.h"
 #include "frame/game_seams.h"
 #include "frame/timed_actions.h"
 #include "production/delivery_man.h"
@@ -39,6 +40,7 @@ void DeliveryBoss::OnPointerDown(const PointerEvent&) {
 void DeliveryBoss::UnlockButton() {
     if (isUnlocked || PlayerSave::Money() < HIRING_PRICE) return;
     platform::SaveTransaction save;  // the record and the price together
+    Statistics::ManagerHired();
     isUnlocked = true;
     SetShown(arrowUpObj, false);
     deliveryMan->UnlockBoss();
@@ -50,6 +52,7 @@ void DeliveryBoss::UnlockButton() {
 }
 
 void DeliveryBoss::StartBoostButton() {
+    Statistics::BoostUsed("delivery");
     deliveryMan->boostMul = 2;
     if (animator) animator->SetTrigger("StartBoost");
     SetShown(auraObj, true);

@@ -2,6 +2,7 @@
 
 #include "audio/game_sounds.h"
 #include "economy/player_save.h"
+#include "economy/statistics.h"
 #include "frame/game_seams.h"
 #include "frame/timed_actions.h"
 #include "production/elevator.h"
@@ -38,6 +39,7 @@ void ElevatorBoss::OnPointerDown(const PointerEvent&) {
 void ElevatorBoss::UnlockButton() {
     if (isUnlocked || PlayerSave::Money() < HIRING_PRICE) return;
     platform::SaveTransaction save;  // the record and the price together
+    Statistics::ManagerHired();
     isUnlocked = true;
     SetShown(arrowUpObj, false);
     elevator->UnlockBoss();
@@ -49,6 +51,7 @@ void ElevatorBoss::UnlockButton() {
 }
 
 void ElevatorBoss::StartBoostButton() {
+    Statistics::BoostUsed("elevator");
     elevator->boostMul = 2;
     if (animator) animator->SetTrigger("StartBoost");
     SetShown(auraObj, true);

@@ -5,6 +5,7 @@
 #include "economy/player_save.h"
 #include "economy/save_backups.h"
 #include "economy/save_checks.h"
+#include "economy/statistics.h"
 #include "frame/game_seams.h"
 
 namespace pizzeria {
@@ -19,6 +20,7 @@ void GoldenPizza::AcceptButton() {
     SaveBackups::Take(SaveBackups::Reason::GoldenPizza);  // the fortune given up can still be had back
     PlayerPrefs::DeleteAll();
     PlayerPrefs::SetInt(GOLDEN_PIZZA_KEY, c + 1);
+    Statistics::GoldenPizzaAccepted();  // the lasting figures, in the same commit
     PlayerPrefs::Save();
     SceneManager::LoadScene("MainMenuScene");
 }

@@ -2,6 +2,7 @@
 
 #include "audio/game_sounds.h"
 #include "economy/player_save.h"
+#include "economy/statistics.h"
 #include "frame/game_seams.h"
 #include "frame/price_text.h"
 #include "production/elevator.h"
@@ -19,6 +20,7 @@ void LockedKitcken::InitMe(double pPrice) {
 void LockedKitcken::UnlockButton() {
     if (price > PlayerSave::Money()) return;
     platform::SaveTransaction save;  // the money, the floor and the next floor's count: all or nothing
+    Statistics::FloorBought(KitchenToBuy->kitchenIndex);
     PlayerSave::RemoveMoney(price);
     if (ElevatorManager::Instance) ElevatorManager::Instance->elevator->AddKitchen(KitchenToBuy);
     // Only the top floor opens the next one (a floor lost from a damaged save is sold again in its place).

@@ -103,6 +103,7 @@ void HeadlessRunner::Boot() {
         if (auto* i = std::get_if<int>(&value)) store->SetInt(key, *i);
         if (auto* f = std::get_if<float>(&value)) store->SetFloat(key, *f);
     }
+    for (auto& [key, value] : savedLasting_) store->SetLasting(key, value);
     o.preferences = std::move(store);
     world_ = std::make_unique<World>(std::move(o));
     PlayerSave::SetMoneyForTesting(0);
@@ -127,6 +128,7 @@ void HeadlessRunner::BringUpAds() {
 
 void HeadlessRunner::Restart() {
     if (options_.saveFile.empty()) saved_ = world_->preferences().values();
+    if (options_.saveFile.empty()) savedLasting_ = world_->preferences().lastingValues();
     wallNow_ = world_->wallClock().Now();
     Boot();
 }

@@ -45,6 +45,7 @@ private:
     Options options_;
     std::unique_ptr<platform::World> world_;
     std::map<std::string, platform::PreferenceStore::Value> saved_;
+    platform::PreferenceStore::Values savedLasting_;
     platform::DateTime wallNow_;  // the wall clock when the last run ended
     double gameSeconds_ = 0;  // over all runs
     bool quit_ = false;

@@ -4,6 +4,7 @@
 #include "menu/system_language.h"
 #include "scenes/save_notice.h"
 #include "scenes/services_wiring.h"
+#include "economy/display_settings.h"
 
 #include "frame/awake_manager.h"
 #include "frame/timed_actions.h"
@@ -141,6 +142,7 @@ GameObject* BuildDelivery(World& world, PizzaForDelivery* stock) {
 
 void BuildGameScene(World& world) {
     InstallTranslationTables();  // before the first text a floor asks for
+    DisplaySettings::Apply();  // the notation, text size and motion the player chose
     GameObject* updateObj = world.CreateGameObject("UpdateManager");
     updateObj->AddComponent<UpdateManager>();
     GameObject* offlineObj = BuildOfflineEarnings(world);

@@ -1,4 +1,5 @@
 #include "scenes/menu_scene.h"
+#include "economy/display_settings.h"
 
 #include "audio/audio_manager.h"
 #include "frame/awake_manager.h"
@@ -136,6 +137,7 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
 
 void BuildMenuScene(World& world) {
     InstallTranslationTables();
+    DisplaySettings::Apply();  // the notation, text size and motion the player chose
     MenuSceneParts parts;
     MenuWidgets ui(world);
 

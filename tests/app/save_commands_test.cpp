@@ -59,6 +59,12 @@ protected:
         EXPECT_TRUE(v) << error;
         return v ? *v : PreferenceStore::Values{};
     }
+    PreferenceStore::Values StoredLasting() {
+        std::string error;
+        PreferenceStore::Values lasting;
+        EXPECT_TRUE(PreferenceStore::ReadFile(File(), error, false, &lasting)) << error;
+        return lasting;
+    }
     int Command(AppOptions o) {
         o.dataDir = dir.string();
         return RunSaveCommand(o).value_or(-1);
@@ -72,6 +78,8 @@ const char* kSession = "money 5000\nbuy-floor 1\nmanager chef 0\nhire\nopen floo
 TEST_F(SaveCommandsTest, AnExportImportedElsewhereIsTheSameSaveKeyByKey) {
     Play(kSession);
     const auto before = Stored();
+    const auto lastingBefore = StoredLasting();
+    EXPECT_EQ(lastingBefore.at("ManagersHired"), PreferenceStore::Value(1));
     AppOptions exp;
     exp.exportSave = (root / "save.json").string();
     ASSERT_EQ(Command(exp), 0);
@@ -91,6 +99,7 @@ TEST_F(SaveCommandsTest, AnExportImportedElsewhereIsTheSameSaveKeyByKey) {
         EXPECT_TRUE(after.count(key) && after.at(key) == value) << key;
     }
     for (const auto& [key, value] : after) EXPECT_TRUE(before.count(key)) << key;
+    EXPECT_EQ(StoredLasting(), lastingBefore) << "the statistics and settings came along";
     int kept = 0;
     for (const auto& b : SaveBackups::List(dir / "backups")) {
         if (b.reason != SaveBackups::Reason::BeforeImport) continue;
@@ -130,6 +139,14 @@ TEST_F(SaveCommandsTest, AnImportThatCannotBeReadOrHoldsBadValuesChangesNothing)
          "key 'Lang' is not"},
         {"a language past the list", R"({"format":"pizzeria-save","version":1,"keys":{"Lang":{"type":"int","value":512}}})",
          "Lang: language code 512"},
+        {"a negative play time",
+         R"({"format":"pizzeria-save","version":1,"keys":{},"lasting":{"PlayTime":{"type":"int","value":-5}}})",
+         "PlayTime: -5 is out of range"},
+        {"a notation the game does not have",
+         R"({"format":"pizzeria-save","version":1,"keys":{},"lasting":{"Notation":{"type":"int","value":3}}})",
+         "Notation: 3 is not one of the choices"},
+        {"lasting keys that are not an object",
+         R"({"format":"pizzeria-save","version":1,"keys":{},"lasting":[1]})", "lasting keys are not an object"},
         {"a key with a NUL, which a C string would cut to Money",
          R"({"format":"pizzeria-save","version":1,"keys":{"Money\u0000x":{"type":"string","value":"999999"}}})",
          "holds a control character"},

@@ -51,7 +51,7 @@ TEST(GetStringPriceTest, EachNotationOverAwkwardValues) {
         {999999.999, "999.99K", "9.99e5", "999.99e3"},
         {1.23e16, "12.3aa", "1.23e16", "12.3e15"},
         {1e15, "1aa", "1e15", "1e15"},
-        {1e308, "1dt", "1e308", "100e306"},
+        {1e308, "100dt", "1e308", "100e306"},
         {largest, "179.76dt", "1.79e308", "179.76e306"},
         {std::numeric_limits<double>::infinity(), "Infinity", "Infinity", "Infinity"},
         {std::numeric_limits<double>::quiet_NaN(), "0", "0", "0"},

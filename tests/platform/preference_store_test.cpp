@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "platform/preference_store.h"
 
 using namespace platform;
@@ -121,4 +123,56 @@ TEST(DataDirectoryTest, FlagThenEnvironmentThenXdg) {
     setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
     EXPECT_EQ(DataDirectory(), fs::path("/tmp/xdg/pizzeria"));
     unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(PreferenceStoreTest, LastingTableOutlivesDeleteAllAndTravelsWithTheFile) {
+    {
+        PreferenceStore s(file);
+        s.SetString("Money", "5");
+        s.SetLasting("PlayTime", 60);
+        ASSERT_TRUE(s.Flush());
+        s.DeleteAll();  // a reset
+        s.SetInt("GoldenPizza", 1);
+        s.SetLasting("PlayTime", 61);
+        ASSERT_TRUE(s.Flush());  // one commit holds both tables
+        EXPECT_EQ(s.commits(), 2u);
+    }
+    PreferenceStore again(file);
+    EXPECT_EQ(again.values(), (PreferenceStore::Values{{"GoldenPizza", 1}}));
+    EXPECT_EQ(again.lastingValues(), (PreferenceStore::Values{{"PlayTime", 61}}));
+    std::string error;
+    ASSERT_TRUE(again.BackupTo(dir / "backup.sqlite3", error)) << error;
+    PreferenceStore::Values lasting;
+    ASSERT_TRUE(PreferenceStore::ReadFile(dir / "backup.sqlite3", error, false, &lasting)) << error;
+    EXPECT_EQ(lasting, again.lastingValues());
+    // In memory, a backup is a new file with both tables.
+    PreferenceStore memory;
+    memory.SetLasting("Notation", 2);
+    ASSERT_TRUE(memory.BackupTo(dir / "memory.sqlite3", error)) << error;
+    lasting.clear();
+    ASSERT_TRUE(PreferenceStore::ReadFile(dir / "memory.sqlite3", error, false, &lasting)) << error;
+    EXPECT_EQ(lasting, (PreferenceStore::Values{{"Notation", 2}}));
+}
+
+TEST_F(PreferenceStoreTest, SaveFromBeforeTheLastingTableReadsWithNone) {
+    {
+        PreferenceStore s(file);
+        s.SetString("Money", "5");
+        ASSERT_TRUE(s.Flush());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE lasting", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::string error;
+    PreferenceStore::Values lasting;
+    const auto values = PreferenceStore::ReadFile(file, error, false, &lasting);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->size(), 1u);
+    EXPECT_TRUE(lasting.empty());
+    PreferenceStore again(file);
+    EXPECT_EQ(again.status(), PreferenceStore::OpenStatus::Opened);
+    again.SetLasting("PlayTime", 1);
+    ASSERT_TRUE(again.Flush());
+    EXPECT_EQ(PreferenceStore(file).lastingValues().size(), 1u);
 }

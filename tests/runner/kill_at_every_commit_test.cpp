@@ -1,6 +1,7 @@
 // One scripted session on an SQLite save, killed right after each of its commits in turn (SIGKILL from the
 // store's commit hook, in a child process), then started again on what the kill left: the save holds exactly
-// what that commit held, no purchase is half done, no bought floor is lost and buying goes on.
+// what that commit held (the lasting table with the statistics too), no purchase is half done, no bought floor
+// is lost and buying goes on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,6 +28,9 @@ manager elevator
 hire
 manager delivery
 hire
+boost chef 0
+boost elevator
+wait 12
 money 1000000
 open elevator
 levels 5 elevator
@@ -60,7 +64,7 @@ restart
 
 // The lines that are one player action each: every one of them commits at most once.
 bool IsPurchase(const std::string& line) {
-    for (const char* p : {"buy-floor", "hire", "buy", "claim", "golden", "money"})
+    for (const char* p : {"buy-floor", "hire", "buy", "claim", "golden", "money", "boost"})
         if (line.rfind(p, 0) == 0 && (line.size() == std::string(p).size() || line[std::string(p).size()] == ' '))
             return true;
     return false;
@@ -69,6 +73,7 @@ bool IsPurchase(const std::string& line) {
 struct Commit {
     int line;  // the script line that made it
     PreferenceStore::Values values;
+    PreferenceStore::Values lasting;
 };
 
 class KillAtEveryCommitTest : public ::testing::Test {
@@ -114,7 +119,7 @@ TEST_F(KillAtEveryCommitTest, EveryCommitSurvivesAKillAndTheGameGoesOnFromIt) {
     }
     PreferenceStore::SetCommitHookForTesting([&](const PreferenceStore& s) {
         if (s.file().empty()) return;
-        commits.push_back({line, s.values()});
+        commits.push_back({line, s.values(), s.lastingValues()});
     });
     ASSERT_TRUE(Play(root / "reference" / "preferences.sqlite3", [&](int n) { line = n; }));
     PreferenceStore::SetCommitHookForTesting(nullptr);
@@ -146,9 +151,11 @@ TEST_F(KillAtEveryCommitTest, EveryCommitSurvivesAKillAndTheGameGoesOnFromIt) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
         std::string error;
-        const auto left = PreferenceStore::ReadFile(file, error);
+        PreferenceStore::Values lastingLeft;
+        const auto left = PreferenceStore::ReadFile(file, error, false, &lastingLeft);
         ASSERT_TRUE(left) << error;
         EXPECT_EQ(*left, commits[k - 1].values) << "the save is exactly what the last commit held";
+        EXPECT_EQ(lastingLeft, commits[k - 1].lasting) << "and so is its lasting table";
 
         // The game again on what was left.
         HeadlessRunner again(On(file));
@@ -166,6 +173,8 @@ TEST_F(KillAtEveryCommitTest, EveryCommitSurvivesAKillAndTheGameGoesOnFromIt) {
             EXPECT_TRUE(shown) << "bought floor " << index << " is in the building with its level";
         }
         for (const auto& [key, value] : again.world().preferences().values())
+            EXPECT_EQ(key.find(".unreadable"), std::string::npos) << key;
+        for (const auto& [key, value] : again.world().preferences().lastingValues())
             EXPECT_EQ(key.find(".unreadable"), std::string::npos) << key;
         // Not frozen: the floor above the owned ones is for sale and can be bought.
         std::ostringstream out;

@@ -1,0 +1,92 @@
+// A session played through the headless runner (the real game scene, real taps): the statistics it leaves
+// are what it did, across a restart and a golden pizza.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "economy/statistics.h"
+#include "platform/date_time.h"
+#include "production/golden_pizza.h"
+#include "runner/headless_runner.h"
+
+using namespace pizzeria;
+
+namespace {
+struct Step {
+    const char* script;
+    int floors, managers, boosts, goldenPizzas;
+    bool earnedSinceStep;  // this game's earnings grew in this step
+};
+
+void Play(HeadlessRunner& runner, const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::string error;
+    ASSERT_TRUE(runner.Run(in, out, error)) << error;
+}
+}  // namespace
+
+TEST(StatisticsJourney, FiguresFollowWhatTheSessionDid) {
+    HeadlessRunner runner({});
+    const Step steps[] = {
+        {"repeat 3 tap chef 0; wait 14; tap elevator; wait 7; tap delivery; wait 8\n", 0, 0, 0, 0, true},
+        {"money 2000\nbuy-floor 1\nmanager chef 0\nhire\n", 1, 1, 0, 0, true},
+        {"money 20000\nmanager elevator\nhire\nmanager delivery\nhire\n", 1, 3, 0, 0, true},
+        {"boost chef 0\nboost elevator\nwait 20\n", 1, 3, 2, 0, true},
+        {"restart\nboost delivery\nwait 5\n", 1, 3, 3, 0, false},
+        {"money 60000000000\ngolden\nplay\nwait 2\n", 1, 3, 3, 1, false},
+        {"restart\nmoney 5000\nbuy-floor 1\n", 2, 3, 3, 1, true},
+    };
+    Statistics::Figures before;
+    int waited = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.script);
+        const double seconds = runner.gameSeconds();
+        Play(runner, step.script);
+        waited += int(runner.gameSeconds() - seconds);
+        const Statistics::Figures f = Statistics::Read();
+        EXPECT_EQ(f.floorsBought, step.floors);
+        EXPECT_EQ(f.managersHired, step.managers);
+        EXPECT_EQ(f.boostsUsed, step.boosts);
+        EXPECT_EQ(GoldenPizza::GetPizzaCount(), step.goldenPizzas);
+        EXPECT_EQ(f.gameEarned > before.gameEarned, step.earnedSinceStep) << f.gameEarned;
+        EXPECT_GE(f.totalEarned, f.gameEarned);
+        EXPECT_GE(f.totalEarned, before.totalEarned);
+        // Play time counts the seconds in focus, one a second, whatever the scene (a restart or the menu
+        // in between loses at most the second under way).
+        EXPECT_LE(f.playTime, waited);
+        EXPECT_GE(f.playTime, waited - 3 * 2);
+        before = f;
+    }
+    const Statistics::Figures f = Statistics::Read();
+    EXPECT_GT(f.totalEarned, 6e10);
+    EXPECT_LT(f.gameEarned, 1e4) << "a golden pizza starts this game's earnings again";
+    EXPECT_GT(f.bestIncome, 0);
+    EXPECT_TRUE(platform::DateTime::ParseIso(f.lastGoldenPizza));
+    std::vector<std::string> reached;
+    for (const auto& [id, date] : f.milestones) reached.push_back(id);
+    EXPECT_EQ(reached, (std::vector<std::string>{"first_manager", "first_chef_boost", "first_elevator_boost",
+                                                 "first_delivery_boost", "billion", "golden_pizza"}));
+}
+
+TEST(StatisticsJourney, StoredFiguresTheGameWouldNotWriteAreKeptAsideOnLoad) {
+    using Value = platform::PreferenceStore::Value;
+    const std::pair<const char*, Value> bad[] = {
+        {Statistics::PLAY_TIME_KEY, Value(std::string("an hour"))},
+        {Statistics::FLOORS_BOUGHT_KEY, Value(-1)},
+        {Statistics::TOTAL_EARNED_KEY, Value(std::string("inf"))},
+        {Statistics::LAST_GOLDEN_PIZZA_KEY, Value(std::string("yesterday"))},
+        {Statistics::MILESTONES_KEY, Value(std::string(R"({"first_manager":"2026-01-01T00:00:00+00:00","moon":"x"})"))},
+    };
+    for (const auto& [key, value] : bad) {
+        SCOPED_TRACE(key);
+        HeadlessRunner runner({});
+        runner.world().preferences().SetLasting(key, value);
+        Play(runner, "manager chef 0\nmoney 100\nhire\n");
+        const Statistics::Figures f = Statistics::Read();
+        EXPECT_EQ(f.managersHired, 1);
+        const auto& lasting = runner.world().preferences().lastingValues();
+        ASSERT_TRUE(lasting.count(std::string(key) + ".unreadable"));
+        EXPECT_EQ(lasting.at(std::string(key) + ".unreadable"), value);
+    }
+}
