@@ -8,7 +8,9 @@
 #include "frame/game_seams.h"
 #include "frame/update_manager.h"
 #include "economy/save_transfer.h"
+#include "game/display_card.h"
 #include "game/game_manager.h"
+#include "game/statistics_card.h"
 #include "platform/date_time.h"
 #include "services/ads_manager.h"
 #include "toolkit/back_key.h"
@@ -48,6 +50,9 @@ void PauseCard::OnDestroy() {
 
 void PauseCard::OnBack() {
     if (AdsManager::Instance && AdsManager::Instance->showing()) return;
+    // A card over this one goes first, as its close button would.
+    if (auto* stats = StatisticsCard::Instance.get(); stats && stats->isOpen) return stats->CloseButton();
+    if (auto* display = DisplayCard::Instance.get(); display && display->isOpen) return display->CloseButton();
     isOpen ? ResumeButton() : Open();
 }
 
@@ -63,6 +68,8 @@ void PauseCard::Open() {
 void PauseCard::ResumeButton() {
     if (!isOpen) return;
     isOpen = false;
+    if (auto* stats = StatisticsCard::Instance.get()) stats->CloseButton();
+    if (auto* display = DisplayCard::Instance.get()) display->CloseButton();
     Hold(world(), false);
     if (anim) anim->SetTrigger("Close");
 }
@@ -91,6 +98,14 @@ void PauseCard::ExportButton() {
     Log::Warning("the save was not exported: " + error);
     SetText(exportText, GameSeams::Text("save_not_exported", "The save could not be exported") +
                             (folder.empty() ? "" : "\n" + ShownFolder(folder)));
+}
+
+void PauseCard::StatisticsButton() {
+    if (auto* stats = StatisticsCard::Instance.get(); stats && isOpen) stats->Open();
+}
+
+void PauseCard::DisplayButton() {
+    if (auto* display = DisplayCard::Instance.get(); display && isOpen) display->Open();
 }
 
 void PauseCard::TitleButton() {

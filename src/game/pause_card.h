@@ -29,6 +29,9 @@ public:
     void EffectsButton();
     // Writes the whole save as a JSON document (the format of --export-save) and says where.
     void ExportButton();
+    // Open the statistics card and the display settings over this card (resuming closes them too).
+    void StatisticsButton();
+    void DisplayButton();
     // Leaves for the title screen; leaving counts as losing focus first, so the time away is stamped.
     void TitleButton();
 

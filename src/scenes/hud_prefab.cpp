@@ -2,6 +2,7 @@
 
 #include "game/game_manager.h"
 #include "game/pause_card.h"
+#include "scenes/statistics_parts.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/golden_pizza_card.h"
 #include "management_ui/level_up_windows.h"
@@ -90,6 +91,7 @@ HudParts BuildHud(World& world) {
 
     GameObject* pauseObj = MakeChild(world, nullptr, "PauseCard");
     pauseObj->AddComponent<PauseCard>()->anim = WindowAnimator(pauseObj);
+    BuildStatisticsParts(world);
     return parts;
 }
 

@@ -173,7 +173,11 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
         Do("press PauseCard/Export\n");
         PauseCard::exportFolder.clear();
         CheckWindow("PauseCard", in + ", a save exported");
-        Do("back\nwait 1\n");
+        Do("press PauseCard/Statistics\n");
+        CheckWindow("StatisticsCard", in);
+        Do("back\npress PauseCard/Display\n");
+        CheckWindow("DisplayCard", in);
+        Do("back\nback\nwait 1\n");
     }
     std::filesystem::remove_all(scratch);
 }

@@ -1,7 +1,9 @@
 #include <memory>
 
 #include "game/game_manager.h"
+#include "game/display_card.h"
 #include "game/pause_card.h"
+#include "game/statistics_card.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/golden_pizza_card.h"
 #include "management_ui/level_up_windows.h"
@@ -268,12 +270,16 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     ButtonArt* resume = Button(world, o, "Resume", {0, 370}, {560, 160}, "Resume", [card] { card->ResumeButton(); });
     resume->fontSize = 52;
     words(resume, "ResumeLabel", 48, Color::White());
-    ButtonArt* music = Blue(Button(world, o, "Music", {0, 180}, {560, 130}, "Music", [card] { card->MusicButton(); }));
+    ButtonArt* music = Blue(Button(world, o, "Music", {-145, 180}, {270, 130}, "Music", [card] { card->MusicButton(); }));
     music->switchedOn = [] { return PauseCard::MusicOn(); };
     words(music, "MusicLabel", 42, Color::White());
-    ButtonArt* effects = Blue(Button(world, o, "Effects", {0, 10}, {560, 130}, "Effects", [card] { card->EffectsButton(); }));
+    ButtonArt* effects = Blue(Button(world, o, "Effects", {145, 180}, {270, 130}, "Effects", [card] { card->EffectsButton(); }));
     effects->switchedOn = [] { return PauseCard::EffectsOn(); };
     words(effects, "EffectsLabel", 42, Color::White());
+    ButtonArt* stats = Button(world, o, "Statistics", {-145, 10}, {270, 130}, "Statistics", [card] { card->StatisticsButton(); });
+    words(stats, "StatisticsLabel", 40, Color::White());
+    ButtonArt* display = Button(world, o, "Display", {145, 10}, {270, 130}, "Display", [card] { card->DisplayButton(); });
+    words(display, "DisplayLabel", 40, Color::White());
     ButtonArt* save = Gold(Button(world, o, "Export", {0, -160}, {560, 130}, "Export save", [card] { card->ExportButton(); }));
     words(save, "ExportLabel", 42, ink::outline);
     ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -330}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
@@ -306,6 +312,85 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     accept->icon = ButtonArt::Icon::GoldenPizza;
     if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {72, 0}, {276, 70}, 42, ink::outline)) accept->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
+}
+
+// The statistics card: a row a figure (its name at the left, its value at the right), then the milestones.
+void DressStatisticsCard(World& world, StatisticsCard* card, GameObject* overlay) {
+    if (!card) return;
+    GameObject* o = &card->gameObject();
+    constexpr Vec2 kPanel{900, 1180};
+    // Centred on a wide screen too, where a docked card would be too small for its rows.
+    art::WindowMotion* motion = MakeWindow(o, overlay, kPanel, "Statistics", {});
+    motion->dockWhenWide = false;
+    o->GetComponent<UiRect>()->anchoredPosition = {};
+    motion->Apply();
+    if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
+    const Color ink = Hex(0x6b4a35);
+    for (size_t i = 0; i < card->valueTexts.size(); ++i) {
+        const float y = 445 - 56 * float(i);
+        // Name and value share the row's width, one from each end, so a long name leaves a short value room.
+        PlaceLabel(o, "Row" + std::to_string(i) + "Label", nullptr, {0, y}, {780, 50}, 30, ink, HAlign::Left);
+        if (Text* v = card->valueTexts[i]) {
+            Label(&v->gameObject(), {0.5f, 0.5f}, {0, y}, {780, 50}, 32, ink::outline, HAlign::Right);
+            FitToPlate(&v->gameObject());
+        }
+    }
+    PlaceLabel(o, "MilestonesLabel", nullptr, {0, -75}, {760, 56}, 36, ink::nextGreen);
+    if (card->milestonesText) {
+        Label(&card->milestonesText->gameObject(), {0.5f, 0.5f}, {0, -335}, {800, 450}, 28, ink);
+        card->milestonesText->gameObject().GetComponent<TextLayoutOptions>()->vAlign = VAlign::Top;
+        FitToPlate(&card->milestonesText->gameObject());
+    }
+    CloseButton(world, o, kPanel, [card] { card->CloseButton(); });
+}
+
+// The display settings: the notation with an example amount, and two switches.
+void DressDisplayCard(World& world, DisplayCard* card, GameObject* overlay) {
+    if (!card) return;
+    GameObject* o = &card->gameObject();
+    constexpr Vec2 kPanel{900, 1180};  // as large as the pause card it covers
+    MakeWindow(o, overlay, kPanel, "Display", {});
+    if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
+    ButtonArt* notation = Gold(Button(world, o, "Notation", {0, 340}, {660, 160}, "Numbers", [card] { card->NotationButton(); }));
+    if (PlaceLabel(o, "NotationLabel", &notation->gameObject(), {-135, 0}, {330, 70}, 42, ink::outline, HAlign::Left))
+        notation->label.clear();
+    if (card->notationText) {
+        card->notationText->gameObject().transform().SetParent(&notation->gameObject().transform(), false);
+        Label(&card->notationText->gameObject(), {0.5f, 0.5f}, {170, 0}, {260, 80}, 48, ink::outline, HAlign::Right);
+        FitToPlate(&card->notationText->gameObject());
+    }
+    ButtonArt* large = Blue(Button(world, o, "LargeText", {0, 150}, {660, 130}, "Large text", [card] { card->LargeTextButton(); }));
+    large->switchedOn = [] { return DisplayCard::LargeTextOn(); };
+    if (PlaceLabel(o, "LargeTextLabel", &large->gameObject(), {-40, 0}, {520, 70}, 42, Color::White())) large->label.clear();
+    ButtonArt* motion = Blue(Button(world, o, "ReducedMotion", {0, -20}, {660, 130}, "Reduced motion",
+                                    [card] { card->ReducedMotionButton(); }));
+    motion->switchedOn = [] { return DisplayCard::ReducedMotionOn(); };
+    if (PlaceLabel(o, "ReducedMotionLabel", &motion->gameObject(), {-40, 0}, {520, 70}, 42, Color::White()))
+        motion->label.clear();
+    CloseButton(world, o, kPanel, [card] { card->CloseButton(); });
+}
+
+// The milestone banner: a plate along the foot of the screen, over the ground below the street, for a few
+// seconds; the offline earnings box steps aside meanwhile.
+void DressMilestoneBanner(MilestoneBanner* banner, GameObject* overlay, OfflineEarningsManager* offline) {
+    if (!banner || !banner->plate) return;
+    GameObject* o = &banner->gameObject();
+    o->transform().SetParent(&overlay->transform(), false);
+    auto* r = Ui(o, {0, 0}, {0, 0}, {0, 0});
+    r->anchorMax = {1, 1};
+    r->raycastTarget = false;
+    Ui(banner->plate, {0.5f, 0}, {0, 72}, {500, 116});
+    if (offline) banner->standsThere = offline->offEarningsBoxObj;
+    ButtonArt* plate = Gold(DressAsButton(banner->plate, "", {}));
+    plate->icon = ButtonArt::Icon::GoldenPizza;
+    auto* layout = o->AddComponent<art::ScreenShapeLayout>();
+    // On a wide screen the tower stands over the middle of the foot: the banner takes the box's place.
+    layout->Add(banner->plate->GetComponent<UiRect>(), {{0, 0}, {200, 72}, {360, 116}});
+    if (banner->text) {
+        Label(&banner->text->gameObject(), {0.5f, 0.5f}, {40, 0}, {380, 104}, 30, ink::outline);
+        FitToPlate(&banner->text->gameObject());
+        layout->Add(banner->text->gameObject().GetComponent<UiRect>(), {{0.5f, 0.5f}, {35, 0}, {260, 104}});
+    }
 }
 
 void DressHud(GameUIManager* hud) {
@@ -396,7 +481,14 @@ void DressInterface(World& world) {
     }
     DressHiringWindow(world, world.FindObjectOfType<HiringWindow>(), overlay);
     DressGoldenPizzaCard(world, world.FindObjectOfType<GoldenPizzaCard>(), overlay);
+    DressMilestoneBanner(world.FindObjectOfType<MilestoneBanner>(), overlay, offline);
     DressPauseCard(world, world.FindObjectOfType<PauseCard>(), overlay);  // over every other window
+    DressStatisticsCard(world, world.FindObjectOfType<StatisticsCard>(), overlay);  // over the pause card
+    DressDisplayCard(world, world.FindObjectOfType<DisplayCard>(), overlay);
+    DisplayCard::onChanged = [] {
+        // Amounts already on screen take the new notation.
+        if (auto* ui = GameUIManager::Instance.get()) ui->ShowPlayerMoney();
+    };
     GiveRects(overlay);
 }
 
