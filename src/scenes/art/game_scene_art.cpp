@@ -85,7 +85,7 @@ enum Order { kBackdrop = -100, kFloor = -50, kCover = -20, kPile = -8, kFigure =
 // World units at the top of the view that the interface covers: the money plate and the sign-up button, on a
 // tall screen (the golden pizza offer stands beside the tower). A wide one keeps them all beside the tower,
 // which only wants its strip of air there.
-float TopBandDepth(World& world) {
+float TopBandDepthFor(const Camera* cam) {
     constexpr float kAir = 0.4f;
     if (art::WindowMotion::WideScreen()) return kAir;
     float units = 175;  // interface units from the screen's top edge (the offer stands beside the tower)
@@ -93,11 +93,11 @@ float TopBandDepth(World& world) {
     if (auto* offline = OfflineEarningsManager::Instance.get(); offline && IsShown(offline->offEarningsBoxObj) &&
                                                                 OfflineBoxPlace::AtTop(offline->offEarningsBoxObj))
         units = -OfflineBoxPlace::topY + 58 + 12;
-    auto* cam = world.FindObjectOfType<Camera>();
     const float screen = UiRect::screenUnits.y;
     if (!cam || screen <= 0) return 1.9f;
     return units * 2 * cam->orthographicSize / screen + kAir;
 }
+float TopBandDepth(World& world) { return TopBandDepthFor(world.FindObjectOfType<Camera>()); }
 
 // The lowest view (at the street) keeps the tower's buttons and labels out from under the interface's top band on
 // a tall screen: where one would lie there, the view's lower bound rises just enough to bring it below the
@@ -115,13 +115,12 @@ public:
             move->restAbove.reset();
             return;
         }
-        const float half = view->orthographicSize, band = TopBandDepth(world());
+        const float half = view->orthographicSize, band = TopBandDepthFor(view);
         // Up the tower the bound does not matter until the view comes back down near it; near it, a fresh look
-        // every few frames follows the buttons that come and go.
+        // a few times a second follows the buttons that come and go (a look walks every object: not each frame).
         const float low = move->restAbove.value_or(CameraMovement::minPosY);
         if (move->transform().position().y > low + 2 * band + 1) return;
-        if (++frames_ % 8 != 1 && world().objects().size() == objectCount_) return;
-        objectCount_ = world().objects().size();
+        if (frames_++ % 20 != 0) return;
         // Each button or label forbids the camera heights at which its top is in the band: [top - half,
         // top - half + band).
         std::vector<float> tops;
@@ -145,7 +144,6 @@ public:
 
 private:
     unsigned frames_ = 0;
-    size_t objectCount_ = 0;
 };
 
 // At the start of a game on a tall screen, the floor on sale that the view cuts at its top edge comes out from
@@ -234,8 +232,11 @@ bool OfflineBoxPlace::AtTop(const GameObject* box) {
 
 void OfflineBoxPlace::Update() {
     auto* r = gameObject().GetComponent<UiRect>();
-    auto* cam = world().FindObjectOfType<CameraMovement>();
-    auto* view = cam ? cam->gameObject().GetComponent<Camera>() : nullptr;
+    if (!view_) {  // found once: a search walks every object
+        auto* cam = world().FindObjectOfType<CameraMovement>();
+        view_ = cam ? cam->gameObject().GetComponent<Camera>() : nullptr;
+    }
+    Camera* view = view_.get();
     if (!r || !view || UiRect::screenUnits.y <= 0) return;
     bool top = false;
     // Wide by the camera's own shape, which knows the screen before the interface has been laid out for it.

@@ -24,6 +24,9 @@ public:
     void Update() override;
     static bool AtTop(const GameObject* box);  // placed under the money plate
     static constexpr float topY = -250;       // interface units from the top edge, its centre
+
+private:
+    platform::Ref<platform::render::Camera> view_;
 };
 
 // The camera of the game scene: an orthographic view that shows minHalfWidth world units either side of its
