@@ -9,7 +9,6 @@
 
 namespace pizzeria::art {
 namespace {
-constexpr float kLine = 0.03f;
 
 void Arrow(Canvas& c, Vec2 p, float s, Color fill) {
     const Vec2 shape[7] = {{p.x, p.y + 0.3f * s},          {p.x + 0.22f * s, p.y + 0.05f * s},
