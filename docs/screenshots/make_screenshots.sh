@@ -71,5 +71,15 @@ for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
     done
 done
 shot pause_card GameScene pause_card.txt
+# The statistics card and the display settings opened from the pause card, in each of the six languages.
+for card in statistics_card display_card; do
+    for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
+        for shape in portrait landscape; do
+            out="$here/${card}_${lang%_*}.png" flag=""
+            [ $shape = landscape ] && out="$here/${card}_${lang%_*}_landscape.png" flag=--landscape
+            LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene GameScene --script "$here/scripts/$card.txt" $flag
+        done
+    done
+done
 shot house_ad_interstitial GameScene house_ad_interstitial.txt
 shot house_ad_rewarded GameScene house_ad_rewarded.txt

@@ -90,12 +90,15 @@ void MilestoneBanner::OnDestroy() { Statistics::onMilestone = nullptr; }
 void MilestoneBanner::Show(const std::string& id) {
     SetText(text, GameSeams::Text("milestone_reached", "Milestone reached") + "\n" + StatisticsCard::MilestoneName(id));
     SetShown(plate, true);
-    if (IsShown(standsThere)) {
-        SetShown(standsThere, false);
-        hidHim_ = true;
-    }
+    Update();
     if (hide_) StopCoroutine(hide_);
     hide_ = StartCoroutine(Hide());
+}
+
+void MilestoneBanner::Update() {
+    if (!IsShown(plate) || !IsShown(standsThere)) return;
+    SetShown(standsThere, false);
+    hidHim_ = true;
 }
 
 Sequence MilestoneBanner::Hide() {

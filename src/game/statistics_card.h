@@ -36,6 +36,7 @@ public:
 class MilestoneBanner : public Component {
 public:
     static constexpr double kShowSeconds = 4;
+    MilestoneBanner() { ReceiveUpdates(); }
     Text* text = nullptr;
     GameObject* plate = nullptr;  // shown with the text
     // What stands where the banner shows (the offline earnings box): it steps aside while the banner is up.
@@ -44,6 +45,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Show(const std::string& id);
+    void Update() override;  // what shows up where the banner is (the box, once earned) waits for it to go
 
 private:
     Sequence Hide();

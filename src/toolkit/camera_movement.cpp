@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "economy/display_settings.h"
 #include "frame/update_manager.h"
 #include "platform/render/camera.h"
 #include "toolkit/modal_input.h"
@@ -74,6 +75,13 @@ void CameraMovement::Clamp() {
 
 void CameraMovement::Reveal(float y, float below) {
     const float wanted = std::min(y + below - HalfHeight(), MaxPosY());
+    if (transform().position().y < wanted && DisplaySettings::reducedMotion) {  // there at once, without a glide
+        Vec3 p = transform().position();
+        p.y = wanted;
+        transform().SetPosition(p);
+        Clamp();
+        return;
+    }
     if (transform().position().y < wanted) {
         glideTo_ = wanted;
         if (!glidePace_) glidePace_ = world().HoldFrameRate();

@@ -4,10 +4,13 @@
 
 #include <sstream>
 
+#include "economy/display_settings.h"
 #include "economy/statistics.h"
 #include "platform/date_time.h"
 #include "production/golden_pizza.h"
 #include "runner/headless_runner.h"
+#include "scenes/art/feedback_art.h"
+#include "toolkit/camera_movement.h"
 
 using namespace pizzeria;
 
@@ -89,4 +92,25 @@ TEST(StatisticsJourney, StoredFiguresTheGameWouldNotWriteAreKeptAsideOnLoad) {
         ASSERT_TRUE(lasting.count(std::string(key) + ".unreadable"));
         EXPECT_EQ(lasting.at(std::string(key) + ".unreadable"), value);
     }
+}
+
+TEST(DisplaySettingsJourney, ReducedMotionBuysAFloorWithoutBurstOrGlide) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        HeadlessRunner runner({});
+        runner.world().preferences().SetLasting(DisplaySettings::REDUCED_MOTION_KEY, reduced ? 1 : 0);
+        Play(runner, "restart\nmoney 1e6\nwait 1\n");
+        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+        ASSERT_NE(cam, nullptr);
+        const float before = cam->transform().position().y;
+        Play(runner, "buy-floor 1\n");  // the cover's button, pressed as a finger presses it, and one frame
+        EXPECT_EQ(runner.world().FindObjectOfType<art::BurstArt>() != nullptr, !reduced);
+        const float afterOneFrame = cam->transform().position().y;
+        Play(runner, "wait 2\n");
+        const float settled = cam->transform().position().y;
+        EXPECT_GT(settled, before) << "the next offer is brought into view either way";
+        if (reduced) EXPECT_EQ(afterOneFrame, settled) << "there at once";
+        else EXPECT_LT(afterOneFrame, settled) << "on its way";
+    }
+    DisplaySettings::reducedMotion = false;  // the setting is the process's; later tests start from the default
 }

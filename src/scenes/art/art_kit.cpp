@@ -10,6 +10,15 @@
 
 namespace pizzeria::art {
 
+void Padlock(Canvas& c, Vec2 center, float r) {
+    c.FillCircle(center, r, ink::outline);
+    const float w = r * 0.9f, h = r * 0.62f;
+    // The shackle: an arch over the body (y grows upwards in both the world's and the interface's units).
+    c.StrokeEllipse({center.x, center.y + h * 0.25f}, {w * 0.3f, r * 0.42f}, r * 0.16f, ink::white);
+    c.FillRoundedRect({center.x - w / 2, center.y - h * 0.7f, w, h}, r * 0.12f, ink::white);
+    c.FillCircle({center.x, center.y - h * 0.38f}, r * 0.1f, ink::outline);
+}
+
 void OutlinedRect(Canvas& c, Rect r, float radius, Color fill, float line) {
     const Rect outer{r.x - line, r.y - line, r.w + 2 * line, r.h + 2 * line};
     if (radius > 0) {

@@ -58,6 +58,9 @@ inline Rect Box(float cx, float cy, float w, float h) { return {cx - w / 2, cy -
 // Shapes with the dark cartoon outline around them; `line` is the outline width in local units.
 void OutlinedRect(Canvas& c, Rect r, float radius, Color fill, float line);
 void OutlinedEllipse(Canvas& c, Vec2 center, Vec2 radii, Color fill, float line);
+// A padlock on a dark disc of radius `r`: what a button that cannot be pressed wears beside its grey, so the
+// look never rests on colour alone.
+void Padlock(Canvas& c, Vec2 center, float r);
 // A whole pizza seen from above (slightly squashed), `r` its radius.
 void Pizza(Canvas& c, Vec2 center, float r, float line);
 // A closed pizza box seen from the front.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "economy/display_settings.h"
 #include "frame/game_seams.h"
 #include "management_ui/game_ui_manager.h"
 #include "management_ui/level_up_windows.h"
@@ -178,7 +179,7 @@ void BuyFloor(LockedKitcken* lock) {
     Kitchen* floor = lock->KitchenToBuy;
     lock->UnlockButton();
     const Vec3 at = floor->transform().position();
-    art::SpawnBurst(world, {at.x + 0.5f, at.y + 0.35f, 0});
+    if (!DisplaySettings::reducedMotion) art::SpawnBurst(world, {at.x + 0.5f, at.y + 0.35f, 0});
     if (auto* cam = world.FindObjectOfType<CameraMovement>())
         cam->Reveal(at.y + GameSceneLayout::floorHeight + 0.5f, TopBandDepth(world));
 }

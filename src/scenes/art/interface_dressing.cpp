@@ -262,8 +262,9 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     MakeWindow(o, overlay, kPanel, "Paused", {});
     if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     auto words = [&](ButtonArt* b, const char* name, float size, Color color) {
-        if (PlaceLabel(o, name, &b->gameObject(), {0, 0}, {b->gameObject().GetComponent<UiRect>()->sizeDelta.x - 40, 70},
-                       size, color))
+        // A switch keeps its words left of its lamp.
+        const float width = b->gameObject().GetComponent<UiRect>()->sizeDelta.x - 40 - (b->switchedOn ? 70 : 0);
+        if (PlaceLabel(o, name, &b->gameObject(), {b->switchedOn ? -35.0f : 0.0f, 0}, {width, 70}, size, color))
             b->label.clear();
         return b;
     };

@@ -154,6 +154,7 @@ void WorldButtonArt::Draw(Canvas& c) {
         Label(c, {0.01f, -0.03f}, label, s, Color{0, 0, 0, 0.3f});
         Label(c, {0, 0}, label, s, ink::white, platform::render::HAlign::Center, OutlineFor(ink::white));
     }
+    if (interactable && !interactable()) Padlock(c, {r.x, r.y + r.h / 2}, std::min(r.h * 0.5f, 0.16f));  // at its left end
 }
 
 }  // namespace pizzeria::art

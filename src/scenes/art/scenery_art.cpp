@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "economy/display_settings.h"
 #include "platform/game_object.h"
 #include "platform/render/camera.h"
 #include "production/elevator.h"
@@ -72,7 +73,9 @@ void BackdropArt::DrawBehind(Canvas& c) {
     const float pixel = c.transform().a > 0 ? 1 / c.transform().a : 0;
     const int first = std::max(0, int(std::floor((v.y - 2) / 3.5f))), last = int(std::ceil((v.y + v.h + 2) / 3.5f));
     for (int k = first; k <= last; ++k) {
-        float drift = std::fmod(Clock() * 0.05f + Hash(k) * 14, 14.0f) - 7;
+        // With reduced motion each cloud keeps its place.
+        const float t = DisplaySettings::reducedMotion ? 0.0f : Clock();
+        float drift = std::fmod(t * 0.05f + Hash(k) * 14, 14.0f) - 7;
         if (pixel > 0) drift = std::round(drift / pixel) * pixel;
         Cloud(c, {drift, 5.5f + 3.5f * float(k) + Hash(k + 99) * 1.5f}, 0.7f + Hash(k + 7) * 0.6f);
     }

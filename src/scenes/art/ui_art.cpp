@@ -72,6 +72,7 @@ void ButtonArt::Draw(Canvas& c) {
         Label(c, {textX + 2, r.y + r.h / 2 - 3}, label, fontSize, Color{0, 0, 0, 0.3f});
         Label(c, {textX, r.y + r.h / 2}, label, fontSize, textColor, HAlign::Center, outline);
     }
+    if (!on) Padlock(c, {r.x + 6, r.y + r.h}, std::min(r.h * 0.26f, 26.0f));  // on the corner, clear of the words
 }
 
 Rect WindowArt::Ribbon(Vec2 panelSize) {
