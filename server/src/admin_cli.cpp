@@ -1,5 +1,6 @@
 #include "admin_cli.h"
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -41,6 +42,38 @@ bool ParseNumber(const std::string& text, long long min, long long max, long lon
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// An origin as a browser sends it: http or https, a host of letters, digits, dots and hyphens (or a bracketed
+// IPv6 address), an optional port, nothing else.
+bool IsOrigin(const std::string& text) {
+    std::string rest;
+    if (text.rfind("https://", 0) == 0) rest = text.substr(8);
+    else if (text.rfind("http://", 0) == 0) rest = text.substr(7);
+    else return false;
+    if (rest.empty() || rest.size() > 255) return false;
+    std::size_t portAt = rest.size();
+    if (rest[0] == '[') {
+        const std::size_t close = rest.find(']');
+        if (close == std::string::npos || close < 3) return false;
+        for (std::size_t i = 1; i < close; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(rest[i])) && rest[i] != ':' && rest[i] != '.') return false;
+        portAt = close + 1;
+    } else {
+        portAt = rest.find(':');
+        if (portAt == std::string::npos) portAt = rest.size();
+        if (portAt == 0) return false;
+        for (std::size_t i = 0; i < portAt; ++i) {
+            const auto c = static_cast<unsigned char>(rest[i]);
+            if (!std::isalnum(c) && c != '.' && c != '-') return false;
+        }
+    }
+    if (portAt == rest.size()) return true;
+    if (rest[portAt] != ':' || portAt + 1 == rest.size() || rest.size() - portAt - 1 > 5) return false;
+    for (std::size_t i = portAt + 1; i < rest.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
+    long long port = 0;
+    return ParseNumber(rest.substr(portAt + 1), 1, 65535, port);
 }
 
 // Fills `options`; false with `error` set on a bad flag.
@@ -112,6 +145,14 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         } else if (arg == "--trusted-proxy") {
             if (!value(text)) return false;
             options.config.trustedProxies.push_back(text);
+        } else if (arg == "--allow-origin") {
+            if (!value(text)) return false;
+            if (!IsOrigin(text)) {
+                error = "--allow-origin takes an origin such as https://play.example.com (a scheme, a host and "
+                        "an optional port, nothing after them), not '" + text + "'";
+                return false;
+            }
+            options.config.allowedOrigins.push_back(text);
         } else if (arg == "--version") {
             if (!number(-1, 2147483647LL, n)) return false;
             options.version = static_cast<int>(n);
@@ -183,6 +224,9 @@ Server options:
   --trusted-proxy ADDRESS
                       a reverse proxy in front of the server (repeatable): its connections are not capped
                       and the client address is the last X-Forwarded-For entry it adds
+  --allow-origin ORIGIN
+                      a web page's origin, such as https://play.example.com, whose scripts may call the
+                      services from a browser (repeatable; none by default)
   --smtp-host HOST    SMTP relay that recovery mail is sent through (default: none; mails stay in the
                       outbox, see show-outbox)
   --smtp-port N       port of the relay (default 25)

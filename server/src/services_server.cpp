@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <thread>
 
 #include "client_api.h"
@@ -33,6 +34,29 @@ void SendError(httplib::Response& res, const ApiError& error) {
 void SendRefusal(httplib::Response& res, const ApiError& error) {
     SendError(res, error);
     res.set_header("Connection", "close");
+}
+
+bool AllowsOrigin(const ServicesConfig& config, const std::string& origin) {
+    return std::find(config.allowedOrigins.begin(), config.allowedOrigins.end(), origin) != config.allowedOrigins.end();
+}
+
+// Of the headers a preflight asks for, the ones the client calls send (compared without case), as a list.
+std::string AllowedRequestHeaders(const std::string& asked) {
+    static const char* const kSent[] = {"content-type", "x-authorization"};
+    std::string allowed;
+    std::size_t start = 0;
+    while (start <= asked.size()) {
+        std::size_t comma = asked.find(',', start);
+        if (comma == std::string::npos) comma = asked.size();
+        std::string name = asked.substr(start, comma - start);
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        for (const char* sent : kSent)
+            if (name == sent) allowed += (allowed.empty() ? "" : ", ") + name;
+        start = comma + 1;
+    }
+    return allowed;
 }
 
 // The calls that hash a password or wait on the mail relay run on threads of their own.
@@ -98,6 +122,31 @@ std::string ServicesServer::Running::ClientAddress(const httplib::Request& req) 
 }
 
 void ServicesServer::Running::Routes() {
+    // Browsers: the pages of the allowed origins may read the answers, and their preflights are answered.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        res.set_header("Allow", "GET, POST, OPTIONS");
+        if (!req.has_header("Origin")) {
+            res.status = 204;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!AllowsOrigin(config, req.get_header_value("Origin"))) {
+            res.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        const std::string headers = AllowedRequestHeaders(req.get_header_value("Access-Control-Request-Headers"));
+        if (!headers.empty()) res.set_header("Access-Control-Allow-Headers", headers);
+        res.set_header("Access-Control-Max-Age", "600");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!req.has_header("Origin")) return;
+        const std::string origin = req.get_header_value("Origin");
+        res.set_header("Vary", "Origin");
+        if (AllowsOrigin(config, origin)) res.set_header("Access-Control-Allow-Origin", origin);
+    });
     http.Post(R"(/Client/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::optional<std::string> ticket;
         if (req.has_header("X-Authorization")) ticket = req.get_header_value("X-Authorization");

@@ -36,6 +36,9 @@ struct ServicesConfig {
     // Reverse proxies in front of the server: their connections are not capped, and the client's address is
     // the last one they add to X-Forwarded-For. Any other peer's own address counts.
     std::vector<std::string> trustedProxies;
+    // Origins of web pages allowed to call the services from a browser (CORS), such as
+    // "https://play.example.com"; none by default, and a page of any other origin gets no answer it can read.
+    std::vector<std::string> allowedOrigins;
 
     // Failed log-ins allowed per account and per client address within the window; past that the log-in
     // calls answer 429 until the window ends.
