@@ -49,11 +49,13 @@ build_web() {
 }
 
 # The web page's journeys: puppeteer-core as package-lock.json pins it, driving Debian's chromium (no browser
-# is downloaded), with the desktop game given for the screenshots they are compared with.
+# is downloaded), with the desktop game of the build folder given for the screenshots they are compared with
+# and its pizzeria-services for the journey from another origin.
 web_tests() {
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 \
      PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
-  PIZZERIA_DESKTOP_GAME="$PWD/$1" PIZZERIA_CHROMIUM=/usr/bin/chromium \
+  PIZZERIA_DESKTOP_GAME="$PWD/$1/src/app/pizzeria" PIZZERIA_SERVICES="$PWD/$1/server/pizzeria-services" \
+    PIZZERIA_CHROMIUM=/usr/bin/chromium \
     node --test --test-concurrency=1 tests/web/journeys.test.mjs
 }
 
@@ -73,7 +75,7 @@ case "$cmd" in
     build "$preset"
     ctest --preset "$preset" -j "$(nproc)"
     build_web
-    web_tests "build/$preset/src/app/pizzeria"
+    web_tests "build/$preset"
     ;;
   web)
     setup

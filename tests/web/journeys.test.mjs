@@ -5,7 +5,8 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { Player, desktopScreenshot, differingShare, launchBrowser, repo, servePage } from './page_driver.mjs';
+import { Player, desktopScreenshot, differingShare, launchBrowser, repo, servePage, serveServices, servicesProgram }
+  from './page_driver.mjs';
 
 // A screenshot of the page and the desktop's of the same script may differ where something moves with time
 // (a drifting cloud, a figure's pose): at most this share of the pixels, by more than 40 of 255 in a channel.
@@ -102,6 +103,43 @@ const journeys = [
     },
   },
   {
+    name: 'a player signs up and reads the leaderboard on a pizzeria-services of another origin',
+    skip: !servicesProgram && 'no pizzeria-services given (PIZZERIA_SERVICES)',
+    async play(context, base) {
+      const services = await serveServices(new URL(base).origin);
+      try {
+        const player = await Player.open(context, base, `&services=${encodeURIComponent(services.address)}`);
+        await player.tap('Canvas/NewsWindow/Panel/OkButton');
+        await player.tap('Canvas/LogInButton');
+        const form = 'Canvas/AccountWindow/Panel/SignUp/';
+        for (const [field, text] of [['UserName', 'Margherita'], ['Email', 'margherita@example.com'],
+                                     ['Password', 'quattro-formaggi'], ['RepeatPassword', 'quattro-formaggi']]) {
+          await player.tap(form + field);
+          await player.type(text);
+        }
+        await player.tap(form + 'SignUpButton');
+        await player.tap('Canvas/NewsletterPopUp/Panel/CloseButton');
+        await new Promise((r) => setTimeout(r, 1500));  // the pop-up's closing animation
+        // A tap while the pop-up still closes may land on it: tapped again, as a player would, until the
+        // leaderboard is asked for.
+        let answer = null;
+        for (let tries = 0; !answer && tries < 6; ++tries) {
+          const answered = player.page.waitForResponse((r) => r.url().endsWith('/Client/GetLeaderboard') &&
+                                                       r.request().method() === 'POST', { timeout: 10_000 });
+          await player.tap('Canvas/LeaderboardButton', { mouse: true });
+          answer = await answered.catch(() => null);
+        }
+        assert.ok(answer, 'the leaderboard was never asked for');
+        assert.equal(answer.status(), 200);
+        await new Promise((r) => setTimeout(r, 1500));  // the window's opening animation
+        // Signed in (the account chip shows the name) and the fresh leaderboard, as the desktop shows them.
+        await comparedWithDesktop(player, 'leaderboard', 'MainMenuScene', 'sign_up.txt');
+      } finally {
+        services.stop();
+      }
+    },
+  },
+  {
     name: 'a second tab on the same save is refused with the desktop\'s message',
     async play(context, base) {
       const first = await Player.open(context, base);
@@ -116,7 +154,7 @@ const journeys = [
 ];
 
 for (const journey of journeys) {
-  test(journey.name, { timeout: 300_000 }, async () => {
+  test(journey.name, { timeout: 300_000, skip: journey.skip }, async () => {
     const context = await chromium.browser.createBrowserContext();
     try {
       await journey.play(context, server.address);

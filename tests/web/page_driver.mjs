@@ -9,6 +9,7 @@ import puppeteer from 'puppeteer-core';
 export const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 export const site = process.env.PIZZERIA_WEB_SITE || path.join(repo, 'build', 'web', 'site');
 export const desktopGame = process.env.PIZZERIA_DESKTOP_GAME || '';
+export const servicesProgram = process.env.PIZZERIA_SERVICES || '';
 export const chromiumPath = process.env.PIZZERIA_CHROMIUM || '/usr/bin/chromium';
 
 // Every wait has a bound far above what it takes, so a slow machine is never mistaken for a fault.
@@ -37,6 +38,23 @@ export async function servePage() {
   const server = await serve('python3', [path.join(repo, 'tools', 'web', 'serve.py'), '--port', '0', '--root', site,
                                          '--ready-file', ready], ready);
   return { ...server, stop: () => { server.stop(); rmSync(dir, { recursive: true, force: true }); } };
+}
+
+// pizzeria-services on a free loopback port with a database of its own, allowing the given page origin.
+export async function serveServices(allowOrigin) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'pizzeria-services-'));
+  const child = spawn(servicesProgram, ['--db', path.join(dir, 'services.db'), '--bind', '127.0.0.1', '--port', '0',
+                                        '--allow-origin', allowOrigin], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('pizzeria-services did not start')), 30_000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) { clearTimeout(timer); resolve(text.split('\n')[0].trim()); }
+    });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`pizzeria-services ended (${code})`)); });
+  });
+  return { address, stop: () => { child.kill('SIGTERM'); rmSync(dir, { recursive: true, force: true }); } };
 }
 
 export async function launchBrowser() {
@@ -116,6 +134,13 @@ export class Player {
     if (mouse) await this.page.mouse.click(p.x, p.y);
     else await this.page.touchscreen.tap(p.x, p.y);
     return p;
+  }
+
+  // Text typed on the keyboard into whatever has the game's focus; a tap's focus is taken at the frame after
+  // it, so the typing starts a moment later, as a player's does.
+  async type(text) {
+    await sleep(300);
+    await this.page.keyboard.type(text, { delay: 20 });
   }
 
   // A finger pressed at a point, moved by (dx, dy) in steps, and lifted.
