@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
@@ -76,7 +77,11 @@ protected:
             LayoutCheck::Options all;
             log.Add(game->Check(world(), Where(what + ", at floor " + std::to_string(floor->kitchenIndex)), all, false));
             log.Add(PlatesUnderFigures(*check, world(), Where(what + ", at floor " + std::to_string(floor->kitchenIndex))));
+            // The labels' contrast at every height of the view, once for each moment played.
+            if (!contrastSeen.contains(what))
+                log.Add(contrast->Check(world(), Where(what + ", at floor " + std::to_string(floor->kitchenIndex))));
         }
+        contrastSeen.insert(what);
         auto p = Camera().transform().position();
         Camera().transform().SetPosition({p.x, y, p.z});
         Camera().Clamp();
@@ -99,6 +104,7 @@ protected:
 
     std::unique_ptr<LayoutCheck> check;
     std::unique_ptr<ContrastCheck> contrast;
+    std::set<std::string> contrastSeen;  // moments whose views' contrast was measured
     std::unique_ptr<GameLayoutCheck> game;
     std::unique_ptr<HeadlessRunner> runner;
     FaultLog log;

@@ -50,15 +50,17 @@ public:
     using RenderDevice::DrawTriangles;
     void DrawTriangles(const render::Vertex* v, int n, const int* idx, int m, const render::PixelImage* t) override {
         device_.DrawTriangles(v, n, idx, m, t);
-        // A see-through layer over the whole screen (a window's dimmed backdrop) covers what was drawn before.
+        // A see-through layer drawn later covers the texts under it: a window's dimmed backdrop over the screen.
         if (n <= 0 || v[0].color.a >= 0.99f) return;
         float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
         for (int i = 1; i < n; ++i)
             x0 = std::min(x0, v[i].position.x), y0 = std::min(y0, v[i].position.y), x1 = std::max(x1, v[i].position.x),
             y1 = std::max(y1, v[i].position.y);
-        const Vec2 px = pixelSize();
-        if ((x1 - x0) * (y1 - y0) >= 0.9f * px.x * px.y)
-            for (Run& r : runs) r.covered = true;
+        // So does one drawn over a text's middle (the interface's band over the world scrolled under it).
+        for (Run& r : runs) {
+            const Vec2 size = device_.TextRunSize(r.text, r.size), mid{r.at.x + size.x / 2, r.at.y + size.y / 2};
+            if (mid.x >= x0 && mid.x <= x1 && mid.y >= y0 && mid.y <= y1) r.covered = true;
+        }
     }
     void DrawTextRun(std::string_view utf8, float size, Vec2 at, Color color) override {
         runs.push_back({std::string(utf8), size, at, color, {0, 0, 0, 0}, clip_, clipped_});
