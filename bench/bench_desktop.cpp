@@ -4,10 +4,14 @@
 //   - the game window started to its first drawn menu frame, against an empty SDL window started to its first;
 //   - CPU per wall second of the window idling on the menu and on a 30-floor game, against an empty SDL window
 //     presenting at the rate the game presented at;
+//   - a scrolling frame, a fling and a level-up window open during a boost over the 30-floor tower, offscreen,
+//     against clear-and-present like the drawn frame;
+//   - a made-up mouse dragging the 30-floor game's window: CPU a frame, frame intervals' 99th percentile and
+//     frames over 33 ms, against an empty window dragged alike;
 //   - resident memory of the game window after some minutes on a 30-floor game, against an empty SDL window's.
 // The window figures run under an Xvfb of their own (skipped without one); `bench_desktop --empty-window RATE
 // SECONDS` is the empty window itself. Options after the benchmark ones: --idle-seconds N (30),
-// --memory-minutes M (10), --frames-to DIR (writes the last drawn frame of each tower there as a PNG, to look at).
+// --memory-minutes M (10), --drag-seconds S (30), --frames-to DIR (writes the last drawn frame of each tower there as a PNG, to look at).
 // The program replaces operator new to count allocations; GCC takes the library's frees of them for mismatches.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <SDL2/SDL.h>
@@ -36,6 +40,7 @@
 #include <vector>
 
 #include "platform/render/scene_renderer.h"
+#include "platform/sdl/desktop_loop.h"
 #include "platform/sdl/offscreen_target.h"
 #include "bench_tower.h"
 #include "runner/headless_runner.h"
@@ -337,8 +342,10 @@ long ResidentKilobytes(pid_t pid) {
 
 std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
-std::vector<std::string> EmptyWindow(double rate, double seconds) {
-    return {SelfPath(), "--empty-window", std::to_string(rate), std::to_string(seconds)};
+std::vector<std::string> EmptyWindow(double rate, double seconds, bool drag = false) {
+    std::vector<std::string> args{SelfPath(), "--empty-window", std::to_string(rate), std::to_string(seconds)};
+    if (drag) args.push_back("--drag");
+    return args;
 }
 
 std::string FreshDataDir() {
@@ -459,15 +466,58 @@ void BM_ResidentAfterMinutes(benchmark::State& state) {
     }
 }
 
+// A made-up mouse (125 reports a second) drags the view of a 30-floor game up and down for dragSeconds; the
+// game's CPU a frame and its frame intervals against an empty window dragged alike, presenting at the
+// display's rate.
+double dragSeconds = 30;
+struct Dragged {
+    double cpuPerFrame = 0, p99 = 0;
+    long frames = 0, over33 = 0;
+};
+Dragged DragWindow(const std::vector<std::string>& args) {
+    Child c = Spawn(args);
+    Dragged r;
+    if (!c.WaitFor("first frame presented", 30)) return r;
+    const double cpu0 = CpuSeconds(c.pid);
+    std::string line;
+    if (!c.WaitFor("frame intervals:", dragSeconds + 30, &line)) return r;
+    const double cpu = CpuSeconds(c.pid) - cpu0;
+    std::sscanf(line.c_str(), "frame intervals: %ld frames, p99 %lf ms, %ld over", &r.frames, &r.p99, &r.over33);
+    r.cpuPerFrame = r.frames > 0 ? cpu / double(r.frames) : 0;
+    c.Wait();
+    return r;
+}
+
+void BM_WindowDrag(benchmark::State& state) {
+    if (!NeedDisplay(state)) return;
+    const double run = dragSeconds + 1;
+    for (auto _ : state) {
+        std::vector<std::string> game = Game(TowerDataDir(), "GameScene", run);
+        game.insert(game.end(), {"--drag-for", std::to_string(dragSeconds)});
+        const Dragged g = DragWindow(game);
+        const Dragged e = DragWindow(EmptyWindow(60, run, true));
+        figures["drag cpu"] = g.cpuPerFrame, figures["drag cpu empty"] = e.cpuPerFrame;
+        figures["drag p99"] = g.p99, figures["drag p99 empty"] = e.p99;
+        figures["drag over33"] = double(g.over33), figures["drag over33 empty"] = double(e.over33);
+        figures["drag rate"] = double(g.frames) / run, figures["drag rate empty"] = double(e.frames) / run;
+        state.counters["game_cpu_ms"] = g.cpuPerFrame * 1e3;
+        state.counters["empty_cpu_ms"] = e.cpuPerFrame * 1e3;
+        state.counters["over_33ms"] = double(g.over33);
+    }
+}
+
 // ---- The empty window -------------------------------------------------------------------------------------
 
-int EmptyWindowMain(double rate, double seconds) {
+int EmptyWindowMain(double rate, double seconds, bool drag) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!r && w) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) return 1;
     const double period = 1.0 / std::max(rate, 0.1);
+    std::unique_ptr<platform::sdl::MadeUpDrag> dragging;
+    if (drag) dragging = std::make_unique<platform::sdl::MadeUpDrag>(w, seconds - 1);
+    platform::sdl::FrameIntervals intervals;
     const auto start = Clock::now();
     auto next = start;
     long frames = 0;
@@ -478,6 +528,7 @@ int EmptyWindowMain(double rate, double seconds) {
         SDL_SetRenderDrawColor(r, 90, 168, 230, 255);
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
+        intervals.Shown(Seconds(Clock::now() - start));
         if (++frames == 1) {
             std::printf("first frame presented\n");
             std::fflush(stdout);
@@ -487,7 +538,8 @@ int EmptyWindowMain(double rate, double seconds) {
         if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
         else next = Clock::now();
     }
-    std::printf("frames presented: %ld\n", frames);
+    dragging.reset();
+    std::printf("%s\nframes presented: %ld\n", intervals.Report().c_str(), frames);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     SDL_Quit();
@@ -533,6 +585,13 @@ void PrintTable() {
                       Figure(k + " rate"));
         row(what, Figure(k), Figure(k + " empty"), "%", 100, "<= 1.5");
     }
+    if (Figure("drag cpu") > 0) {
+        char what[128];
+        std::snprintf(what, sizeof what, "CPU a frame dragging a 30-floor game %.0f s (%.1f frames/s) / empty window", dragSeconds, Figure("drag rate"));
+        row(what, Figure("drag cpu"), Figure("drag cpu empty"), "ms", 1e3, "<= 3");
+        row("the same, frame intervals p99 / empty window's", Figure("drag p99"), Figure("drag p99 empty"), "ms", 1, "<= 1.25");
+        std::printf("%-58s %9.0f    %12.0f       %8s %s\n", "the same, frames over 33 ms", Figure("drag over33"), Figure("drag over33 empty"), "", "none");
+    }
     row("resident memory after " + std::to_string(int(memoryMinutes * 60)) + " s, 30-floor game / empty window", Figure("memory game"),
         Figure("memory empty"), "MB", 1.0 / 1024, "<= 1.3");
 }
@@ -545,15 +604,18 @@ BENCHMARK(BM_WindowAndBoostFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleGame30Floors)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WindowDrag)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ResidentAfterMinutes)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--empty-window") == 0) return EmptyWindowMain(std::atof(argv[2]), std::atof(argv[3]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--empty-window") == 0)
+        return EmptyWindowMain(std::atof(argv[2]), std::atof(argv[3]), argc == 5 && std::strcmp(argv[4], "--drag") == 0);
     benchmark::Initialize(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc) idleSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--memory-minutes") == 0 && i + 1 < argc) memoryMinutes = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--frames-to") == 0 && i + 1 < argc) framesDir = argv[++i];
+        else if (std::strcmp(argv[i], "--drag-seconds") == 0 && i + 1 < argc) dragSeconds = std::atof(argv[++i]);
         else {
             std::fprintf(stderr, "bench_desktop: unknown option %s\n", argv[i]);
             return 1;

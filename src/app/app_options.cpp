@@ -34,7 +34,8 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
   --offline             turn every online service off
   --quit-after SECONDS  close the window after this many seconds (for measurements)
   --frame-report        print a line when the window shows its first frame, and the
-                        number of frames shown when it closes (for measurements)
+                        number of frames shown and their intervals when it closes (for measurements)
+  --drag-for SECONDS    a made-up mouse drags the view up and down this long (for measurements)
   --export-save FILE    write the whole save to FILE as a JSON document (stored keys in
                         their stored forms, with a format version), then exit
   --include-identity    with --export-save: keep the device's identifiers (its log-in to the
@@ -143,6 +144,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
             if (!number(o.quitAfter) || o.quitAfter <= 0) return 2;
         } else if (a == "--frame-report") {
             o.frameReport = true;
+        } else if (a == "--drag-for") {
+            if (!number(o.dragFor) || o.dragFor <= 0) return 2;
         } else {
             std::fprintf(stderr, "pizzeria: unknown option '%s' (see --help)\n", a.c_str());
             return 2;

@@ -23,6 +23,7 @@ struct AppOptions {
     bool offline = false;           // --offline
     double quitAfter = 0;           // --quit-after SECONDS
     bool frameReport = false;       // --frame-report
+    double dragFor = 0;             // --drag-for SECONDS
     std::string exportSave;         // --export-save FILE
     std::string importSave;         // --import-save FILE
     bool includeIdentity = false;   // --include-identity: the export keeps the device's identifiers

@@ -47,6 +47,7 @@ int RunDesktop(const AppOptions& options) {
     desktop.landscape = options.landscape;
     desktop.quitAfterSeconds = options.quitAfter;
     desktop.reportFrames = options.frameReport;
+    desktop.dragSeconds = options.dragFor;
     desktop.onReady = [&world, &first](platform::sdl::DesktopContext& context) {
         PrepareAppAudio(context.audio);
         PointerDevice::Attach(&context.pointer);  // the input map reads the mouse and the primary touch

@@ -140,6 +140,64 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
 }
 }  // namespace
 
+MadeUpDrag::MadeUpDrag(SDL_Window* window, double seconds) {
+    if (!window || seconds <= 0 || SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return;
+    windowId_ = SDL_GetWindowID(window);
+    SDL_GetWindowSize(window, &width_, &height_);
+    lastTick_ = std::max(1, int(seconds * 125));
+    timer_ = SDL_AddTimer(8, &MadeUpDrag::Tick, this);
+}
+
+MadeUpDrag::~MadeUpDrag() {
+    if (timer_) SDL_RemoveTimer(timer_);
+}
+
+// On SDL's timer thread: only SDL_PushEvent, which may be called from any thread, and the drag's own count.
+unsigned MadeUpDrag::Tick(unsigned interval, void* self) {
+    auto* d = static_cast<MadeUpDrag*>(self);
+    const int t = d->ticks_++;
+    // Up and down over a fifth of the window's height, 6 pixels a report.
+    constexpr int kStep = 6;
+    const int span = std::max(kStep, d->height_ / 5), period = 2 * span / kStep;
+    auto at = [&](int k) {
+        const int phase = k % period;
+        return d->height_ / 2 - span / 2 + (phase < period / 2 ? phase : period - phase) * kStep;
+    };
+    SDL_Event e{};
+    if (t == 0 || t >= d->lastTick_) {
+        e.type = t == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = d->windowId_;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = t == 0 ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = d->width_ / 2, e.button.y = at(t);
+        SDL_PushEvent(&e);
+        return t == 0 ? interval : 0;
+    }
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = d->windowId_;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = d->width_ / 2, e.motion.y = at(t);
+    e.motion.yrel = at(t) - at(t - 1);
+    SDL_PushEvent(&e);
+    return interval;
+}
+
+void FrameIntervals::Shown(double seconds) {
+    if (last >= 0) gaps.push_back(seconds - last);
+    last = seconds;
+}
+
+std::string FrameIntervals::Report() const {
+    std::vector<double> g = gaps;
+    std::sort(g.begin(), g.end());
+    const double p99 = g.empty() ? 0 : g[std::min(g.size() - 1, size_t(double(g.size()) * 0.99))];
+    const long over = long(std::count_if(g.begin(), g.end(), [](double x) { return x > 0.033; }));
+    char line[128];
+    std::snprintf(line, sizeof line, "frame intervals: %zu frames, p99 %.2f ms, %ld over 33 ms", g.size() + (last >= 0), p99 * 1e3, over);
+    return line;
+}
+
 void DesktopContext::RequestClose() const {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -220,6 +278,9 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
                            : 60;
         const double frequency = double(SDL_GetPerformanceFrequency());
         FramePacer pacer(1.0 / double(hz));
+        std::unique_ptr<MadeUpDrag> drag;
+        if (o.dragSeconds > 0) drag = std::make_unique<MadeUpDrag>(window, o.dragSeconds);
+        FrameIntervals intervals;
         Uint64 last = SDL_GetPerformanceCounter();
         const Uint64 opened = last;
         long presented = 0;
@@ -233,6 +294,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             world.Frame(dt);
             const bool shown = device.Present();
             pacer.Framed(shown, world.animating());
+            if (shown && o.reportFrames) intervals.Shown(double(SDL_GetPerformanceCounter() - opened) / frequency);
             if (shown && ++presented == 1 && o.reportFrames) {
                 std::printf("first frame presented\n");
                 std::fflush(stdout);
@@ -252,7 +314,8 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
                 break;
             }
         }
-        if (o.reportFrames) std::printf("frames presented: %ld\n", presented);
+        drag.reset();
+        if (o.reportFrames) std::printf("%s\nframes presented: %ld\n", intervals.Report().c_str(), presented);
         // The frame that saw the close has delivered the focus loss; run one more so its results land.
         world.Frame(0);
         world.SetRenderer(nullptr);

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
+
+struct SDL_Window;
 
 #include "platform/render/scene_renderer.h"
 
@@ -36,6 +39,32 @@ struct DesktopOptions {
     // the first frame is presented and how many frames were presented in all.
     double quitAfterSeconds = 0;
     bool reportFrames = false;
+    // For measurements: a mouse made up in SDL's queue drags the window's view this many seconds (0: none).
+    double dragSeconds = 0;
+};
+
+// For measurements: a mouse made up inside SDL's own event queue, pressed in the middle of a window, moved up
+// and down 125 times a second (as a desktop mouse reports) and lifted after `seconds`.
+class MadeUpDrag {
+public:
+    MadeUpDrag(SDL_Window* window, double seconds);
+    ~MadeUpDrag();
+    MadeUpDrag(const MadeUpDrag&) = delete;
+    MadeUpDrag& operator=(const MadeUpDrag&) = delete;
+
+private:
+    static unsigned Tick(unsigned interval, void* self);
+    unsigned windowId_ = 0;
+    int width_ = 0, height_ = 0, ticks_ = 0, lastTick_ = 0;
+    int timer_ = 0;
+};
+
+// The intervals between frames shown, for a report: how many frames, the 99th percentile, how many over 33 ms.
+struct FrameIntervals {
+    std::vector<double> gaps;
+    double last = -1;
+    void Shown(double seconds);
+    std::string Report() const;
 };
 
 // Opens the window, draws the world into it, feeds it pointer and focus events and sound, and steps
