@@ -52,6 +52,7 @@ public:
 
 TEST_F(FadePacing, TheMenusErrorLineFadesInItsOwnTime) {
     OpenMenu();
+    EXPECT_FALSE(world().animating());  // the menu at rest lets the window slow down
     Tap("Canvas/LogInButton");
     Wait(0.5);
     Draw();
@@ -62,6 +63,7 @@ TEST_F(FadePacing, TheMenusErrorLineFadesInItsOwnTime) {
     EXPECT_EQ(TextOf(line), "Please fill all fields");
     const double took = PacedUntil(tapped, [&] { return !Shown(line); });
     EXPECT_NEAR(took, FadeAtDisplayRate(), 0.1 * FadeAtDisplayRate());
+    EXPECT_FALSE(world().animating());
 }
 
 TEST_F(FadePacing, ALineInTheGameSceneFadesInItsOwnTime) {

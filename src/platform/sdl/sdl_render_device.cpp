@@ -446,31 +446,24 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
     using Kind = render::CommandList::Command::Kind;
     const auto& commands = frame.commands();
     to = std::min(to, commands.size());
-    // The solid parts of pictures copied later cover what is drawn before them there: the scenery under the
-    // storeys, the sky behind the tower. Each command leaves out what they cover (a picture copied in the
-    // pieces left, a shape or a text wholly covered not at all).
-    covers_.clear();
-    for (size_t i = from; i < to; ++i) {
-        const auto& c = commands[i];
-        if (c.kind != Kind::Art || c.alpha < 1 || !c.clip.Empty() || !c.box.Intersects(box)) continue;
-        const auto it = art_.find(c.art);
-        if (it == art_.end()) continue;
-        const Art& a = it->second;
-        const int x = int(c.at.x), y = int(c.at.y);
-        if (a.opaque) covers_.push_back({i, {x, y, x + a.w, y + a.h}});
-        else if (a.coreW > 0) covers_.push_back({i, {x + a.coreX, y + a.coreY, x + a.coreX + a.coreW, y + a.coreY + a.coreH}});
-    }
+    // The solid parts of pictures copied later (FindCovers) cover what is drawn before them there: the
+    // scenery under the storeys, the sky behind the tower. Each command leaves out what they cover (a picture
+    // copied in the pieces left, a shape or a text wholly covered not at all); only pictures drawn in this
+    // pass cover, and only those over the box.
+    boxCovers_.clear();
+    for (const auto& cover : covers_)
+        if (cover.first >= from && cover.first < to && cover.second.Intersects(box)) boxCovers_.push_back(cover);
     size_t firstCover = 0;  // covers_[firstCover..] lie after the command drawn now
     render::PixelBox clipped;  // the command clip set now on top of the box's
     for (size_t i = from; i < to; ++i) {
         const auto& c = commands[i];
         if (!c.box.Intersects(box)) continue;
-        while (firstCover < covers_.size() && covers_[firstCover].first <= i) ++firstCover;
+        while (firstCover < boxCovers_.size() && boxCovers_[firstCover].first <= i) ++firstCover;
         const render::PixelBox shows = c.box.Intersect(box);
         bool covered = false;
         pieces_.assign(1, shows);
-        for (size_t k = firstCover; k < covers_.size() && !covered; ++k) {
-            const render::PixelBox& cover = covers_[k].second;
+        for (size_t k = firstCover; k < boxCovers_.size() && !covered; ++k) {
+            const render::PixelBox& cover = boxCovers_[k].second;
             if (!cover.Intersects(shows)) continue;
             covered = cover.Intersect(shows) == shows;
             if (c.kind == Kind::Art && c.clip.Empty() && pieces_.size() <= 8) CutOut(pieces_, cover);
@@ -515,6 +508,21 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
     }
     Flush();
     if (!whole || !clipped.Empty()) SetClipBox(nullptr);
+}
+
+void SdlRenderDevice::FindCovers(const render::CommandList& frame) {
+    covers_.clear();
+    const auto& commands = frame.commands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto& c = commands[i];
+        if (c.kind != render::CommandList::Command::Kind::Art || c.alpha < 1 || !c.clip.Empty()) continue;
+        const auto it = art_.find(c.art);
+        if (it == art_.end()) continue;
+        const Art& a = it->second;
+        const int x = int(c.at.x), y = int(c.at.y);
+        if (a.opaque) covers_.push_back({i, {x, y, x + a.w, y + a.h}});
+        else if (a.coreW > 0) covers_.push_back({i, {x + a.coreX, y + a.coreY, x + a.coreX + a.coreW, y + a.coreY + a.coreH}});
+    }
 }
 
 void SdlRenderDevice::CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole) {
@@ -569,6 +577,7 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, int mx,
 
 void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     Flush();
+    FindCovers(frame);
     const Vec2 size = pixelSize();
     const int w = int(size.x), h = int(size.y);
     const render::PixelBox screen{0, 0, w, h};

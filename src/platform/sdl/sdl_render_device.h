@@ -87,7 +87,9 @@ private:
     bool ScrollBackground(const render::CommandList& frame, int mx, int my);
     // Takes a hole out of a set of boxes.
     void CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole);
-    std::vector<std::pair<size_t, render::PixelBox>> covers_;  // Redraw's scratch
+    // The solid parts of the frame's pictures, by command, and those over the box Redraw draws now.
+    void FindCovers(const render::CommandList& frame);
+    std::vector<std::pair<size_t, render::PixelBox>> covers_, boxCovers_;
     std::vector<render::PixelBox> pieces_, cut_, artPieces_;
     void EndFrame();
 
