@@ -32,17 +32,16 @@ void Fft(std::vector<std::complex<double>>& a, bool inverse) {
         j ^= bit;
         if (i < j) std::swap(a[i], a[j]);
     }
+    std::vector<std::complex<double>> roots(n / 2);
+    for (size_t k = 0; k < n / 2; ++k) roots[k] = std::polar(1.0, 2 * std::numbers::pi * double(k) / double(n) * (inverse ? 1 : -1));
     for (size_t len = 2; len <= n; len <<= 1) {
-        const double angle = 2 * std::numbers::pi / double(len) * (inverse ? 1 : -1);
-        const std::complex<double> w(std::cos(angle), std::sin(angle));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk(1);
-            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * wk;
+        const size_t stride = n / len;
+        for (size_t i = 0; i < n; i += len)
+            for (size_t k = 0; k < len / 2; ++k) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * roots[k * stride];
                 a[i + k] = u + v;
                 a[i + k + len / 2] = u - v;
             }
-        }
     }
 }
 
@@ -182,4 +181,23 @@ TEST(MusicTest, EffectsSitAboutSixDecibelsAboveTheMusicAndTogetherNeverClip) {
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::abs(v));
     EXPECT_LT(peak, 0.95f);
+}
+
+TEST(MusicTest, ThePieceStartsPlayingWhileTheRestOfItIsMade) {
+    platform::audio::Mixer mixer;
+    GameSounds::RegisterLater(mixer);
+    ASSERT_TRUE(mixer.Start(1, GameSounds::MenuMusic, "Music", 1, 1, true));
+    std::vector<float> out(2 * 256);
+    int pulls = 0;
+    bool heard = false;
+    while (!heard && ++pulls < 200000) {
+        mixer.Mix(out.data(), 256);
+        heard = std::any_of(out.begin(), out.end(), [](float v) { return v != 0; });
+    }
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(mixer.FindClip(GameSounds::MenuMusic), nullptr) << "the rest of the piece is still being made";
+    mixer.WaitForClips();
+    ASSERT_NE(mixer.FindClip(GameSounds::MenuMusic), nullptr);
+    EXPECT_EQ(mixer.FindClip(GameSounds::MenuMusic)->samples, Sounds().FindClip(GameSounds::MenuMusic)->samples)
+        << "made in parts as made whole";
 }
