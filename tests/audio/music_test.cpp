@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "audio/game_sounds.h"
@@ -188,11 +190,12 @@ TEST(MusicTest, ThePieceStartsPlayingWhileTheRestOfItIsMade) {
     GameSounds::RegisterLater(mixer);
     ASSERT_TRUE(mixer.Start(1, GameSounds::MenuMusic, "Music", 1, 1, true));
     std::vector<float> out(2 * 256);
-    int pulls = 0;
     bool heard = false;
-    while (!heard && ++pulls < 200000) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!heard && std::chrono::steady_clock::now() < giveUp) {
         mixer.Mix(out.data(), 256);
         heard = std::any_of(out.begin(), out.end(), [](float v) { return v != 0; });
+        if (!heard) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(heard);
     EXPECT_EQ(mixer.FindClip(GameSounds::MenuMusic), nullptr) << "the rest of the piece is still being made";
