@@ -481,14 +481,15 @@ bool HttpFront::Shed() {
     auto now = Clock::now();
     Connection* victim = nullptr;
     // Bytes a second since the phase began; an idle connection counts as sending nothing, the longest idle
-    // first, except a new one that has not had the time to send its request yet.
+    // first. A phase younger than a second (a new connection, a body just begun) has not had the time to
+    // show its rate: it goes last.
     double victimRate = 0;
     for (auto& [fd, c] : connections_) {
         if (c->phase == Connection::Phase::Busy || c->phase == Connection::Phase::Draining) continue;
         double seconds = std::max(0.001, std::chrono::duration<double>(now - c->phaseStart).count());
-        double rate = c->phase != Connection::Phase::Idle ? static_cast<double>(c->phaseBytes) / seconds
-                      : seconds < 1.0                     ? 1e18
-                                                          : -seconds;
+        double rate = seconds < 1.0                       ? 1e18
+                      : c->phase == Connection::Phase::Idle ? -seconds
+                                                            : static_cast<double>(c->phaseBytes) / seconds;
         if (!victim || rate < victimRate) {
             victim = c.get();
             victimRate = rate;
