@@ -140,6 +140,9 @@ public:
             for (float top : tops)
                 if (y >= top - half && y < top - half + band) y = top - half + band, moved = true;
         }
+        // The street stays in view: a view that would have to leave it keeps the street instead.
+        constexpr float kRoadBottom = art::Tower::street - 1.35f;
+        if (y > kRoadBottom + half) y = CameraMovement::minPosY;
         move->restAbove = y > CameraMovement::minPosY ? std::optional<float>(y) : std::nullopt;
     }
 
