@@ -1,10 +1,12 @@
 // After the tests of a run: nothing they made is left in the temporary folder. Scratch files and folders carry
-// the process id in their names, so what this run left behind is told from what other runs made.
+// the process id in their names, so what this run left behind is told from what other runs made; process ids
+// come round again, so what already bore this run's id when it started is an older run's and is not counted.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -20,16 +22,28 @@ bool MadeBy(const std::string& name, const std::string& pid) {
     return false;
 }
 
+std::set<std::string> NamesMadeBy(const std::string& pid) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        std::string name = entry.path().filename().string();
+        if (MadeBy(name, pid)) names.insert(std::move(name));
+    }
+    return names;
+}
+
 class TempLeftovers : public ::testing::Environment {
 public:
+    void SetUp() override { before_ = NamesMadeBy(std::to_string(::getpid())); }
     void TearDown() override {
-        const std::string pid = std::to_string(::getpid());
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-            const std::string name = entry.path().filename().string();
-            if (MadeBy(name, pid)) ADD_FAILURE() << "left in the temporary folder: " << entry.path().string();
+        for (const std::string& name : NamesMadeBy(std::to_string(::getpid()))) {
+            if (!before_.contains(name))
+                ADD_FAILURE() << "left in the temporary folder: " << (fs::temp_directory_path() / name).string();
         }
     }
+
+private:
+    std::set<std::string> before_;
 };
 
 [[maybe_unused]] const auto* const kInstalled = ::testing::AddGlobalTestEnvironment(new TempLeftovers);
