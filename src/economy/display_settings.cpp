@@ -17,9 +17,7 @@ struct Setting {
     const char* key;
     int max;
 };
-constexpr Setting kSettings[] = {{DisplaySettings::NOTATION_KEY, 2},
-                                 {DisplaySettings::TEXT_SIZE_KEY, 1},
-                                 {DisplaySettings::REDUCED_MOTION_KEY, 1}};
+constexpr Setting kSettings[] = {{DisplaySettings::NOTATION_KEY, 2}, {DisplaySettings::REDUCED_MOTION_KEY, 1}};
 
 std::optional<std::string> Refused(const Value& v, int max) {
     const int* i = std::get_if<int>(&v);
@@ -56,12 +54,10 @@ void DisplaySettings::Apply() {
     PreferenceStore* store = Store();
     if (!store) return;
     PriceText::notation = Notation(Read(*store, kSettings[0]));
-    largeText = Read(*store, kSettings[1]) == 1;
-    reducedMotion = Read(*store, kSettings[2]) == 1;
+    reducedMotion = Read(*store, kSettings[1]) == 1;
 }
 
 void DisplaySettings::NextNotation() { Choose(NOTATION_KEY, (int(PriceText::notation) + 1) % 3); }
-void DisplaySettings::SetLargeText(bool large) { Choose(TEXT_SIZE_KEY, large ? 1 : 0); }
 void DisplaySettings::SetReducedMotion(bool reduced) { Choose(REDUCED_MOTION_KEY, reduced ? 1 : 0); }
 
 std::vector<std::string> DisplaySettings::Check(const PreferenceStore::Values& lasting) {

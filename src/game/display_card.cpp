@@ -39,17 +39,11 @@ void DisplayCard::NotationButton() {
     Changed();
 }
 
-void DisplayCard::LargeTextButton() {
-    DisplaySettings::SetLargeText(!DisplaySettings::largeText);
-    Changed();
-}
-
 void DisplayCard::ReducedMotionButton() {
     DisplaySettings::SetReducedMotion(!DisplaySettings::reducedMotion);
     Changed();
 }
 
-bool DisplayCard::LargeTextOn() { return DisplaySettings::largeText; }
 bool DisplayCard::ReducedMotionOn() { return DisplaySettings::reducedMotion; }
 
 }  // namespace pizzeria

@@ -6,8 +6,8 @@
 
 namespace pizzeria {
 
-// The card of the display settings, opened from the pause card and from the menu: how amounts are written,
-// large text and reduced motion. Each choice is stored at once and outlives a golden pizza.
+// The card of the display settings, opened from the pause card: how amounts are written and reduced motion.
+// Each choice is stored at once and outlives a golden pizza.
 class DisplayCard : public Component {
 public:
     static inline Ref<DisplayCard> Instance;
@@ -20,10 +20,8 @@ public:
     void Open();
     void CloseButton();
     void NotationButton();
-    void LargeTextButton();
     void ReducedMotionButton();
 
-    static bool LargeTextOn();
     static bool ReducedMotionOn();
     // The example the notation button shows: 12,345,678 in the chosen notation ("12.34M", "1.23e7", "12.34e6").
     static std::string NotationExample();

@@ -79,7 +79,6 @@ constexpr FixedLabel kLabels[] = {
     {"StatisticsCard", "MilestonesLabel", "Milestones", "milestones", {0, -1.6f, 0}, 34},
     {"DisplayCard", "Title", "Display", "display", {0, 3.8f, 0}, 44},
     {"DisplayCard", "NotationLabel", "Numbers", "numbers", {0, 1.6f, 0}, 36},
-    {"DisplayCard", "LargeTextLabel", "Large text", "large_text", {0, 0, 0}, 36},
     {"DisplayCard", "ReducedMotionLabel", "Reduced motion", "reduced_motion", {0, -1.0f, 0}, 36},
     {"ElevatorBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},
     {"DeliveryBoss/BoostCanvas/BoostButton", "Label", "Boost", "boost", {0, 0, 0}, 20},
