@@ -1,9 +1,13 @@
 // The web page's benchmarks in Debian's headless Chromium, each a ratio against a page that only clears and
 // presents with SDL (bench/web/empty_page.cpp), the two measured in alternating runs in the same browser:
+//   frame      the work of a drawn frame of a 30-floor tower with every manager hired (the page's own
+//              measure of its frames) against a frame that only clears and presents
 //   start      navigation to the first frame drawn
 //   frames     animation frames delivered in 10 s on the menu
 //   size       the code and data as sent compressed (gzip -9), against a goal of 3 MB
-// Run after ./run.sh web (which builds both pages):  node bench/web/bench_web.mjs [--runs N]
+// Run after ./run.sh web (which builds both pages) and a desktop build (which builds the tower's save):
+//   PIZZERIA_DESKTOP_GAME=build/ci/src/app/pizzeria node bench/web/bench_web.mjs [--runs N]
+import { spawnSync } from 'node:child_process';
 import { gzipSync } from 'node:zlib';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -38,6 +42,48 @@ async function measure(url, firstFrame) {
   return { start, frames, wall: Date.now() - begun };
 }
 
+// The 30-floor save, played into a data folder by the desktop's headless runner, then handed to the page as
+// the copy of a save it takes at its start.
+function towerCopy() {
+  const game = process.env.PIZZERIA_DESKTOP_GAME || path.join(repo, 'build', 'ci', 'src', 'app', 'pizzeria');
+  const data = mkdtempSync(path.join(tmpdir(), 'pizzeria-tower-'));
+  const played = spawnSync(game, ['--headless', '--data-dir', data, '--scene', 'GameScene', '--script',
+                                  path.join(repo, 'bench', 'web', 'tower30.txt')], { stdio: 'ignore' });
+  if (played.status !== 0) throw new Error('the desktop game could not build the tower');
+  const read = spawnSync('python3', ['-c', `
+import json, sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute('SELECT key, type, text_value, int_value, float_value FROM prefs')
+print(json.dumps({k: ({'i': i} if t == 1 else {'f': f} if t == 2 else {'s': s}) for k, t, s, i, f in rows}))
+`, path.join(data, 'preferences.sqlite3')], { encoding: 'utf8' });
+  if (read.status !== 0) throw new Error(read.stderr);
+  return read.stdout.trim();
+}
+const tower = towerCopy();
+
+async function frameWork(url, work, copy) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 540, height: 960 });
+  if (copy) await page.evaluateOnNewDocument((text) => {
+    if (!localStorage.getItem('pizzeria-save-copy')) localStorage.setItem('pizzeria-save-copy', '1\n' + text);
+  }, copy);
+  await page.goto(url, { timeout: 120_000 });
+  await page.waitForFunction(() => window.Module && window.Module.calledRun, { timeout: 120_000 });
+  await new Promise((r) => setTimeout(r, 3000));  // past the first frames and the sounds made after them
+  await page.evaluate(work);
+  await new Promise((r) => setTimeout(r, 5000));
+  const mean = await page.evaluate(work);
+  await context.close();
+  return mean;
+}
+
+const frame = { game: [], empty: [] };
+for (let i = 0; i < runs; ++i) {
+  frame.empty.push(await frameWork(`${server.address}bench-site/empty.html`, () => window.Module._bench_frame_work()));
+  frame.game.push(await frameWork(`${server.address}site/index.html?nosw&scene=GameScene`,
+                                  () => window.Module._pizzeria_web_frame_work(), tower));
+}
+
 const game = { start: [], frames: [] }, empty = { start: [], frames: [] };
 for (let i = 0; i < runs; ++i) {
   const e = await measure(`${server.address}bench-site/empty.html`, () => window.benchFirstFrame);
@@ -54,6 +100,7 @@ const sizes = ['index.html', 'pizzeria.js', 'pizzeria.wasm', 'pizzeria.data'].ma
 });
 const total = sizes.reduce((a, s) => a + s.gz, 0);
 const mb = (b) => (b / 1e6).toFixed(2);
+console.log(`30-floor frame (median of ${runs}): game ${median(frame.game).toFixed(0)} us, clear and present ${median(frame.empty).toFixed(0)} us, ratio ${(median(frame.game) / median(frame.empty)).toFixed(2)}`);
 console.log(`start to first frame (median of ${runs}): game ${median(game.start).toFixed(0)} ms, empty SDL page ${median(empty.start).toFixed(0)} ms, ratio ${(median(game.start) / median(empty.start)).toFixed(2)}`);
 console.log(`frames in 10 s on the menu (median of ${runs}): game ${median(game.frames)}, empty SDL page ${median(empty.frames)}, ratio ${(median(game.frames) / median(empty.frames)).toFixed(2)}`);
 for (const s of sizes) console.log(`  ${s.f}: ${mb(s.raw)} MB, ${mb(s.gz)} MB compressed`);

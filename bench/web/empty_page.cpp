@@ -7,7 +7,11 @@ namespace {
 SDL_Renderer* renderer = nullptr;
 int frames = 0;
 
+double workSeconds = 0;
+long workFrames = 0;
+
 void Frame(void*) {
+    const Uint64 begun = SDL_GetPerformanceCounter();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
@@ -16,9 +20,19 @@ void Frame(void*) {
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     if (++frames == 1) EM_ASM({ window.benchFirstFrame = performance.now(); });
-    EM_ASM({ window.benchFrames = $0; }, frames);
+    workSeconds += double(SDL_GetPerformanceCounter() - begun) / double(SDL_GetPerformanceFrequency());
+    ++workFrames;
 }
 }  // namespace
+
+// The mean work of the frames since the last call, in microseconds, as the game's page tells it.
+extern "C" EMSCRIPTEN_KEEPALIVE double bench_frame_work() {
+    const double mean = workFrames ? workSeconds / double(workFrames) * 1e6 : 0;
+    workSeconds = 0;
+    workFrames = 0;
+    return mean;
+}
+
 
 int main() {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -117,6 +117,9 @@ EMSCRIPTEN_KEEPALIVE const char* pizzeria_web_probe(const char* name) {
     return answer.c_str();
 }
 
+// The mean work of the frames since the last call, in microseconds, for the benchmarks.
+EMSCRIPTEN_KEEPALIVE double pizzeria_web_frame_work() { return platform::web::TakeMeanFrameMicroseconds(); }
+
 // A stored value of the save as text ("" when the key is absent), for the browser tests.
 EMSCRIPTEN_KEEPALIVE const char* pizzeria_web_stored(const char* key) {
     static std::string answer;

@@ -78,7 +78,7 @@ def main():
     parser.add_argument('--ready-file', help='write the address to this file once listening')
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    if not os.path.isfile(os.path.join(root, 'index.html')):
+    if not os.path.isdir(root):
         print(f'serve.py: no built page in {root}; run ./run.sh web first', file=sys.stderr)
         return 1
     server = http.server.ThreadingHTTPServer((args.bind, args.port), make_handler(root))

@@ -36,6 +36,8 @@ struct Page {
     bool focused = true;
     bool uncovered = true;
     Uint64 last = 0;
+    double workSeconds = 0;  // spent in the frames stepped since the benchmarks last asked
+    long workFrames = 0;
 
     void Focus(bool has) {
         if (has == focused) return;
@@ -131,6 +133,8 @@ void AnimationFrame(void*) {
     const float dt = std::min(kLongestFrame, float(double(now - page->last) / double(SDL_GetPerformanceFrequency())));
     page->last = now;
     page->Step(dt);
+    page->workSeconds += double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
+    ++page->workFrames;
 }
 }  // namespace
 
@@ -186,6 +190,14 @@ void PageHidden() {
 }
 
 render::SceneRenderer* PageRenderer() { return page ? page->renderer.get() : nullptr; }
+
+double TakeMeanFrameMicroseconds() {
+    if (!page || page->workFrames == 0) return 0;
+    const double mean = page->workSeconds / double(page->workFrames) * 1e6;
+    page->workSeconds = 0;
+    page->workFrames = 0;
+    return mean;
+}
 
 void PageShown() {
     if (!page) return;

@@ -35,5 +35,7 @@ void PageShown();
 
 // The renderer drawing the canvas (null before the loop starts).
 render::SceneRenderer* PageRenderer();
+// The mean time of the frames stepped since the last call, in microseconds (the benchmarks read it).
+double TakeMeanFrameMicroseconds();
 
 }  // namespace platform::web
