@@ -6,6 +6,8 @@
 
 #include "economy/display_settings.h"
 #include "economy/statistics.h"
+#include "frame/price_text.h"
+#include "game/statistics_card.h"
 #include "platform/date_time.h"
 #include "production/golden_pizza.h"
 #include "runner/headless_runner.h"
@@ -113,4 +115,34 @@ TEST(DisplaySettingsJourney, ReducedMotionBuysAFloorWithoutBurstOrGlide) {
         else EXPECT_LT(afterOneFrame, settled) << "on its way";
     }
     DisplaySettings::reducedMotion = false;  // the setting is the process's; later tests start from the default
+}
+
+TEST(StatisticsJourney, TheCardFromThePauseCardShowsTheFiguresInTheChosenNotation) {
+    HeadlessRunner runner({});
+    Play(runner, "money 2000\nbuy-floor 1\nmanager chef 0\nhire\nboost chef 0\nmoney 2e15\nwait 1\n"
+                 "back\npress PauseCard/Statistics\nwait 1\n");
+    StatisticsCard* card = StatisticsCard::Instance.get();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isOpen);
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (Text* t : card->valueTexts) texts.push_back(t ? t->text : "");
+        return texts;
+    };
+    const auto suffix = shown();
+    ASSERT_EQ(suffix.size(), 9u);
+    EXPECT_EQ(suffix[0], "$2aa");  // the two "money" lines and what was sold meanwhile, cut to two decimals
+    EXPECT_EQ(suffix[3], "1");
+    EXPECT_EQ(suffix[4], "1");
+    EXPECT_EQ(suffix[5], "1");
+    EXPECT_EQ(suffix[6], "0");
+    EXPECT_EQ(suffix[8], "-");
+    EXPECT_NE(card->milestonesText->text.find("First manager"), std::string::npos) << card->milestonesText->text;
+    EXPECT_NE(card->milestonesText->text.find("A billion earned"), std::string::npos);
+    // The notation chosen on the display card reaches the card's amounts; back closes one card at a time.
+    Play(runner, "back\npress PauseCard/Display\npress DisplayCard/Notation\nback\npress PauseCard/Statistics\nwait 1\n");
+    EXPECT_EQ(shown()[0], "$2e15");
+    Play(runner, "back\npress PauseCard/Display\npress DisplayCard/Notation\npress DisplayCard/Notation\nback\nback\n");
+    EXPECT_FALSE(card->isOpen);
+    EXPECT_EQ(PriceText::notation, Notation::Suffix) << "three presses come round to the default";
 }
