@@ -211,32 +211,37 @@ void CommandList::AssignOne(const CommandList& other, size_t index) {
     }
 }
 
+CommandList::Command CommandList::CopyMoved(const CommandList& o, const Command& src, Vec2 offset) {
+    Command c = src;
+    switch (c.kind) {
+        case Command::Kind::Triangles: {
+            c.first = uint32_t(vertices_.size());
+            c.firstIndex = uint32_t(indices_.size());
+            const Vertex* v = o.VerticesOf(src);
+            for (uint32_t i = 0; i < src.count; ++i) {
+                Vertex w = v[i];
+                w.position = w.position + offset;
+                vertices_.push_back(w);
+            }
+            indices_.insert(indices_.end(), o.IndicesOf(src), o.IndicesOf(src) + src.indexCount);
+            break;
+        }
+        case Command::Kind::Text:
+            c.first = uint32_t(text_.size());
+            text_.append(o.TextOf(src));
+            c.at = c.at + offset;
+            break;
+        case Command::Kind::Art: c.at = c.at + offset; break;
+        case Command::Kind::Clear: break;
+    }
+    return c;
+}
+
 void CommandList::Append(const CommandList& o, Vec2 offset) {
     const bool moved = offset.x != 0 || offset.y != 0;
     const int dx = int(offset.x), dy = int(offset.y);
     for (const Command& src : o.commands_) {
-        Command c = src;
-        switch (c.kind) {
-            case Command::Kind::Triangles: {
-                c.first = uint32_t(vertices_.size());
-                c.firstIndex = uint32_t(indices_.size());
-                const Vertex* v = o.VerticesOf(src);
-                for (uint32_t i = 0; i < src.count; ++i) {
-                    Vertex w = v[i];
-                    w.position = w.position + offset;
-                    vertices_.push_back(w);
-                }
-                indices_.insert(indices_.end(), o.IndicesOf(src), o.IndicesOf(src) + src.indexCount);
-                break;
-            }
-            case Command::Kind::Text:
-                c.first = uint32_t(text_.size());
-                text_.append(o.TextOf(src));
-                c.at = c.at + offset;
-                break;
-            case Command::Kind::Art: c.at = c.at + offset; break;
-            case Command::Kind::Clear: break;
-        }
+        Command c = CopyMoved(o, src, offset);
         if (moved && c.kind != Command::Kind::Clear) {
             c.box = {c.box.x0 + dx, c.box.y0 + dy, c.box.x1 + dx, c.box.y1 + dy};
             if (!c.clip.Empty()) c.clip = {c.clip.x0 + dx, c.clip.y0 + dy, c.clip.x1 + dx, c.clip.y1 + dy};
@@ -250,28 +255,7 @@ void CommandList::AppendTouching(const CommandList& o, Vec2 offset, const PixelB
     const PixelBox about{box.x0 - dx, box.y0 - dy, box.x1 - dx, box.y1 - dy};  // the box where the commands stand
     for (const Command& src : o.commands_) {
         if (src.kind == Command::Kind::Clear || !src.box.Intersects(about)) continue;
-        Command c = src;
-        switch (c.kind) {
-            case Command::Kind::Triangles: {
-                c.first = uint32_t(vertices_.size());
-                c.firstIndex = uint32_t(indices_.size());
-                const Vertex* v = o.VerticesOf(src);
-                for (uint32_t i = 0; i < src.count; ++i) {
-                    Vertex w = v[i];
-                    w.position = w.position + offset;
-                    vertices_.push_back(w);
-                }
-                indices_.insert(indices_.end(), o.IndicesOf(src), o.IndicesOf(src) + src.indexCount);
-                break;
-            }
-            case Command::Kind::Text:
-                c.first = uint32_t(text_.size());
-                text_.append(o.TextOf(src));
-                c.at = c.at + offset;
-                break;
-            case Command::Kind::Art: c.at = c.at + offset; break;
-            case Command::Kind::Clear: break;
-        }
+        Command c = CopyMoved(o, src, offset);
         c.box = PixelBox{c.box.x0 + dx, c.box.y0 + dy, c.box.x1 + dx, c.box.y1 + dy}.Intersect(box);
         c.clip = c.clip.Empty() ? box : PixelBox{c.clip.x0 + dx, c.clip.y0 + dy, c.clip.x1 + dx, c.clip.y1 + dy}.Intersect(box);
         if (c.box.Empty() || c.clip.Empty()) continue;

@@ -96,6 +96,8 @@ public:
     void PlayInto(RenderDevice& device, Vec2 offset = {}, const PixelBox& clip = {}) const;
 
 private:
+    // A copy of another list's command with its vertices or text added to this list, moved by `offset`.
+    Command CopyMoved(const CommandList& other, const Command& src, Vec2 offset);
     std::vector<Command> commands_;
     size_t background_ = 0;
     Vec2 worldOffset_{};
