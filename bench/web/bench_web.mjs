@@ -7,12 +7,12 @@
 //   size       the code and data as sent compressed (gzip -9), against a goal of 3 MB
 // Run after ./run.sh web (which builds both pages) and a desktop build (which builds the tower's save):
 //   PIZZERIA_DESKTOP_GAME=build/ci/src/app/pizzeria node bench/web/bench_web.mjs [--runs N]
-import { spawnSync } from 'node:child_process';
+if (!process.env.PIZZERIA_DESKTOP_GAME) process.env.PIZZERIA_DESKTOP_GAME = 'build/ci/src/app/pizzeria';
 import { gzipSync } from 'node:zlib';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { mkdtempSync } from 'node:fs';
-import { launchBrowser, repo, serve } from '../../tests/web/page_driver.mjs';
+import { launchBrowser, playedSaveCopy, repo, serve, startFromCopy } from '../../tests/web/page_driver.mjs';
 import { tmpdir } from 'node:os';
 
 const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 3;
@@ -42,31 +42,14 @@ async function measure(url, firstFrame) {
   return { start, frames, wall: Date.now() - begun };
 }
 
-// The 30-floor save, played into a data folder by the desktop's headless runner, then handed to the page as
-// the copy of a save it takes at its start.
-function towerCopy() {
-  const game = process.env.PIZZERIA_DESKTOP_GAME || path.join(repo, 'build', 'ci', 'src', 'app', 'pizzeria');
-  const data = mkdtempSync(path.join(tmpdir(), 'pizzeria-tower-'));
-  const played = spawnSync(game, ['--headless', '--data-dir', data, '--scene', 'GameScene', '--script',
-                                  path.join(repo, 'bench', 'web', 'tower30.txt')], { stdio: 'ignore' });
-  if (played.status !== 0) throw new Error('the desktop game could not build the tower');
-  const read = spawnSync('python3', ['-c', `
-import json, sqlite3, sys
-rows = sqlite3.connect(sys.argv[1]).execute('SELECT key, type, text_value, int_value, float_value FROM prefs')
-print(json.dumps({k: ({'i': i} if t == 1 else {'f': f} if t == 2 else {'s': s}) for k, t, s, i, f in rows}))
-`, path.join(data, 'preferences.sqlite3')], { encoding: 'utf8' });
-  if (read.status !== 0) throw new Error(read.stderr);
-  return read.stdout.trim();
-}
-const tower = towerCopy();
+// The 30-floor save, played by the desktop's headless runner and handed to the page as the copy it takes.
+const tower = playedSaveCopy(path.join(repo, 'bench', 'web', 'tower30.txt'));
 
 async function frameWork(url, work, copy) {
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 540, height: 960 });
-  if (copy) await page.evaluateOnNewDocument((text) => {
-    if (!localStorage.getItem('pizzeria-save-copy')) localStorage.setItem('pizzeria-save-copy', '1\n' + text);
-  }, copy);
+  if (copy) await startFromCopy(page, copy);
   await page.goto(url, { timeout: 120_000 });
   await page.waitForFunction(() => window.Module && window.Module.calledRun, { timeout: 120_000 });
   await new Promise((r) => setTimeout(r, 3000));  // past the first frames and the sounds made after them

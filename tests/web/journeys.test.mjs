@@ -5,8 +5,8 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { Player, desktopScreenshot, differingShare, launchBrowser, repo, servePage, serveServices, servicesProgram }
-  from './page_driver.mjs';
+import { Player, desktopGame, desktopScreenshot, differingShare, launchBrowser, playedSaveCopy, repo, servePage,
+         serveServices, servicesProgram } from './page_driver.mjs';
 
 // A screenshot of the page and the desktop's of the same script may differ where something moves with time
 // (a drifting cloud, a figure's pose): at most this share of the pixels, by more than 40 of 255 in a channel.
@@ -100,6 +100,27 @@ const journeys = [
       await player.page.close({ runBeforeUnload: true });
       const again = await Player.open(context, base, '&scene=GameScene');
       await again.waitFor('Floor 0/Level', (p) => p.text === 'LEVEL\n2', 'floor 0 at level 2 in the reopened tab');
+    },
+  },
+  {
+    name: 'a finger drags a 30-floor tower by touch, and the view follows',
+    skip: !desktopGame && 'no desktop game given to play the tall tower (PIZZERIA_DESKTOP_GAME)',
+    async play(context, base) {
+      const copy = playedSaveCopy(path.join(repo, 'bench', 'web', 'tower30.txt'));
+      const player = await Player.open(context, base, '&scene=GameScene', { copy });
+      const before = await player.waitFor('Floor 29', (p) => p.shown && p.y !== undefined, 'the top floor');
+      await new Promise((r) => setTimeout(r, 1000));
+      const settled = await player.probe('Floor 29');
+      // The view opens at the top floor: a finger pulling the tower down shows the sky over its roof (as far
+      // as the view goes), and pushing it up brings the top floor back where it was.
+      await player.drag(500, 300, 0, 400, 20);
+      await new Promise((r) => setTimeout(r, 1500));  // the glide after the finger lifts
+      const dragged = await player.probe('Floor 29');
+      assert.ok(dragged.y > settled.y + 60, `the top floor moved from ${settled.y} to ${dragged.y} (first ${before.y})`);
+      await player.drag(500, 700, 0, -400, 20);
+      await new Promise((r) => setTimeout(r, 1500));
+      const back = await player.probe('Floor 29');
+      assert.ok(back.y < dragged.y - 60, `the top floor moved back from ${dragged.y} to ${back.y}`);
     },
   },
   {

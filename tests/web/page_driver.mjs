@@ -1,6 +1,6 @@
 // Drives the built page in headless Chromium as a player's fingers do: each step finds where the page draws a
 // named object (the probe the page exports for tests) and touches that pixel, so the game's own picking decides.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -79,9 +79,10 @@ export class Player {
     page.on('pageerror', (e) => this.errors.push(String(e && e.message ? e.message : e)));
   }
 
-  static async open(context, base, query = '', { landscape = false } = {}) {
+  static async open(context, base, query = '', { landscape = false, copy = null } = {}) {
     const page = await context.newPage();
     await page.setViewport({ width: landscape ? 960 : 540, height: landscape ? 540 : 960, hasTouch: true });
+    if (copy) await startFromCopy(page, copy);
     const player = new Player(page, base);
     await player.goto(query);
     return player;
@@ -188,6 +189,31 @@ export function desktopScreenshot(scene, script, { landscape = false } = {}) {
       resolve(png);
     });
   });
+}
+
+// A save played by the desktop's headless runner from a script, as the copy the page takes at its start
+// (the page's own form: every value with its type); null when no desktop build is given.
+export function playedSaveCopy(script) {
+  if (!desktopGame) return null;
+  const data = mkdtempSync(path.join(tmpdir(), 'pizzeria-played-'));
+  const played = spawnSync(desktopGame, ['--headless', '--data-dir', data, '--scene', 'GameScene', '--script', script],
+                           { stdio: 'ignore', timeout: STEP_BOUND_MS });
+  if (played.status !== 0) throw new Error(`the desktop game could not play ${script}`);
+  const read = spawnSync('python3', ['-c', `
+import json, sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute('SELECT key, type, text_value, int_value, float_value FROM prefs')
+print(json.dumps({k: ({'i': i} if t == 1 else {'f': f} if t == 2 else {'s': s}) for k, t, s, i, f in rows}))
+`, path.join(data, 'preferences.sqlite3')], { encoding: 'utf8' });
+  rmSync(data, { recursive: true, force: true });
+  if (read.status !== 0) throw new Error(read.stderr);
+  return read.stdout.trim();
+}
+
+// Makes a new page start from that copy of a save (as a tab closed before its save reached IndexedDB).
+export async function startFromCopy(page, copy) {
+  await page.evaluateOnNewDocument((text) => {
+    if (!localStorage.getItem('pizzeria-save-copy')) localStorage.setItem('pizzeria-save-copy', '1\n' + text);
+  }, copy);
 }
 
 // The share of pixels whose colour differs by more than `threshold` in some channel, worked out by the
