@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -52,7 +53,10 @@ void SyncAfterCommits() {
     const uint64_t commits = game->world->preferences().commits();
     if (commits == game->syncedCommits) return;
     game->syncedCommits = commits;
-    const std::string copy = platform::web::MirrorText(game->world->preferences().values());
+    // The keys, then on a line of its own what outlives a reset (JSON text holds no line break).
+    const auto& store = game->world->preferences();
+    const std::string copy =
+        platform::web::MirrorText(store.values()) + "\n" + platform::web::MirrorText(store.lastingValues());
     EM_ASM({ if (Module.pizzeriaKeepCopy) Module.pizzeriaKeepCopy(UTF8ToString($0)); }, copy.c_str());
     SyncSave();
 }
@@ -66,8 +70,13 @@ void TakeNewerCopy(platform::PreferenceStore& store) {
     if (!text) return;
     const std::string copy = text;
     std::free(text);
-    if (auto values = platform::web::ReadMirror(copy)) {
+    const std::size_t line = copy.find('\n');
+    auto values = platform::web::ReadMirror(copy.substr(0, line));
+    auto lasting = line == std::string::npos ? std::optional<platform::PreferenceStore::Values>()
+                                             : platform::web::ReadMirror(copy.substr(line + 1));
+    if (values && (line == std::string::npos || lasting)) {
         store.ReplaceAll(std::move(*values));
+        if (lasting) store.ReplaceLasting(std::move(*lasting));
         if (store.Flush()) std::fprintf(stderr, "pizzeria: the last progress of a closed tab was brought back\n");
     } else {
         std::fprintf(stderr, "pizzeria: the page's copy of the save is unreadable and was left unused\n");
