@@ -161,6 +161,28 @@ const journeys = [
     },
   },
   {
+    name: 'once visited, the page starts again without the network (its service worker)',
+    async play(context) {
+      const own = await servePage();  // a server of this journey's own, stopped halfway
+      try {
+        const page = await context.newPage();
+        await page.setViewport({ width: 540, height: 960, hasTouch: true });
+        const player = new Player(page, own.address);
+        await page.goto(own.address, { timeout: 90_000 });
+        await player.waitForStart();
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.waitForFunction(async () => (await (await caches.open('pizzeria')).keys()).length >= 5,
+                                   { timeout: 60_000, polling: 200 });
+        own.stop();
+        await page.reload({ timeout: 90_000 });
+        await player.waitForStart();
+        await player.waitFor('Canvas/PlayButton', (p) => p.found, 'the menu, with the server gone');
+      } finally {
+        own.stop();
+      }
+    },
+  },
+  {
     name: 'a second tab on the same save is refused with the desktop\'s message',
     async play(context, base) {
       const first = await Player.open(context, base);
