@@ -199,7 +199,7 @@ AudioClip MakePiece(const music::Score& score) {
 void AddPiece(platform::audio::Mixer& mixer, const std::string& name, const music::Score& score) {
     auto renderer = std::make_shared<music::Renderer>(score);
     mixer.AddClipInParts(name, music::kRate, music::Samples(score, music::kRate),
-                         [renderer](AudioClip& clip) { return renderer->Next(clip); });
+                         [renderer](AudioClip& clip) { return renderer->Next(clip); }, true);
 }
 
 // The effects by name, in the order they are made.
@@ -239,8 +239,9 @@ void GameSounds::Register(platform::audio::Mixer& mixer) {
 }
 
 void GameSounds::RegisterLater(platform::audio::Mixer& mixer) {
-    // The effects first (short, and quick to make), then the menu's music, which plays as soon as its first
-    // part is made, then the game's.
+    // The effects first (short, and quick to make); a piece is made only once its scene plays it, so the
+    // scene's own piece comes first and plays as soon as its first part is made, and a piece no scene has
+    // played yet costs neither time nor memory.
     for (const auto& [name, make] : Effects()) mixer.AddClipLater(name, make);
     AddPiece(mixer, MenuMusic, music::MenuPiece());
     AddPiece(mixer, GameMusic, music::GamePiece());

@@ -55,6 +55,35 @@ float Adsr(double t, double length, float attack, float decay, float sustain, fl
     return g;
 }
 
+// sin(2 pi (phase0 + hz t)) * exp(-t / fade) a sample at a time, by turning (and shrinking) a pointer instead
+// of calling sin and exp for every sample: the same values to within rounding.
+struct Turning {
+    double re, im, cr, ci;
+    Turning(double phase0, double hz, int rate, double fade = 0) {
+        re = std::cos(kTwoPi * phase0), im = std::sin(kTwoPi * phase0);
+        const double w = kTwoPi * hz / rate, shrink = fade > 0 ? std::exp(-1.0 / (fade * rate)) : 1.0;
+        cr = std::cos(w) * shrink, ci = std::sin(w) * shrink;
+    }
+    // The value now, then on by a sample.
+    double Next() {
+        const double v = im, r = re;
+        re = r * cr - im * ci;
+        im = r * ci + im * cr;
+        return v;
+    }
+};
+
+// exp(-t / fade) a sample at a time.
+struct Fading {
+    double v = 1, k;
+    Fading(double fade, int rate) : k(std::exp(-1.0 / (fade * rate))) {}
+    double Next() {
+        const double now = v;
+        v *= k;
+        return now;
+    }
+};
+
 // A sawtooth with its corners rounded off, so that high notes do not fold back as noise.
 float Saw(double phase, double step) {
     double t = phase - std::floor(phase);
@@ -134,9 +163,10 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
     switch (note.voice) {
         case Voice::Bass: {
             String(note.hz, note.length + Tail(note.voice), 0.35f, 0.997f, rng, rate, out);
+            Turning ring(phase0, note.hz, rate, 0.6);
             for (size_t i = 0; i < out.size(); ++i) {
                 const double t = double(i) * dt;
-                const float body = float(std::sin(kTwoPi * (phase0 + note.hz * t))) * float(std::exp(-t / 0.6));
+                const float body = float(ring.Next());
                 out[i] = v * 0.55f * (out[i] + 0.45f * body) * Adsr(t, note.length, 0.004f, 0.1f, 1, float(Tail(note.voice)));
             }
             break;
@@ -150,12 +180,14 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
         case Voice::Lead: {
             const size_t n = sized(note.length + Tail(note.voice));
             double phase = phase0;
+            Turning wave(0, 5.2, rate);
             for (size_t i = 0; i < n; ++i) {
                 const double t = double(i) * dt;
-                const double vib = 1 + 0.004 * std::min(1.0, std::max(0.0, (t - 0.18) / 0.3)) * std::sin(kTwoPi * 5.2 * t);
+                const double vib = 1 + 0.004 * std::min(1.0, std::max(0.0, (t - 0.18) / 0.3)) * wave.Next();
                 phase += note.hz * vib * dt;
-                const double p = kTwoPi * phase;
-                const float s = float(std::sin(p) + 0.22 * std::sin(2 * p) + 0.08 * std::sin(3 * p));
+                // sin 2p and sin 3p from sin p and cos p.
+                const double p = kTwoPi * phase, sp = std::sin(p), cp = std::cos(p);
+                const float s = float(sp + 0.22 * (2 * sp * cp) + 0.08 * (sp * (3 - 4 * sp * sp)));
                 out[i] = v * 0.2f * s * Adsr(t, note.length, 0.03f, 0.25f, 0.7f, float(Tail(note.voice)));
             }
             break;
@@ -165,18 +197,20 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
             // the even ones half, none above a few kilohertz.
             const size_t n = sized(note.length + Tail(note.voice));
             const int top = std::clamp(int(4500 / note.hz), 1, 12);
-            double a = phase0, b = rng.Unit();
+            double weight[13];
+            for (int h = 1; h <= top; ++h) weight[h] = ((h % 2) ? 1.0 : 0.5) / h;
+            const double b0 = rng.Unit();
+            // Each reed's phase, a sample on from its start.
+            Turning reedA(phase0 + note.hz * 1.0023 * dt, note.hz * 1.0023, rate), reedB(b0 + note.hz * 0.9977 * dt, note.hz * 0.9977, rate);
             for (size_t i = 0; i < n; ++i) {
                 const double t = double(i) * dt;
-                a += note.hz * 1.0023 * dt;
-                b += note.hz * 0.9977 * dt;
                 float s = 0;
-                for (double p : {kTwoPi * a, kTwoPi * b}) {
+                for (Turning* reed : {&reedA, &reedB}) {
                     // sin(h p) for every h by the recurrence sin(h p) = 2 cos p sin((h-1) p) - sin((h-2) p).
-                    const double c2 = 2 * std::cos(p);
-                    double before = 0, now = std::sin(p);
+                    const double c2 = 2 * reed->re;
+                    double before = 0, now = reed->Next();
                     for (int h = 1; h <= top; ++h) {
-                        s += float(now * ((h % 2) ? 1.0 : 0.5) / h);
+                        s += float(now * weight[h]);
                         const double after = c2 * now - before;
                         before = now;
                         now = after;
@@ -188,11 +222,11 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
         }
         case Voice::Bell: {
             const size_t n = sized(note.length + Tail(note.voice));
+            Turning one(phase0, note.hz, rate, 0.9), two(2.76 * phase0, 2.76 * note.hz, rate, 0.3),
+                three(5.4 * phase0, 5.4 * note.hz, rate, 0.12);
             for (size_t i = 0; i < n; ++i) {
                 const double t = double(i) * dt;
-                const double p = kTwoPi * (phase0 + note.hz * t);
-                const float s = float(std::sin(p) * std::exp(-t / 0.9) + 0.35 * std::sin(2.76 * p) * std::exp(-t / 0.3) +
-                                      0.12 * std::sin(5.4 * p) * std::exp(-t / 0.12));
+                const float s = float(one.Next() + 0.35 * two.Next() + 0.12 * three.Next());
                 out[i] = v * 0.16f * s * std::min(1.0f, float(t / 0.002));
             }
             break;
@@ -203,6 +237,7 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
             float low = 0, low2 = 0;
             const float k = 1 - std::exp(float(-kTwoPi * 1100.0 / rate));
             const double wobble = 0.2 + 0.2 * rng.Unit();
+            Turning swelling(phase0, wobble, rate);
             for (size_t i = 0; i < n; ++i) {
                 const double t = double(i) * dt;
                 const double fa = note.hz * 1.004 * dt, fb = note.hz * 0.996 * dt;
@@ -210,7 +245,7 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
                 b += fb;
                 low += k * (Saw(a, fa) + Saw(b, fb) - low);
                 low2 += k * (low - low2);
-                const float swell = float(1 + 0.1 * std::sin(kTwoPi * (wobble * t + phase0)));
+                const float swell = float(1 + 0.1 * swelling.Next());
                 out[i] = v * 0.06f * low2 * swell * Adsr(t, note.length, 0.45f, 0.6f, 0.8f, float(Tail(note.voice)));
             }
             break;
@@ -218,10 +253,11 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
         case Voice::Kick: {
             const size_t n = sized(0.35);
             double phase = 0;
+            Fading drop(0.03, rate), fade(0.16, rate);
             for (size_t i = 0; i < n; ++i) {
                 const double t = double(i) * dt;
-                phase += (44 + 80 * std::exp(-t / 0.03)) * dt;
-                out[i] = v * 0.38f * float(std::sin(kTwoPi * phase) * std::exp(-t / 0.16)) * std::min(1.0f, float(t / 0.002));
+                phase += (44 + 80 * drop.Next()) * dt;
+                out[i] = v * 0.38f * float(std::sin(kTwoPi * phase) * fade.Next()) * std::min(1.0f, float(t / 0.002));
             }
             break;
         }
@@ -230,13 +266,14 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
             const size_t n = sized(0.18);
             float lp = 0, bp = 0;
             const float f = 2 * std::sin(float(std::numbers::pi * 1900.0 / rate));
+            Fading fade(0.045, rate);
+            Turning knock(0, 380, rate, 0.015);
             for (size_t i = 0; i < n; ++i) {
-                const double t = double(i) * dt;
                 const float x = rng.Signed();
                 const float hp = x - lp - 0.5f * bp;
                 bp += f * hp;
                 lp += f * bp;
-                out[i] = v * (0.3f * bp * float(std::exp(-t / 0.045)) + 0.18f * float(std::sin(kTwoPi * 380 * t) * std::exp(-t / 0.015)));
+                out[i] = v * (0.3f * bp * float(fade.Next()) + 0.18f * float(knock.Next()));
             }
             break;
         }
@@ -248,14 +285,16 @@ void Synthesize(const Note& note, int rate, std::vector<float>& out) {
             const double decay = tamb ? 0.1 : shaker ? 0.045 : 0.025;
             const float level = tamb ? 0.07f : shaker ? 0.075f : 0.08f;
             float low = 0;
+            Fading fade(decay, rate);
+            Turning jingle(0, 6900, rate), shake(phase0 * 6 / kTwoPi, 470, rate);
             for (size_t i = 0; i < n; ++i) {
                 const double t = double(i) * dt;
                 const float x = rng.Signed();
                 low += 0.35f * (x - low);
                 float s = x - low;  // the noise's top
-                if (tamb) s = 0.6f * s + 0.4f * float(std::sin(kTwoPi * 6900 * t) * std::sin(kTwoPi * 470 * t + phase0 * 6));
+                if (tamb) s = 0.6f * s + 0.4f * float(jingle.Next() * shake.Next());
                 const float rise = shaker ? std::min(1.0f, float(t / 0.018)) : std::min(1.0f, float(t / 0.001));
-                out[i] = v * level * s * rise * float(std::exp(-t / decay));
+                out[i] = v * level * s * rise * float(fade.Next());
             }
             break;
         }
@@ -276,14 +315,14 @@ public:
             const float y = c.buf[c.at];
             c.low = y * 0.6f + c.low * 0.4f;
             c.buf[c.at] = in + c.low * 0.8f;
-            c.at = (c.at + 1) % c.buf.size();
+            if (++c.at == c.buf.size()) c.at = 0;
             sum += y;
         }
         float out = sum * 0.25f;
         for (Line& a : passes_) {
             const float y = a.buf[a.at];
             a.buf[a.at] = out + y * 0.5f;
-            a.at = (a.at + 1) % a.buf.size();
+            if (++a.at == a.buf.size()) a.at = 0;
             out = y - out;
         }
         return out;
@@ -558,9 +597,10 @@ size_t Renderer::Next(platform::audio::AudioClip& clip) {
         Synthesize(note, rate, st.one);
         const float toRoom = Send(note.voice);
         const size_t from = first(note);
-        for (size_t i = 0; i < st.one.size() && i + part < ring && from + i < n; ++i) {
+        for (size_t i = 0, k = from % ring; i < st.one.size() && i + part < ring && from + i < n; ++i) {
             dry[from + i] += st.one[i];
-            st.send[(from + i) % ring] += st.one[i] * toRoom;
+            st.send[k] += st.one[i] * toRoom;
+            if (++k == ring) k = 0;
         }
     }
     for (size_t i = st.done; i < end; ++i) {

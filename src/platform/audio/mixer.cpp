@@ -34,8 +34,34 @@ void Mixer::AddClipLater(const std::string& name, std::function<AudioClip()> mak
     Enqueue({name, std::move(make), nullptr, 0, 0});
 }
 
-void Mixer::AddClipInParts(const std::string& name, int sampleRate, size_t samples, NextPart next) {
-    Enqueue({name, nullptr, std::move(next), sampleRate, samples});
+void Mixer::AddClipInParts(const std::string& name, int sampleRate, size_t samples, NextPart next, bool whenPlayed) {
+    if (!whenPlayed) return Enqueue({name, nullptr, std::move(next), sampleRate, samples});
+    std::lock_guard lock(mutex_);
+    expected_[name] = true;
+    unplayed_[name] = {name, nullptr, std::move(next), sampleRate, samples};
+}
+
+void Mixer::Release(const std::string& name) {
+    auto it = unplayed_.find(name);
+    if (it == unplayed_.end()) return;
+    toMake_.push_back(std::move(it->second));
+    unplayed_.erase(it);
+    if (!maker_.joinable() && !threadless_) {
+        try {
+            StartMaker();
+        } catch (const std::system_error&) {
+            threadless_ = true;
+        }
+    }
+    made_.notify_all();
+}
+
+void Mixer::HoldMaking(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    made_.notify_all();
 }
 
 void Mixer::Enqueue(Job job) {
@@ -58,7 +84,7 @@ void Mixer::StartMaker() {
             Job job;
             {
                 std::unique_lock wait(mutex_);
-                made_.wait(wait, [this] { return stopping_ || !toMake_.empty(); });
+                made_.wait(wait, [this] { return stopping_ || (!held_ && !toMake_.empty()); });
                 if (stopping_) return;
                 job = std::move(toMake_.front());
                 toMake_.pop_front();
@@ -75,7 +101,7 @@ bool Mixer::MakeNextClip() {
     Job job;
     {
         std::lock_guard lock(mutex_);
-        if (!threadless_ || toMake_.empty()) return false;
+        if (!threadless_ || held_ || toMake_.empty()) return false;
         job = std::move(toMake_.front());
         toMake_.pop_front();
     }
@@ -113,6 +139,12 @@ bool Mixer::Make(Job& job) {
 }
 
 void Mixer::WaitForClips() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        while (!unplayed_.empty()) Release(unplayed_.begin()->first);
+    }
+    made_.notify_all();
     while (MakeNextClip()) {
     }
     std::unique_lock wait(mutex_);
@@ -148,6 +180,7 @@ bool Mixer::Start(uint64_t key, const std::string& clip, const std::string& grou
     auto it = clips_.find(clip);
     std::shared_ptr<const AudioClip> c = it == clips_.end() ? nullptr : it->second;
     if (!c && expected_.count(clip)) {
+        Release(clip);
         voices_.push_back({key, nullptr, clip, group, volume, pitch, loop});  // starts when the clip is made
         return true;
     }

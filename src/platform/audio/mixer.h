@@ -36,9 +36,13 @@ public:
     // made: the clip is its full length of silence at `sampleRate`, and each call of `next` makes the next
     // part and answers how many samples from the start are made (all of them when it is done). A voice plays
     // what is made and waits, silent, at its edge. Until the whole clip is made FindClip does not see it.
+    // With `whenPlayed`, nothing of it is made until a voice is started on it (or WaitForClips is called):
+    // a piece no scene plays costs nothing, and the one playing is made first.
     using NextPart = std::function<size_t(AudioClip& clip)>;
-    void AddClipInParts(const std::string& name, int sampleRate, size_t samples, NextPart next);
-    // Waits until every clip asked for later is made.
+    void AddClipInParts(const std::string& name, int sampleRate, size_t samples, NextPart next, bool whenPlayed = false);
+    // While held, no clip is made (the window's first frame comes first); the clips asked for wait in order.
+    void HoldMaking(bool held);
+    // Waits until every clip asked for later is made, those waiting to be played too.
     void WaitForClips();
     // Where no thread can be started (the web page), the clips asked for later are made here instead, one (or
     // one part of one) a call, on the caller's thread; true when something was made.
@@ -84,6 +88,8 @@ private:
     float GainOf(const std::string& group) const;
     void StartMaker();
     void Enqueue(Job job);
+    // Queues a clip that waited to be played; called with the lock held.
+    void Release(const std::string& name);
     // Makes the job, or its next part; true when it is done.
     bool Make(Job& job);
 
@@ -96,6 +102,8 @@ private:
     // Clips still to make, and the thread making them.
     std::map<std::string, bool> expected_;
     std::deque<Job> toMake_;
+    std::map<std::string, Job> unplayed_;  // made only once a voice plays them
+    bool held_ = false;
     std::map<std::string, std::shared_ptr<std::atomic<size_t>>> inParts_;  // clips being made in parts
     std::condition_variable made_;
     bool stopping_ = false;

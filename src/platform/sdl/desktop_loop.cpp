@@ -267,6 +267,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             if (auto p = weak.lock()) (*p)->Pump(w);
         });
         DesktopContext context{audio, pointer, renderer};
+        audio.mixer().HoldMaking(true);  // the sounds are made on the mixer's thread once the first frame is up
         if (o.onReady) o.onReady(context);
 
         // The pace of frames (see FramePacer): the display's rate while frames show something new or
@@ -283,7 +284,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         FrameIntervals intervals;
         Uint64 last = SDL_GetPerformanceCounter();
         const Uint64 opened = last;
-        long presented = 0;
+        long presented = 0, frames = 0;
         bool closeAsked = false;
         while (!pump.quit) {
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -293,6 +294,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             pump.uncovered = false;
             world.Frame(dt);
             const bool shown = device.Present();
+            if (frames++ == 0) audio.mixer().HoldMaking(false);
             pacer.Framed(shown, world.animating());
             if (shown && o.reportFrames) intervals.Shown(double(SDL_GetPerformanceCounter() - opened) / frequency);
             if (shown && ++presented == 1 && o.reportFrames) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_engine.h"
@@ -105,6 +109,36 @@ TEST(AudioMixer, AClipMadeInPartsPlaysWhatIsMadeAndWaitsAtItsEdge) {
     EXPECT_NEAR(out[2 * 2], 0.25f, 1e-6);
     EXPECT_NEAR(out[2 * 110], 0.5f, 1e-6) << "and loops to the start once whole";
     ASSERT_NE(m.FindClip("piece"), nullptr);
+}
+
+TEST(AudioMixer, APieceIsMadeOnlyOnceItPlaysAndNothingIsMadeWhileHeld) {
+    Mixer m;
+    std::atomic<int> partsMade{0};
+    auto piece = [&](float level) {
+        return [&partsMade, level](AudioClip& clip) -> size_t {
+            ++partsMade;
+            std::fill(clip.samples.begin(), clip.samples.end(), level);
+            return clip.samples.size();
+        };
+    };
+    m.HoldMaking(true);
+    m.AddClipInParts("menu", 44100, 100, piece(0.5f), true);
+    m.AddClipInParts("game", 44100, 100, piece(0.25f), true);
+    ASSERT_TRUE(m.Start(7, "game", "Music", 1, 1, true)) << "a piece not made yet can be started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(partsMade, 0) << "nothing is made while held";
+    m.HoldMaking(false);
+    std::vector<float> out(2 * 50);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (out[0] == 0 && std::chrono::steady_clock::now() < giveUp) m.Mix(out.data(), 50);
+    EXPECT_NEAR(out[0], 0.25f, 1e-6) << "the piece played is made";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(partsMade, 1) << "the piece nobody plays is not";
+    EXPECT_EQ(m.FindClip("menu"), nullptr);
+    m.WaitForClips();
+    EXPECT_EQ(partsMade, 2) << "waiting for every clip makes it too";
+    ASSERT_NE(m.FindClip("menu"), nullptr);
+    EXPECT_EQ(m.FindClip("menu")->samples[0], 0.5f);
 }
 
 TEST(AudioMixer, PitchChangesHowLongAClipPlays) {
