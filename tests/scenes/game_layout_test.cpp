@@ -148,6 +148,9 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
         Do("restart\nwait 1\n");
         ASSERT_TRUE(IsShown(FindSceneObject(world(), "Floor 0/Chef/TapLine"))) << l.name;
         CheckViews(std::string(l.name) + ", a new game");
+        // Rich enough for the golden pizza before the first tap: its offer joins the interface over the hint.
+        Do("money 6e10\nwait 1\n");
+        CheckViews(std::string(l.name) + ", a new game, the golden pizza offered");
     }
     Do("money 1e6\nmanager chef 0\nhire\nmanager elevator\nhire\nmanager delivery\nhire\nbuy-floor 1\nwait 2\n");
     for (const CheckedLanguage& l : kLanguages) {

@@ -32,6 +32,11 @@ Rect Mapped(const Affine& map, Rect local) {
 
 Rect Centered(Vec2 size) { return {-size.x / 2, -size.y / 2, size.x, size.y}; }
 
+std::string Px(const Rect& r) {
+    return std::to_string(std::lround(r.w)) + "x" + std::to_string(std::lround(r.h)) + " px at (" +
+           std::to_string(std::lround(r.x)) + ", " + std::to_string(std::lround(r.y)) + ")";
+}
+
 // The ink of a one-line text drawn centred on a point of a map, as the art's labels and world labels are, and
 // the smallest font size it is drawn at, in pixels.
 Rect CenteredInk(const Affine& map, Vec2 at, const std::string& text, float size, float* pixelSize = nullptr) {
@@ -138,7 +143,7 @@ std::vector<Placed> GameLayoutCheck::ArtLabels(const World& world, const LayoutC
         const render::UiFrame f = render::ResolveUiFrame(*ui);
         const Affine map = check_.renderer().UiMap(f);
         const Rect r = f.localRect, plate = Mapped(map, r);
-        const float x = r.x + r.w / 2;
+        const float x = b->LabelX(r);
         if (!b->label.empty()) {
             Placed p{o->name() + "/#label", b->label, plate, {}, true};
             p.ink = CenteredInk(map, {x, r.y + r.h / 2}, b->label, b->fontSize, &p.pixelSize);
@@ -210,6 +215,27 @@ std::vector<std::string> GameLayoutCheck::Check(const World& world, const std::s
     }
     std::vector<std::string> out = check_.Problems(texts, buttons, WindowPanels(world, options), where, options);
     auto say = [&](const std::string& what) { out.push_back(where + ": " + what); };
+
+    // A button's words, as drawn (a label's own plate may have grown to hold them), keep inside the button and
+    // clear of its icon and its switch's lamp.
+    for (const auto& o : world.objects()) {
+        auto* b = o->GetComponent<art::ButtonArt>();
+        const auto* ui = o->GetComponent<render::UiRect>();
+        if (!b || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
+        const render::UiFrame f = render::ResolveUiFrame(*ui);
+        const Affine map = check_.renderer().UiMap(f);
+        const Rect plate = Mapped(map, f.localRect);
+        const Rect icon = Mapped(map, b->IconArea(f.localRect)), lamp = Mapped(map, b->LampArea(f.localRect));
+        for (const Placed& t : texts) {
+            if (t.name.rfind(o->name() + "/", 0) != 0 || t.ink.w <= 0) continue;
+            const std::string what = "\"" + t.text + "\" (" + t.name + ") is drawn " + Px(t.ink);
+            if (t.ink.x < plate.x - kSlack || t.ink.y < plate.y - kSlack || t.ink.x + t.ink.w > plate.x + plate.w + kSlack ||
+                t.ink.y + t.ink.h > plate.y + plate.h + kSlack)
+                say(what + ", past its button " + o->name() + " of " + Px(plate));
+            if (icon.w > 0 && Overlap(t.ink, icon)) say(what + ", over the icon of " + o->name());
+            if (lamp.w > 0 && Overlap(t.ink, lamp)) say(what + ", over the lamp of " + o->name());
+        }
+    }
 
     // A window's own buttons (its close button) keep off its title ribbon and the ribbon's outline.
     for (const auto& o : world.objects()) {

@@ -253,7 +253,7 @@ void OfflineBoxPlace::Update() {
         top = ground < r->sizeDelta.y + 2 * 14;
     }
     r->anchorMin = r->anchorMax = top ? Vec2{0, 1} : Vec2{0, 0};
-    r->anchoredPosition = top ? Vec2{200, topY} : Vec2{200, 72};
+    r->anchoredPosition = top ? Vec2{230, topY} : Vec2{230, 72};
 }
 
 void CameraFit::Update() {

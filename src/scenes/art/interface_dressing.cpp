@@ -96,6 +96,15 @@ bool PlaceLabel(GameObject* parent, const std::string& name, GameObject* into, V
     return true;
 }
 
+// The room a button of this size leaves its words: right of its icon, left of its lamp, inside its round ends.
+Rect WordsRoom(const ButtonArt* b, Vec2 size) {
+    const Rect r{-size.x / 2, -size.y / 2, size.x, size.y};
+    float left = r.x + 20, right = r.x + r.w - 20;
+    if (const Rect icon = b->IconArea(r); icon.w > 0) left = icon.x + icon.w + 8;
+    if (const Rect lamp = b->LampArea(r); lamp.w > 0) right = lamp.x - 8;
+    return {left, r.y, right - left, r.h};
+}
+
 ButtonArt* Red(ButtonArt* b) {
     b->fill = ink::tomato, b->edge = Hex(0xa8321f);
     return b;
@@ -263,23 +272,23 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     auto words = [&](ButtonArt* b, const char* name, float size, Color color) {
         // A switch keeps its words left of its lamp.
-        const float width = b->gameObject().GetComponent<UiRect>()->sizeDelta.x - 40 - (b->switchedOn ? 70 : 0);
-        if (PlaceLabel(o, name, &b->gameObject(), {b->switchedOn ? -35.0f : 0.0f, 0}, {width, 70}, size, color))
+        const Rect room = WordsRoom(b, b->gameObject().GetComponent<UiRect>()->sizeDelta);
+        if (PlaceLabel(o, name, &b->gameObject(), {room.x + room.w / 2, 0}, {room.w, 70}, size, color))
             b->label.clear();
         return b;
     };
     ButtonArt* resume = Button(world, o, "Resume", {0, 370}, {560, 160}, "Resume", [card] { card->ResumeButton(); });
     resume->fontSize = 52;
     words(resume, "ResumeLabel", 48, Color::White());
-    ButtonArt* music = Blue(Button(world, o, "Music", {-145, 180}, {270, 130}, "Music", [card] { card->MusicButton(); }));
+    ButtonArt* music = Blue(Button(world, o, "Music", {-190, 180}, {360, 130}, "Music", [card] { card->MusicButton(); }));
     music->switchedOn = [] { return PauseCard::MusicOn(); };
     words(music, "MusicLabel", 42, Color::White());
-    ButtonArt* effects = Blue(Button(world, o, "Effects", {145, 180}, {270, 130}, "Effects", [card] { card->EffectsButton(); }));
+    ButtonArt* effects = Blue(Button(world, o, "Effects", {190, 180}, {360, 130}, "Effects", [card] { card->EffectsButton(); }));
     effects->switchedOn = [] { return PauseCard::EffectsOn(); };
     words(effects, "EffectsLabel", 42, Color::White());
-    ButtonArt* stats = Button(world, o, "Statistics", {-145, 10}, {270, 130}, "Statistics", [card] { card->StatisticsButton(); });
+    ButtonArt* stats = Button(world, o, "Statistics", {-190, 10}, {360, 130}, "Statistics", [card] { card->StatisticsButton(); });
     words(stats, "StatisticsLabel", 40, Color::White());
-    ButtonArt* display = Button(world, o, "Display", {145, 10}, {270, 130}, "Display", [card] { card->DisplayButton(); });
+    ButtonArt* display = Button(world, o, "Display", {190, 10}, {360, 130}, "Display", [card] { card->DisplayButton(); });
     words(display, "DisplayLabel", 40, Color::White());
     ButtonArt* save = Gold(Button(world, o, "Export", {0, -160}, {560, 130}, "Export save", [card] { card->ExportButton(); }));
     words(save, "ExportLabel", 42, ink::outline);
@@ -307,11 +316,15 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     LabelOf(card->bonusText, {0, -165}, {760, 90}, 62, ink::nextGreen);
     FitToPlate(card->countText ? &card->countText->gameObject() : nullptr);
     FitToPlate(card->bonusText ? &card->bonusText->gameObject() : nullptr);
-    ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -400}, {300, 160}, "Cancel", [card] { card->CancelButton(); }));
-    if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {280, 60}, 44, Color::White())) cancel->label.clear();
-    ButtonArt* accept = Gold(Button(world, o, "Accept", {190, -400}, {440, 160}, "Start over", [card] { card->AcceptButton(); }));
+    // The choice to start over is the wider: its words are longer and share it with the golden pizza.
+    ButtonArt* cancel = Red(Button(world, o, "Cancel", {-240, -400}, {260, 160}, "Cancel", [card] { card->CancelButton(); }));
+    if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {230, 60}, 44, Color::White())) cancel->label.clear();
+    constexpr Vec2 kAccept{520, 160};
+    ButtonArt* accept = Gold(Button(world, o, "Accept", {160, -400}, kAccept, "Start over", [card] { card->AcceptButton(); }));
     accept->icon = ButtonArt::Icon::GoldenPizza;
-    if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {72, 0}, {276, 70}, 42, ink::outline)) accept->label.clear();
+    const Rect room = WordsRoom(accept, kAccept);
+    if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {room.x + room.w / 2, 0}, {room.w, 70}, 42, ink::outline))
+        accept->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
 }
 
@@ -383,11 +396,12 @@ void DressMilestoneBanner(MilestoneBanner* banner, GameObject* overlay, OfflineE
     plate->icon = ButtonArt::Icon::GoldenPizza;
     auto* layout = o->AddComponent<art::ScreenShapeLayout>();
     // On a wide screen the tower stands over the middle of the foot: the banner takes the box's place.
-    layout->Add(banner->plate->GetComponent<UiRect>(), {{0, 0}, {200, 72}, {360, 116}});
+    layout->Add(banner->plate->GetComponent<UiRect>(), {{0, 0}, {260, 72}, {480, 116}});
     if (banner->text) {
         Label(&banner->text->gameObject(), {0.5f, 0.5f}, {40, 0}, {380, 104}, 30, ink::outline);
         FitToPlate(&banner->text->gameObject());
-        layout->Add(banner->text->gameObject().GetComponent<UiRect>(), {{0.5f, 0.5f}, {35, 0}, {260, 104}});
+        const Rect room = WordsRoom(plate, {480, 116});
+        layout->Add(banner->text->gameObject().GetComponent<UiRect>(), {{0.5f, 0.5f}, {room.x + room.w / 2, 0}, {room.w, 104}});
     }
 }
 
@@ -438,12 +452,13 @@ void DressOfflineBox(OfflineEarningsManager* m) {
     GameObject* box = m->offEarningsBoxObj;
     // Tall enough for its caption on two lines at the smallest size texts are drawn (the longest translation
     // wraps), with the rate under it.
-    Ui(box, {0, 0}, {200, 72}, {360, 116});
+    Ui(box, {0, 0}, {230, 72}, {420, 116});
     box->AddComponent<OfflineBoxPlace>();
     ButtonArt* b = DressAsButton(box, "", {});
     b->fill = Hex(0x5b4a8a), b->edge = Hex(0x3f3266), b->icon = ButtonArt::Icon::Moon;
-    LabelOf(m->offEarnigsPerSecond, {35, -34}, {270, 44}, 32, Color::White());
-    PlaceLabel(box, "Label", nullptr, {35, 22}, {270, 64}, 24, ink::cheese);
+    const Rect room = WordsRoom(b, {420, 116});
+    LabelOf(m->offEarnigsPerSecond, {room.x + room.w / 2, -34}, {room.w, 44}, 32, Color::White());
+    PlaceLabel(box, "Label", nullptr, {room.x + room.w / 2, 22}, {room.w, 64}, 24, ink::cheese);
     FitToPlate(Named(box, "Label"));
     if (m->offEarnigsPerSecond) FitToPlate(&m->offEarnigsPerSecond->gameObject());
 }

@@ -26,6 +26,30 @@ void GoldenPizzaIcon(Canvas& c, Vec2 p, float r) {
 }
 }  // namespace
 
+Rect ButtonArt::IconArea(Rect r) const {
+    Vec2 m{};
+    float k = 0;
+    if (icon == Icon::GoldenPizza) m = {r.x + r.h * 0.55f, r.y + r.h / 2}, k = r.h * 0.34f + 4;  // with its outline
+    else if (icon == Icon::Moon) m = {r.x + r.h * 0.5f, r.y + r.h / 2}, k = r.h * 0.28f;
+    else return {};
+    return {m.x - k, m.y - k, 2 * k, 2 * k};
+}
+
+Rect ButtonArt::LampArea(Rect r) const {
+    if (!switchedOn) return {};
+    const Vec2 m{r.x + r.w - r.h * 0.5f, r.y + r.h / 2};
+    const float k = r.h * 0.28f + 5;  // with its outline
+    return {m.x - k, m.y - k, 2 * k, 2 * k};
+}
+
+float ButtonArt::LabelX(Rect r) const {
+    float x = r.x + r.w / 2;
+    if (icon == Icon::GoldenPizza) x += r.h * 0.35f;
+    if (icon == Icon::Moon) x += r.h * 0.3f;
+    if (switchedOn) x -= r.h * 0.4f;
+    return x;
+}
+
 void ButtonArt::Draw(Canvas& c) {
     const Rect r = localRect();
     const bool on = !interactable || interactable();
@@ -36,7 +60,7 @@ void ButtonArt::Draw(Canvas& c) {
     c.FillRoundedRect(r, radius, f);
     c.FillRoundedRect({r.x + 14, r.y + r.h * 0.55f, r.w - 28, r.h * 0.3f}, radius * 0.5f, Color{1, 1, 1, 0.22f});
     if (selected && selected()) c.StrokeRoundedRect({r.x - 10, r.y - 18, r.w + 20, r.h + 28}, radius + 10, 8, ink::gold);
-    float textX = r.x + r.w / 2;
+    const float textX = LabelX(r);
     if (icon == Icon::Close) {
         const Vec2 m = r.center();
         const float k = std::min(r.w, r.h) * 0.22f;
@@ -44,12 +68,10 @@ void ButtonArt::Draw(Canvas& c) {
         c.Line({m.x - k, m.y + k}, {m.x + k, m.y - k}, 12, ink::white);
     } else if (icon == Icon::GoldenPizza) {
         GoldenPizzaIcon(c, {r.x + r.h * 0.55f, r.y + r.h / 2}, r.h * 0.34f);
-        textX += r.h * 0.35f;
     } else if (icon == Icon::Moon) {
         const Vec2 m{r.x + r.h * 0.5f, r.y + r.h / 2};
         c.FillCircle(m, r.h * 0.28f, ink::cheese);
         c.FillCircle({m.x + r.h * 0.12f, m.y + r.h * 0.1f}, r.h * 0.24f, f);
-        textX += r.h * 0.3f;
     }
     if (switchedOn) {
         const bool lit = switchedOn();
@@ -64,7 +86,6 @@ void ButtonArt::Draw(Canvas& c) {
             c.Line({m.x - k * 0.45f, m.y - k * 0.45f}, {m.x + k * 0.45f, m.y + k * 0.45f}, 8, ink::white);
             c.Line({m.x - k * 0.45f, m.y + k * 0.45f}, {m.x + k * 0.45f, m.y - k * 0.45f}, 8, ink::white);
         }
-        textX -= r.h * 0.4f;
     }
     const Color outline = OutlineFor(textColor);
     if (!caption.empty()) Label(c, {textX, r.y + r.h * 0.74f}, caption, fontSize * 0.75f, textColor, HAlign::Center, outline);

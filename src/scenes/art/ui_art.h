@@ -23,6 +23,12 @@ public:
     std::function<bool()> interactable;  // greyed out while it answers false
     std::function<bool()> selected;      // outlined in gold while it answers true
     std::function<bool()> switchedOn;    // a switch: a lamp at its right end, lit while it answers true
+    // Where the icon and the switch's lamp are drawn within the rect r (empty when there is none): its words
+    // keep clear of both.
+    Rect IconArea(Rect r) const;
+    Rect LampArea(Rect r) const;
+    // The centre line its own label and caption are drawn on: beside the icon, left of the lamp.
+    float LabelX(Rect r) const;
     void Draw(Canvas& c) override;
 };
 
