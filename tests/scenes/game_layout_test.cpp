@@ -148,7 +148,7 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
         Do("restart\nwait 1\n");
         ASSERT_TRUE(IsShown(FindSceneObject(world(), "Floor 0/Chef/TapLine"))) << l.name;
         CheckViews(std::string(l.name) + ", a new game");
-        // Rich enough for the golden pizza before the first tap: its offer joins the interface over the hint.
+        // Rich enough for the golden pizza before the first tap: its offer stands beside the hint.
         Do("money 6e10\nwait 1\n");
         CheckViews(std::string(l.name) + ", a new game, the golden pizza offered");
     }

@@ -41,7 +41,10 @@ TEST_F(PauseCardTest, TheBackKeyPausesTheGameAndResumesIt) {
     runner->Advance(2);
     EXPECT_EQ(ChefX(), x);  // the game stands still behind the card
     // The tower behind the card takes no tap.
-    EXPECT_EQ(pointer.Pick(world(), PixelOf(Obj("Elevator"))), Obj("PauseCard"));
+    // (The card, or one of its own buttons over the shaft, takes it.)
+    const GameObject* picked = pointer.Pick(world(), PixelOf(Obj("Elevator")));
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->name().rfind("PauseCard", 0), 0u) << picked->name();
 
     // Away and back with the card up: the focus return does not set the game going behind it.
     Execute("blur");
