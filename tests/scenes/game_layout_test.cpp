@@ -151,6 +151,11 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
         // Rich enough for the golden pizza before the first tap: its offer stands beside the hint.
         Do("money 6e10\nwait 1\n");
         CheckViews(std::string(l.name) + ", a new game, the golden pizza offered");
+        // Its card open (docked on a wide screen, the tower moved beside it): the hint is not under the interface.
+        Do("press HUD/GoldenPizza\nwait 1\n");
+        check->LayOut(world());
+        CheckExtras(Where(std::string(l.name) + ", a new game, the golden pizza card open"));
+        Do("press GoldenPizzaCard/Cancel\nwait 1\n");
     }
     Do("money 1e6\nmanager chef 0\nhire\nmanager elevator\nhire\nmanager delivery\nhire\nbuy-floor 1\nwait 2\n");
     for (const CheckedLanguage& l : kLanguages) {

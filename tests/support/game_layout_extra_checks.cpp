@@ -10,6 +10,7 @@
 #include "scenes/art/feedback_art.h"
 #include "scenes/art/marker_art.h"
 #include "scenes/art/scenery_art.h"
+#include "support/game_layout_check.h"
 
 namespace pizzeria::test {
 namespace {
@@ -131,7 +132,17 @@ std::vector<std::string> FirstTapHintFaults(LayoutCheck& check, const World& wor
     const Rect drawn = Mapped(render::SceneRenderer::WorldObjectMap(*hand, view), {-0.2f, -0.36f, 0.44f, 0.72f});
     if (drawn.w < 30 || drawn.h < 40) out.push_back(where + ": the first chef's hand is drawn " + Px(drawn) + ", too small to be seen");
     if (!Inside(drawn, check.screen())) out.push_back(where + ": the first chef's hand is drawn " + Px(drawn) + ", cut by the view");
-    if (!line || !Visible(*line)) out.push_back(where + ": the first chef's hand shows without its line");
+    if (!line || !Visible(*line)) {
+        out.push_back(where + ": the first chef's hand shows without its line");
+        return out;
+    }
+    // Its line is read whole: nothing of the interface lies over it, a window open or not.
+    const GameLayoutCheck game(check);
+    for (const LayoutCheck::Placed& t : game.WorldTexts(world))
+        if (t.name == line->name())
+            for (const LayoutCheck::Placed& b : game.InterfaceButtons(world, {}))
+                if (Overlap(t.ink, b.plate))
+                    out.push_back(where + ": the first chef's line \"" + t.text + "\" lies under the interface's " + b.name);
     return out;
 }
 

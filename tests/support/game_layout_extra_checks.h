@@ -12,7 +12,7 @@ namespace pizzeria::test {
 //  - PlatesUnderFigures: the plate of a world label (a floor's pile value) must not be hidden by a figure
 //    drawn after it: labels draw above figures.
 //  - FirstTapHint: the hand over the first chef of a new game must be large enough to see (at least 30 px
-//    wide and 40 px tall), wholly in view, and come with its line.
+//    wide and 40 px tall), wholly in view, and come with its line, which no button of the interface covers.
 std::vector<std::string> SalePopFaults(LayoutCheck& check, const platform::World& world, const std::string& where);
 std::vector<std::string> PlatesUnderFigures(LayoutCheck& check, const platform::World& world, const std::string& where);
 std::vector<std::string> FirstTapHintFaults(LayoutCheck& check, const platform::World& world, const std::string& where);

@@ -9,6 +9,7 @@
 #include "platform/time.h"
 #include "production/chef.h"
 #include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/modal_input.h"
 
 namespace pizzeria::art {
 void MoneyPop::Update() {
@@ -90,8 +91,10 @@ void FirstTapHint::Update() {
     if (done_) return;
     const bool show = brandNew_ && chef && !chef->alreadyClicked && !chef->isAutomated;
     if (!show) done_ = true;  // once tapped, the hand and its line are gone for good
-    SetShown(hand, show);
-    SetShown(line, show);
+    // Behind a window the tower takes no tap (and a docked card moves it under the interface): they wait.
+    const bool behind = ModalInput::AnyUp();
+    SetShown(hand, show && !behind);
+    SetShown(line, show && !behind);
 }
 
 }  // namespace pizzeria::art
