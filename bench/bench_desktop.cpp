@@ -3,7 +3,8 @@
 //     same program's clear-and-present at the same size, the two measured in alternating slices;
 //   - the game window started to its first drawn menu frame, against an empty SDL window started to its first;
 //   - CPU per wall second of the window idling on the menu and on a 30-floor game, against an empty SDL window
-//     presenting at the rate the game presented at;
+//     presenting at the rate the game presented at, from a second after the first frame and from the first frame
+//     (the second that covers making the scene's piece of music);
 //   - a scrolling frame, a fling and a level-up window open during a boost over the 30-floor tower, offscreen,
 //     against clear-and-present like the drawn frame;
 //   - a made-up mouse dragging the 30-floor game's window: CPU a frame, frame intervals' 99th percentile and
@@ -407,6 +408,7 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
 
 struct Idle {
     double cpuPerSecond = 0, rate = 0;
+    double fromFirstFrame = 0;  // CPU per wall second from the first frame on, the settling second with it
 };
 
 // CPU per wall second of a window idling for idleSeconds, after a settling second; the frames it presented a
@@ -415,11 +417,15 @@ Idle IdleWindow(const std::vector<std::string>& args, double runSeconds) {
     Child c = Spawn(args);
     Idle r;
     if (!c.WaitFor("first frame presented", 30)) return r;
+    const double cpuFirst = CpuSeconds(c.pid);
+    const auto first = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double cpu0 = CpuSeconds(c.pid);
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-    r.cpuPerSecond = (CpuSeconds(c.pid) - cpu0) / Seconds(Clock::now() - t0);
+    const double cpu1 = CpuSeconds(c.pid);
+    r.cpuPerSecond = (cpu1 - cpu0) / Seconds(Clock::now() - t0);
+    r.fromFirstFrame = (cpu1 - cpuFirst) / Seconds(Clock::now() - first);
     std::string line;
     if (c.WaitFor("frames presented:", runSeconds + 30, &line)) r.rate = std::atof(line.c_str() + line.find(':') + 1) / runSeconds;
     c.Wait();
@@ -434,6 +440,8 @@ void IdleAgainstEmpty(benchmark::State& state, const std::string& name, const st
         figures["idle " + name] = game.cpuPerSecond;
         figures["idle " + name + " empty"] = empty.cpuPerSecond;
         figures["idle " + name + " rate"] = game.rate;
+        figures["idle " + name + " first"] = game.fromFirstFrame;
+        figures["idle " + name + " first empty"] = empty.fromFirstFrame;
         state.counters["game_cpu"] = game.cpuPerSecond;
         state.counters["empty_cpu"] = empty.cpuPerSecond;
         state.counters["frames_per_s"] = game.rate;
@@ -584,6 +592,9 @@ void PrintTable() {
         std::snprintf(what, sizeof what, "CPU idling on the %s (%.1f frames/s) / empty window", scene == std::string("menu") ? "menu" : "30-floor game",
                       Figure(k + " rate"));
         row(what, Figure(k), Figure(k + " empty"), "%", 100, "<= 1.5");
+        // The same with the first second after the first frame, in which the scene's piece of music is made.
+        row(std::string("the same from the first frame (making the ") + scene + "'s piece with it)", Figure(k + " first"),
+            Figure(k + " first empty"), "%", 100, "");
     }
     if (Figure("drag cpu") > 0) {
         char what[128];
