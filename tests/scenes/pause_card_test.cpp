@@ -69,6 +69,29 @@ TEST_F(PauseCardTest, TheBackKeyPausesTheGameAndResumesIt) {
     EXPECT_FALSE(CardShown());
 }
 
+// For a page or a phone without a back key: the HUD's pause button does what the key does, and is not there
+// while the card (or any modal) is up.
+TEST_F(PauseCardTest, ThePauseButtonOpensTheCardAndResumeClosesIt) {
+    Execute("wait 1");
+    Click("HUD/Pause");
+    runner->Advance(0.5);
+    ASSERT_TRUE(CardShown());
+    EXPECT_TRUE(Card().isOpen);
+    EXPECT_FALSE(UpdateManager::Instance->enabled());
+    renderer.Render(world());
+    EXPECT_FALSE(Obj("HUD/Pause")->activeSelf());  // hidden under the card
+    EXPECT_EQ(pointer.Pick(world(), PixelOf(Obj("HUD/Pause"))), Obj("PauseCard"));
+
+    Click("PauseCard/Resume");
+    runner->Advance(0.5);
+    EXPECT_FALSE(CardShown());
+    EXPECT_TRUE(UpdateManager::Instance->enabled());
+    renderer.Render(world());
+    EXPECT_TRUE(Obj("HUD/Pause")->activeSelf());
+    Click("HUD/Pause");  // and again
+    EXPECT_TRUE(Card().isOpen);
+}
+
 TEST_F(PauseCardTest, NoAdComesOverThePausedGameAndWhileAnAdShowsTheBackKeyIsTheAds) {
     auto ads = std::make_shared<platform::net::HouseAdSdk>(HouseAdTipSettings());
     platform::net::AdSdk::Install(ads);

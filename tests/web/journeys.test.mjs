@@ -82,6 +82,18 @@ const journeys = [
     },
   },
   {
+    name: 'the page has no back key of the game\'s: the pause button opens the pause card, and Resume closes it',
+    async play(context, base) {
+      const player = await Player.open(context, base, '&scene=GameScene');
+      await player.tap('HUD/Pause');
+      // The button keeps out of sight while a modal is up: the card's.
+      await player.waitFor('HUD/Pause', (p) => p.found && !p.shown, 'the pause card up');
+      await new Promise((r) => setTimeout(r, 500));  // the card's opening animation
+      await player.tap('PauseCard/Resume');
+      await player.waitFor('HUD/Pause', (p) => p.shown, 'the game resumed');
+    },
+  },
+  {
     name: 'a purchase is still there after the page is reloaded',
     async play(context, base) {
       const player = await Player.open(context, base, '&scene=GameScene');

@@ -19,6 +19,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/tap_action.h"
 #include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/modal_input.h"
 #include "toolkit/shrink_to_fit.h"
 
 namespace pizzeria {
@@ -405,7 +406,17 @@ void DressMilestoneBanner(MilestoneBanner* banner, GameObject* overlay, OfflineE
     }
 }
 
-void DressHud(GameUIManager* hud) {
+// Hides an interface element while a modal (a window, an ad, the pause card itself) is up, before each frame
+// drawn; it sits on the element's parent, which stays active.
+class HiddenUnderModals : public Component, public platform::render::Settling {
+public:
+    GameObject* element = nullptr;  // a child of this object
+    void Settle() override {
+        if (element) element->SetActive(!ModalInput::AnyUp());
+    }
+};
+
+void DressHud(World& world, GameUIManager* hud) {
     GameObject* o = &hud->gameObject();
     auto* r = Ui(o, {0, 0}, {0, 0}, {0, 0});
     r->anchorMax = {1, 1};
@@ -445,6 +456,17 @@ void DressHud(GameUIManager* hud) {
     layout->Add(rectOf(hud->goldenPizzaObj), {{0, 1}, {270, -250}, {480, 120}});
     if (offerLabel) layout->wideOnly.push_back(offerLabel);
     layout->Add(rectOf(hud->goldenPizzaBox), {{0, 1}, {115, -380}});
+    // The pause card's own button, for screens without a back key: on a tall screen in the strip of sky left of
+    // the elevator shaft under the offer (clear of the offline box when that stands at the top), on a wide one
+    // under the sign-up button, beside the tower.
+    ButtonArt* pause = Blue(Button(world, o, "Pause", {0, 0}, {110, 110}, "", [] {
+        if (auto* card = PauseCard::Instance.get()) card->OnBack();  // as the back key does
+    }));
+    pause->icon = ButtonArt::Icon::Pause;
+    GameObject* pauseObj = &pause->gameObject();
+    Ui(pauseObj, {0, 1}, {78, -590}, {110, 110});
+    layout->Add(rectOf(pauseObj), {{1, 1}, {-80, -220}});
+    o->AddComponent<HiddenUnderModals>()->element = pauseObj;
 }
 
 void DressOfflineBox(OfflineEarningsManager* m) {
@@ -486,7 +508,7 @@ void DressInterface(World& world) {
     DressOfflineWindow(offline, overlay);
     DressOfflineBox(offline);
     if (hud) {
-        DressHud(hud);
+        DressHud(world, hud);
         DressWorkerWindow(world, hud->elevatorWindow, overlay, "Elevator");
         DressWorkerWindow(world, hud->deliveryWindow, overlay, "Delivery");
         DressKitchenWindow(world, hud->kitckenWindow, overlay);

@@ -68,6 +68,11 @@ void ButtonArt::Draw(Canvas& c) {
         c.Line({m.x - k, m.y + k}, {m.x + k, m.y - k}, 12, ink::white);
     } else if (icon == Icon::GoldenPizza) {
         GoldenPizzaIcon(c, {r.x + r.h * 0.55f, r.y + r.h / 2}, r.h * 0.34f);
+    } else if (icon == Icon::Pause) {
+        const Vec2 m = r.center();
+        const float k = std::min(r.w, r.h) * 0.2f;
+        c.FillRoundedRect({m.x - k * 1.05f, m.y - k, k * 0.7f, k * 2}, 4, ink::white);
+        c.FillRoundedRect({m.x + k * 0.35f, m.y - k, k * 0.7f, k * 2}, 4, ink::white);
     } else if (icon == Icon::Moon) {
         const Vec2 m{r.x + r.h * 0.5f, r.y + r.h / 2};
         c.FillCircle(m, r.h * 0.28f, ink::cheese);

@@ -13,7 +13,7 @@ namespace pizzeria::art {
 // An interface button drawn in its rect: a raised pill with a label (rich text allowed).
 class ButtonArt : public platform::render::Drawable {
 public:
-    enum class Icon { None, Close, GoldenPizza, Moon };
+    enum class Icon { None, Close, GoldenPizza, Moon, Pause };
     ButtonArt() { layer = platform::render::DrawLayer::Screen; }
     std::string label;
     std::string caption;  // a smaller line above a label that a child text supplies (a price)
