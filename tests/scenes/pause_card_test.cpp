@@ -104,6 +104,8 @@ TEST_F(PauseCardTest, NoAdComesOverThePausedGameAndWhileAnAdShowsTheBackKeyIsThe
     Execute("back");  // resumed: the interstitials come again (after the first play's rating prompt)
     runner->Advance(300);
     EXPECT_TRUE(AdsManager::Instance->showing());
+    renderer.Render(world());
+    EXPECT_FALSE(Obj("HUD/Pause")->activeSelf());  // no pause button over the ad either
     Execute("back");  // the ad's, as on a phone: the card does not open behind it
     EXPECT_FALSE(Card().isOpen);
     platform::net::AdSdk::Install(nullptr);
