@@ -25,6 +25,8 @@ setup() {
   for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # Debian's nodejs comes without npm (other builds of node carry their own): the web journeys need it.
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     local sudo=""
@@ -56,7 +58,7 @@ web_tests() {
      PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
   PIZZERIA_DESKTOP_GAME="$PWD/$1/src/app/pizzeria" PIZZERIA_SERVICES="$PWD/$1/server/pizzeria-services" \
     PIZZERIA_CHROMIUM=/usr/bin/chromium \
-    node --test --test-concurrency=1 tests/web/journeys.test.mjs
+    node --test tests/web/journeys.test.mjs
 }
 
 cmd=${1:-play}
