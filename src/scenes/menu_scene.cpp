@@ -1,14 +1,16 @@
 #include "scenes/menu_scene.h"
-#include "economy/display_settings.h"
 
 #include "audio/audio_manager.h"
+#include "economy/display_settings.h"
 #include "frame/awake_manager.h"
+#include "frame/price_text.h"
 #include "frame/update_manager.h"
 #include "menu/credits_controller.h"
 #include "menu/main_menu_manager.h"
 #include "menu/main_menu_ui_manager.h"
 #include "menu/system_language.h"
 #include "platform/render/ui_rect.h"
+#include "scenes/game_scene.h"
 #include "scenes/game_scene_hooks.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/menu_windows.h"
@@ -67,6 +69,28 @@ void BuildCreditsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
         WhileAlive(controller, [](CreditsController& c) { c.CloseCreditsButton(); }));
 }
 
+// The display settings the pause card holds as well, stored in the same keys: how amounts are written and
+// reduced motion. Each press stores its choice at once; the game scene reads them when it is built.
+Animator* BuildDisplayWindow(MenuWidgets& ui, GameObject* canvas) {
+    WindowView v = ui.Window(canvas, "DisplayWindow", {900, 640}, "Display", "display");
+    MagicButton* notation = ui.Button(v.panel, "NotationButton", {0, 60}, {700, 140}, "", "");
+    ui.Label(&notation->gameObject(), "Label", "Numbers", "numbers", {-150, 0}, {340, 80}, 44);
+    Text* example = ui.PlainText(&notation->gameObject(), "Example", {170, 0}, {280, 80}, 48);
+    // 12,345,678 in the chosen notation ("12.34M", "1.23e7", "12.34e6").
+    auto showExample = [example] { example->text = PriceText::GetStringPrice(12345678); };
+    showExample();
+    notation->onClickEvent.AddListener(WhileAlive(&example->gameObject(), [showExample](GameObject&) {
+        DisplaySettings::NextNotation();
+        showExample();
+    }));
+    // A switch: its lamp at the right end is lit (with a tick) while motion is reduced.
+    MagicButton* motion = ui.Button(v.panel, "ReducedMotionButton", {0, -130}, {700, 140}, "", "",
+                                    [] { DisplaySettings::SetReducedMotion(!DisplaySettings::reducedMotion); });
+    Text* motionLabel = ui.Label(&motion->gameObject(), "Label", "Reduced motion", "reduced_motion", {-50, 0}, {540, 80}, 44);
+    motionLabel->gameObject().GetComponent<ShrinkToFit>()->oneLine = true;
+    return v.anim;
+}
+
 void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
     GameObject* canvas = parts.canvas;
     ui.PlainText(canvas, "Title", {0, 620}, {900, 220}, 120)->text = "Pizzeria";
@@ -97,14 +121,18 @@ void BuildMainButtons(MenuWidgets& ui, MenuSceneParts& parts) {
     menu->goldenPizzaCountText = ui.PlainText(badge, "Count", {40, 0}, {140, 90}, 48);
 
     AudioManager* audio = parts.audio;
-    MagicButton* music = ui.Button(canvas, "MusicButton", {-110, -620}, {150, 150}, "", "",
+    MagicButton* music = ui.Button(canvas, "MusicButton", {-220, -620}, {150, 150}, "", "",
                                    WhileAlive(audio, [](AudioManager& a) { a.SetOnOffMusic(); }));
     audio->musicIcon = music->gameObject().GetComponent<Image>();
-    ui.Label(canvas, "MusicLabel", "Music", "music", {-110, -730}, {220, 60}, 34);
-    MagicButton* sfx = ui.Button(canvas, "SFXButton", {110, -620}, {150, 150}, "", "",
+    ui.Label(canvas, "MusicLabel", "Music", "music", {-220, -730}, {220, 60}, 34);
+    MagicButton* sfx = ui.Button(canvas, "SFXButton", {0, -620}, {150, 150}, "", "",
                                  WhileAlive(audio, [](AudioManager& a) { a.SetOnOffSFX(); }));
     audio->sfxIcon = sfx->gameObject().GetComponent<Image>();
-    ui.Label(canvas, "SFXLabel", "Effects", "effects", {110, -730}, {220, 60}, 34);
+    ui.Label(canvas, "SFXLabel", "Effects", "effects", {0, -730}, {220, 60}, 34);
+    // Beside the sound switches: the display settings' window (opened by the window's builder).
+    MagicButton* display = ui.Button(canvas, "DisplayButton", {220, -620}, {150, 150}, "", "");
+    ui.PlainText(&display->gameObject(), "Sign", {}, {130, 110}, 64)->text = "Aa";
+    ui.Label(canvas, "DisplayLabel", "Display", "display", {220, -730}, {220, 60}, 34);
 
     GameObject* flags = ui.Object(canvas, "Languages", {0, -850}, {1000, 110});
     MainMenuUIManager* m = parts.ui;
@@ -161,6 +189,9 @@ void BuildMenuScene(World& world) {
     BuildMainButtons(ui, parts);
     BuildCreditsWindow(ui, parts);
     BuildNewsWindow(ui, parts);
+    Animator* display = BuildDisplayWindow(ui, parts.canvas);
+    if (GameObject* button = FindSceneObject(world, "Canvas/DisplayButton"))
+        button->GetComponent<MagicButton>()->onClickEvent.AddListener(Trigger(display, "Open"));
     MagicButton* logIn = parts.account.logInButton;
     MagicButton* chip = parts.account.accountChip;
     Text* chipText = parts.account.accountChipText;

@@ -87,6 +87,7 @@ TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {
         CheckScreen(l, "title screen");
         CheckWindow(l, "NewsWindow");
         CheckWindow(l, "CreditsWindow");
+        CheckWindow(l, "DisplayWindow", {}, [&] { Tap("Canvas/DisplayButton"); });
         CheckWindow(l, "AccountWindow", [&] { Tap("Canvas/AccountWindow/Panel/LogIn/LogInButton"); });  // an error line
         CheckWindow(l, "AccountWindow", [&] { Tap("Canvas/AccountWindow/Panel/LogIn/ForgotButton"); });
         CheckWindow(l, "CreateAccountPopUp");

@@ -1,6 +1,7 @@
 #include "scenes/art/menu_dressing.h"
 
 #include "audio/audio_so.h"
+#include "economy/display_settings.h"
 #include "frame/game_seams.h"
 #include "menu/text_translations.h"
 #include "platform/render/ui_rect.h"
@@ -92,9 +93,14 @@ void DressButton(GameObject& o) {
         art->fill = ink::blue, art->edge = ink::blueDark;
     } else if (o.transform().parent() && o.transform().parent()->gameObject().name() == "Canvas") {
         art->fill = ink::tomato, art->edge = ink::brickDark;
+    } else if (EndsWith(n, "/DisplayWindow/Panel/ReducedMotionButton")) {
+        art->fill = ink::blue, art->edge = ink::blueDark;
+        art->switchedOn = [] { return DisplaySettings::reducedMotion; };
+    } else if (EndsWith(n, "/DisplayWindow/Panel/NotationButton")) {
+        art->fill = ink::gold, art->edge = ink::goldDark, art->textColor = ink::outline;
     }
     for (Transform* t : o.transform().children())
-        if (auto* text = t->gameObject().GetComponent<Text>()) text->color = ink::white;
+        if (auto* text = t->gameObject().GetComponent<Text>()) text->color = art->textColor;
 }
 
 void DressWindow(GameObject& window) {
@@ -143,8 +149,9 @@ void AddLayout(World& world, GameObject* canvas) {
         {"Canvas/GoldenPizzaBox", {790, 470}},
         {"Canvas/PlayButton", {470, 250}},       {"Canvas/CreditsButton", {470, 70}},
         {"Canvas/LeaderboardButton", {470, -80}}, {"Canvas/FeedbackButton", {470, -230}},
-        {"Canvas/MusicButton", {350, -390}},     {"Canvas/MusicLabel", {350, -500}},
-        {"Canvas/SFXButton", {590, -390}},       {"Canvas/SFXLabel", {590, -500}},
+        {"Canvas/MusicButton", {250, -390}},     {"Canvas/MusicLabel", {250, -500}},
+        {"Canvas/SFXButton", {470, -390}},       {"Canvas/SFXLabel", {470, -500}},
+        {"Canvas/DisplayButton", {690, -390}},   {"Canvas/DisplayLabel", {690, -500}},
         {"Canvas/Languages", {-470, -430}},
     };
     for (const auto& [name, place] : landscape)
