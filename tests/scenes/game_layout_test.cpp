@@ -34,12 +34,19 @@ protected:
         contrast = std::make_unique<ContrastCheck>(check->screen());
         ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
         game = std::make_unique<GameLayoutCheck>(*check);
+        // On a wide screen each window is measured on the same screen turned upright as well.
+        if (landscape) {
+            upright = std::make_unique<LayoutCheck>(platform::Vec2{540, 960});
+            uprightGame = std::make_unique<GameLayoutCheck>(*upright);
+        }
         runner = std::make_unique<HeadlessRunner>(HeadlessRunner::Options{});
         check->LayOut(world());
     }
     void TearDown() override {
         std::cout << check->SmallestReport();
         runner.reset();
+        uprightGame.reset();
+        upright.reset();
         game.reset();
         contrast.reset();
         check.reset();
@@ -95,10 +102,17 @@ protected:
     }
     void CheckWindow(const std::string& window, const std::string& what) {
         runner->Advance(0.5);
-        check->LayOut(world());
         LayoutCheck::Options only;
         only.only = window;
+        LayoutCheck::Sizes uprightSizes;
+        if (upright) {
+            upright->LayOut(world());
+            uprightGame->Check(world(), "upright", only);  // its faults are the portrait test's
+            uprightSizes = upright->lastSizes();
+        }
+        check->LayOut(world());
         log.Add(game->Check(world(), Where(what + ", " + window), only));
+        if (upright) log.Add(check->NotSmallerThan(uprightSizes, Where(what + ", " + window)));
         log.Add(contrast->Check(world(), Where(what + ", " + window)));
     }
 
@@ -106,6 +120,8 @@ protected:
     std::unique_ptr<ContrastCheck> contrast;
     std::set<std::string> contrastSeen;  // moments whose views' contrast was measured
     std::unique_ptr<GameLayoutCheck> game;
+    std::unique_ptr<LayoutCheck> upright;  // the same screen turned upright, on a wide screen
+    std::unique_ptr<GameLayoutCheck> uprightGame;
     std::unique_ptr<HeadlessRunner> runner;
     FaultLog log;
 };

@@ -213,12 +213,24 @@ std::vector<std::string> LayoutCheck::Problems(const std::vector<Placed>& texts,
             " px high, too small to read (the floor is " + std::to_string(int(std::lround(smallest))) + " px)");
     };
     Smallest& least = smallest_[where];
+    lastSizes_.clear();
     auto note = [&](const Placed& t) {
-        if (t.pixelSize > 0 && (least.pixels == 0 || t.pixelSize < least.pixels)) least = {t.pixelSize, t.text};
+        if (t.pixelSize <= 0) return;
+        if (least.pixels == 0 || t.pixelSize < least.pixels) least = {t.pixelSize, t.text};
+        auto [at, fresh] = lastSizes_.try_emplace({t.name, t.text}, t.pixelSize);
+        if (!fresh) at->second = std::min(at->second, t.pixelSize);
     };
-    // Every run drawn on the screen counts, also those the placed texts do not model (a drawing's own words).
+    // Every run drawn on the screen counts, also those the placed texts do not model (a drawing's own words);
+    // its size is compared with the other screen's only where it lies on a window checked, over what it dims.
     for (const Placed& t : DrawnTexts()) {
-        note(t);
+        bool onPanel = false;
+        if (t.overCover)
+        for (const Placed& p : panels) onPanel = onPanel || Inside(t.ink, p.plate);
+        if (onPanel) {
+            note(t);
+        } else if (t.pixelSize > 0 && (least.pixels == 0 || t.pixelSize < least.pixels)) {
+            least = {t.pixelSize, t.text};
+        }
         if (t.pixelSize < smallest - 0.01f) tooSmall(t);
     }
     for (const Placed& t : texts) {
@@ -254,23 +266,52 @@ std::vector<LayoutCheck::Placed> LayoutCheck::DrawnTexts() const {
     while (from > 0 && calls[from - 1].kind != render::NullRenderDevice::Call::Kind::Clear) --from;
     std::vector<Placed> out;
     const Rect screenRect{0, 0, screen().x, screen().y};
+    size_t cover = from;
+    for (size_t i = from; i < calls.size(); ++i)
+        if (calls[i].kind == render::NullRenderDevice::Call::Kind::Triangles && calls[i].color.a > 0.2f &&
+            Inside(screenRect, calls[i].bounds))
+            cover = i;
     for (size_t i = from; i < calls.size(); ++i) {
         const auto& c = calls[i];
         if (c.kind != render::NullRenderDevice::Call::Kind::Text || c.color.a <= 0.01f) continue;
         if (c.text.find_first_not_of(' ') == std::string::npos || Intersection(c.bounds, screenRect).w <= 0.5f ||
             Intersection(c.bounds, screenRect).h <= 0.5f)
             continue;
-        Placed p{"drawn", c.text, c.bounds, c.bounds, true, c.pixelSize};
+        Placed p{"drawn", c.text, c.bounds, c.bounds, true, c.pixelSize, i > cover};
         out.push_back(std::move(p));
     }
+    return out;
+}
+
+std::vector<std::string> LayoutCheck::NotSmallerThan(const Sizes& upright, const std::string& where) const {
+    constexpr float kRounding = 0.05f;  // pixels: a size fitted by search, not a smaller text
+    std::vector<std::string> out;
+    float least = 0;
+    for (const auto& [key, size] : lastSizes_) {
+        const auto there = upright.find(key);
+        if (there == upright.end() || there->second <= 0) continue;  // laid out in other lines, or not shown upright
+        const float share = size / there->second;
+        if (least == 0 || share < least) least = share;
+        if (size < there->second - kRounding) {
+            std::ostringstream s;
+            s << where << ": \"" << key.second << "\" (" << key.first << ") is drawn " << std::fixed << std::setprecision(1)
+              << size << " px high, smaller than the " << there->second << " px it is drawn on the same screen upright";
+            out.push_back(s.str());
+        }
+    }
+    if (least > 0) leastShare_[where] = least;
     return out;
 }
 
 std::string LayoutCheck::SmallestReport() const {
     std::ostringstream s;
     s << "The smallest text drawn on each screen (the floor is " << std::lround(floor()) << " px):\n";
-    for (const auto& [where, least] : smallest_)
-        s << "  " << where << ": " << std::fixed << std::setprecision(1) << least.pixels << " px, \"" << least.text << "\"\n";
+    for (const auto& [where, least] : smallest_) {
+        s << "  " << where << ": " << std::fixed << std::setprecision(1) << least.pixels << " px, \"" << least.text << "\"";
+        if (const auto share = leastShare_.find(where); share != leastShare_.end())
+            s << "; every text at least " << std::setprecision(2) << share->second << " of its size upright";
+        s << "\n";
+    }
     return s.str();
 }
 

@@ -59,6 +59,7 @@ public:
         platform::render::Rect plate, ink;
         bool isText = false;
         float pixelSize = 0;  // the smallest font size it is drawn at, in pixels
+        bool overCover = false;  // a run drawn after the last fill over the whole screen (a window's dimming)
     };
     using Options = LayoutCheckOptions;
 
@@ -101,6 +102,15 @@ public:
     const std::map<std::string, Smallest>& smallest() const { return smallest_; }
     std::string SmallestReport() const;
 
+    // The size each text of the last check was drawn at, in pixels, by its object's name and its words (the
+    // smallest where the same words are drawn more than once).
+    using Sizes = std::map<std::pair<std::string, std::string>, float>;
+    const Sizes& lastSizes() const { return lastSizes_; }
+    // The texts drawn on this (wide) screen smaller than the same texts on the same screen turned upright,
+    // measured there by `upright` (a portrait check of the same moment): a landscape layout reads at least as
+    // large as the portrait one. The smallest share of its upright size joins the report under `where`.
+    std::vector<std::string> NotSmallerThan(const Sizes& upright, const std::string& where) const;
+
     // Whether options leave the object out (not under `only`, or under something `skip` names).
     static bool Skipped(const platform::GameObject& object, const Options& options);
 
@@ -111,6 +121,8 @@ private:
     std::vector<Placed> DrawnTexts() const;
 
     mutable std::map<std::string, Smallest> smallest_;
+    mutable std::map<std::string, float> leastShare_;  // by where: the smallest drawn / upright size
+    mutable Sizes lastSizes_;
     std::shared_ptr<platform::sdl::FontCache> fonts_;
     platform::render::NullRenderDevice device_;
     platform::render::SceneRenderer renderer_;

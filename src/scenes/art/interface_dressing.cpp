@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "game/game_manager.h"
@@ -144,6 +145,104 @@ art::WindowMotion* MakeWindow(GameObject* w, GameObject* overlay, Vec2 panel, st
     return motion;
 }
 
+// A window that stays in the middle of a wide screen too (one dressed on a wide screen was docked).
+void KeepCentred(art::WindowMotion* motion) {
+    motion->dockWhenWide = false;
+    motion->gameObject().GetComponent<UiRect>()->anchoredPosition = {};
+}
+
+// A wide screen has half the height of a tall one at the same interface scale: a window shrunk to fit it would
+// draw every text smaller. Its wide layout keeps the sizes and takes less height instead: its parts (and the
+// art's rows) are packed from the top with at most `gap` between them, and, in two columns, those below
+// `splitY` move into a right-hand column beside the rest. The panel takes the height its parts need (at least
+// `atLeast`, a card's that covers another); the wide panel's size is returned.
+Vec2 WideLayout(GameObject* window, float gap, bool twoColumns = false, float splitY = 0, float topRoom = 80,
+                float bottomRoom = 34, Vec2 atLeast = {}) {
+    auto* art = window->GetComponent<art::WindowArt>();
+    auto* motion = window->GetComponent<art::WindowMotion>();
+    if (!art || !motion) return {};
+    const Vec2 tall = art->panelSize;
+    struct Part {
+        UiRect* rect = nullptr;
+        int row = -1;  // or the art's row of this index
+        float top = 0, bottom = 0;
+        int column = 0;
+        Vec2 place{};
+    };
+    std::vector<Part> parts;
+    GameObject *title = Named(window, "Title"), *close = Named(window, "Close");
+    for (Transform* t : window->transform().children()) {
+        GameObject* c = &t->gameObject();
+        auto* r = c->GetComponent<UiRect>();
+        if (!r || c == title || c == close) continue;
+        parts.push_back({r, -1, r->anchoredPosition.y + r->sizeDelta.y / 2, r->anchoredPosition.y - r->sizeDelta.y / 2});
+    }
+    for (size_t i = 0; i < art->rows.size(); ++i)
+        parts.push_back({nullptr, int(i), art->rows[i].y + 52, art->rows[i].y - 52});
+    for (Part& p : parts) p.column = twoColumns && (p.top + p.bottom) / 2 < splitY ? 1 : 0;
+    // Each column from the top down: parts that share their height (a row and its words, buttons side by
+    // side) keep together.
+    const float kTopRoom = topRoom, kBottomRoom = bottomRoom;  // under the title ribbon, over the panel's edge
+    float height[2] = {0, 0};
+    std::vector<float> shift(parts.size(), 0);
+    for (int col = 0; col < 2; ++col) {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].column == col) order.push_back(i);
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return parts[a].top > parts[b].top; });
+        float at = 0, groupTop = 0, groupBottom = 0, groupShift = 0;
+        bool first = true;
+        for (size_t i : order) {
+            const Part& p = parts[i];
+            if (first || p.top < groupBottom) {  // starts a group of its own
+                const float space = first ? 0 : std::min(gap, groupBottom - p.top);
+                at = first ? 0 : at - (groupTop - groupBottom) - space;
+                groupTop = p.top, groupBottom = p.bottom, groupShift = at - p.top;
+                first = false;
+            }
+            groupBottom = std::min(groupBottom, p.bottom);
+            shift[i] = groupShift;
+        }
+        if (!first) height[col] = -(at - (groupTop - groupBottom));
+    }
+    const Vec2 wide{std::max(atLeast.x, twoColumns ? tall.x * 2 : tall.x),
+                    std::max(atLeast.y, kTopRoom + std::max(height[0], height[1]) + kBottomRoom)};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Part& p = parts[i];
+        // A column shorter than the panel stands in the middle of the room under the ribbon.
+        const float room = wide.y - kTopRoom - kBottomRoom;
+        const float top = wide.y / 2 - kTopRoom - (room - height[p.column]) / 2;
+        const float dx = twoColumns ? (p.column == 0 ? -tall.x / 2 : tall.x / 2) : 0;
+        const float y = (p.top + p.bottom) / 2 + shift[i] + top;
+        if (p.rect) p.place = {p.rect->anchoredPosition.x + dx, y};
+        else p.place = {art->rows[size_t(p.row)].x + dx, y};
+    }
+    auto* layout = window->AddComponent<art::ScreenShapeLayout>();
+    for (const Part& p : parts)
+        if (p.rect) layout->Add(p.rect, {p.rect->anchorMin, p.place});
+    if (title) {
+        auto* r = title->GetComponent<UiRect>();
+        layout->Add(r, {r->anchorMin, {r->anchoredPosition.x, wide.y / 2 - 10}});
+    }
+    if (close) {
+        auto* r = close->GetComponent<UiRect>();
+        layout->Add(r, {r->anchorMin, art::WindowArt::CloseButtonAt(wide, r->sizeDelta)});
+    }
+    std::vector<art::WindowArt::Row> tallRows = art->rows, wideRows = art->rows;
+    for (const Part& p : parts)
+        if (p.row >= 0) {
+            wideRows[size_t(p.row)].x = p.place.x, wideRows[size_t(p.row)].y = p.place.y;
+            wideRows[size_t(p.row)].width = tall.x - 80;
+        }
+    layout->onTurn = [art, motion, tall, wide, tallRows, wideRows](bool isWide) {
+        art->panelSize = motion->panelSize = isWide ? wide : tall;
+        art->rows = isWide ? wideRows : tallRows;
+    };
+    motion->UseLayout(layout);
+    motion->Apply();
+    return wide;
+}
+
 // The multiplier row, the level-up button with the price on it and the close button of a level-up window.
 template <class W>
 void LevelUpControls(World& world, W* w, float mulY, art::WindowMotion* motion, std::function<bool()> affordable) {
@@ -200,6 +299,9 @@ void DressWorkerWindow(World& world, WorkerLevelUpWindow* w, GameObject* overlay
         LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::nextGreen);
     }
     LevelUpControls(world, w, -200, motion, [w] { return w->priceToPay <= PlayerSave::Money(); });
+    // Wide: the rows at the left, the choice of levels and the button at the right, over the middle.
+    KeepCentred(motion);
+    WideLayout(o, 20, true, -100);
 }
 
 void DressKitchenWindow(World& world, KitckenWindow* w, GameObject* overlay) {
@@ -223,6 +325,8 @@ void DressKitchenWindow(World& world, KitckenWindow* w, GameObject* overlay) {
         LabelOf(next[i], {290, rows[i] - 18}, {300, 56}, 40, ink::nextGreen);
     }
     LevelUpControls(world, w, -230, motion, [w] { return w->priceToPay <= PlayerSave::Money(); });
+    KeepCentred(motion);
+    WideLayout(o, 20, true, -130);
 }
 
 void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
@@ -246,6 +350,7 @@ void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
     ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -250}, {300, 160}, "Cancel", [w] { w->CloseButton(); }));
     if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {280, 60}, 44, Color::White())) cancel->label.clear();
     CloseButton(world, o, kPanel, [w] { w->CloseButton(); });
+    WideLayout(o, 20);
 }
 
 void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
@@ -264,6 +369,8 @@ void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
             t->gameObject().GetComponent<UiRect>()->raycastTarget = true;
         }
 }
+
+Vec2 pauseCardWide{};  // the pause card's panel on a wide screen, which the display card covers
 
 void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     if (!card) return;
@@ -301,6 +408,9 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     result->AddComponent<Text>();
     card->exportText = Label(result, {0.5f, 0.5f}, {0, -490}, {720, 150}, 32, Hex(0x6b4a35));
     if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
+    // Wide: the game's own buttons at the left, the save's and the way out at the right, over the middle.
+    KeepCentred(o->GetComponent<art::WindowMotion>());
+    pauseCardWide = WideLayout(o, 30, true, -80);
 }
 
 // The golden pizza's card: what is kept, what starts over, the bonus now and after, and the choice.
@@ -327,6 +437,8 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {room.x + room.w / 2, 0}, {room.w, 70}, 42, ink::outline))
         accept->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
+    // Still docked beside the tower, packed close; its first line keeps under the close button.
+    WideLayout(o, 6, false, 0, 122, 24);
 }
 
 // The statistics card: a row a figure (its name at the left, its value at the right), then the milestones.
@@ -357,6 +469,7 @@ void DressStatisticsCard(World& world, StatisticsCard* card, GameObject* overlay
         FitToPlate(&card->milestonesText->gameObject());
     }
     CloseButton(world, o, kPanel, [card] { card->CloseButton(); });
+    WideLayout(o, 30, true, -60);  // wide: the figures at the left, the milestones at the right
 }
 
 // The display settings: the notation with an example amount, and the reduced motion switch.
@@ -380,6 +493,9 @@ void DressDisplayCard(World& world, DisplayCard* card, GameObject* overlay) {
     if (PlaceLabel(o, "ReducedMotionLabel", &motion->gameObject(), {-40, 0}, {520, 70}, 42, Color::White()))
         motion->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CloseButton(); });
+    // Wide: over the middle, as large as the pause card it covers.
+    KeepCentred(o->GetComponent<art::WindowMotion>());
+    WideLayout(o, 30, false, 0, 80, 34, pauseCardWide);
 }
 
 // The milestone banner: a plate along the foot of the screen, over the ground below the street, for a few

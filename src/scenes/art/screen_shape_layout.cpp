@@ -23,6 +23,7 @@ void ScreenShapeLayout::Update() {
         e.rect->sizeDelta = p.size;
     }
     for (platform::GameObject* o : wideOnly) o->SetActive(wide == 1);
+    if (onTurn) onTurn(wide == 1);
 }
 
 }  // namespace pizzeria::art

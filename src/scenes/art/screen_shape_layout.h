@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/component.h"
@@ -21,6 +22,7 @@ public:
     ScreenShapeLayout() { ReceiveUpdates(); }
     std::vector<Entry> entries;
     std::vector<platform::GameObject*> wideOnly;  // shown on a wide screen only
+    std::function<void(bool wide)> onTurn;         // after the elements took their places
     // Adds an element; its tall place is where it stands now.
     void Add(platform::render::UiRect* rect, Place wide);
     void Update() override;

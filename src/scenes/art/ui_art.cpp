@@ -126,9 +126,10 @@ void WindowArt::Draw(Canvas& c) {
     c.FillRoundedRect({ribbon.x + 16, ribbon.y + 66, ribbon.w - 32, 34}, 17, Color{1, 1, 1, 0.2f});
     if (!title.empty()) Label(c, ribbon.center(), title, 56, ink::white);
     for (const Row& row : rows) {
-        c.FillRoundedRect(Box(0, row.y, p.w - 80, 104), 28, Hex(0xf5e2bf));
-        Label(c, {p.x + 70, row.y + 26}, row.label, 34, Hex(0x8a5a3a), HAlign::Left);
-        Label(c, {110, row.y - 18}, "\xe2\x96\xb6", 34, ink::nextGreen);  // the arrow between now and next
+        const float w = row.width > 0 ? row.width : p.w - 80;
+        c.FillRoundedRect(Box(row.x, row.y, w, 104), 28, Hex(0xf5e2bf));
+        Label(c, {row.x - w / 2 + 30, row.y + 26}, row.label, 34, Hex(0x8a5a3a), HAlign::Left);
+        Label(c, {row.x + 110, row.y - 18}, "\xe2\x96\xb6", 34, ink::nextGreen);  // the arrow between now and next
     }
 }
 
@@ -162,7 +163,10 @@ void WindowMotion::Apply() {
         anim_ = gameObject().GetComponent<platform::Animator>();
         group_ = gameObject().GetComponent<platform::CanvasGroup>();
         rect_ = gameObject().GetComponent<platform::render::UiRect>();
+        layout_ = gameObject().GetComponent<ScreenShapeLayout>();
     }
+    // A window with a layout of its own for wide screens takes it (and its panel's size) before it is fitted.
+    if (auto* layout = layout_.get()) layout->Update();
     auto* anim = anim_.get();
     auto* group = group_.get();
     if (restingClosed_ && anim && anim->triggers().size() == seenTriggers_ && restingScreen_ == platform::render::UiRect::screenUnits)
@@ -188,9 +192,9 @@ void WindowMotion::Apply() {
     const platform::Vec2 screen = platform::render::UiRect::screenUnits;
     const bool docked = dockWhenWide && WideScreen();
     // Docked, the window also keeps below the money plate.
-    if (auto* ui = rect_.get(); ui && dockWhenWide) ui->anchoredPosition = docked ? Vec2{screen.x / 4, -100} : Vec2{};
+    if (auto* ui = rect_.get(); ui && dockWhenWide) ui->anchoredPosition = docked ? Vec2{screen.x / 4, -80} : Vec2{};
     const float room = docked ? screen.x / 2 : screen.x;
-    const float fit = std::min({1.0f, (screen.y - (docked ? 260 : 140)) / panelSize.y, (room - 40) / panelSize.x});
+    const float fit = std::min({1.0f, (screen.y - (docked ? 220 : 140)) / panelSize.y, (room - 40) / panelSize.x});
     transform().localScale = {scale * fit, scale * fit, 1};
     if (group) group->alpha = alpha;
     restingClosed_ = scale == 0 && state != "Open";

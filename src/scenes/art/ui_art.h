@@ -7,6 +7,7 @@
 #include "platform/render/ui_rect.h"
 #include "platform/widgets.h"
 #include "scenes/art/art_kit.h"
+#include "scenes/art/screen_shape_layout.h"
 
 namespace pizzeria::art {
 
@@ -41,6 +42,7 @@ public:
     struct Row {
         std::string label;
         float y;
+        float x = 0, width = 0;  // its centre, and its width (0: across the panel)
     };
     std::vector<Row> rows;
     void Draw(Canvas& c) override;
@@ -77,6 +79,8 @@ public:
     std::function<void()> onOpen;  // when an "Open" starts
     void Update() override { Apply(); }
     void Apply();
+    // The window's own places for a tall and a wide screen, taken before each fitting.
+    void UseLayout(ScreenShapeLayout* layout) { layout_ = layout; }
     bool shown() const { return shown_; }
 
 private:
@@ -88,6 +92,7 @@ private:
     platform::Ref<platform::Animator> anim_;
     platform::Ref<platform::CanvasGroup> group_;
     platform::Ref<platform::render::UiRect> rect_;
+    platform::Ref<ScreenShapeLayout> layout_;
     bool found_ = false, restingClosed_ = false;
     platform::Vec2 restingScreen_{};
     static inline int dockedShown_ = 0;
