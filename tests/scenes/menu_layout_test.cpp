@@ -20,6 +20,8 @@ protected:
     void SetUp() override {
         if (GetParam()) std::swap(width, height);
         check = std::make_unique<LayoutCheck>(Vec2{float(width), float(height)});
+        // On a wide screen each window is measured on the same screen turned upright as well.
+        if (GetParam()) upright = std::make_unique<LayoutCheck>(Vec2{float(height), float(width)});
         contrast = std::make_unique<ContrastCheck>(Vec2{float(width), float(height)});
         ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
         MenuJourney::SetUp();
@@ -27,6 +29,7 @@ protected:
     void TearDown() override {
         if (check) std::cout << check->SmallestReport();
         MenuJourney::TearDown();
+        upright.reset();
         contrast.reset();
         check.reset();
     }
@@ -55,10 +58,17 @@ protected:
         }
         Wait(0.5);
         if (then) then();
-        check->LayOut(world());
         LayoutCheck::Options only;
         only.only = "Canvas/" + window;
+        LayoutCheck::Sizes uprightSizes;
+        if (upright) {
+            upright->LayOut(world());
+            upright->Check(world(), "upright", only);  // its faults are the portrait test's
+            uprightSizes = upright->lastSizes();
+        }
+        check->LayOut(world());
         Expect(check->Check(world(), Where(l, window + what), only));
+        if (upright) Expect(check->NotSmallerThan(uprightSizes, Where(l, window + what)));
         Expect(contrast->Check(world(), Where(l, window + what)));
         // Closed as a player closes it, so it opens again as it first did.
         const std::string close = "Canvas/" + window + "/Panel/CloseButton";
@@ -76,6 +86,7 @@ protected:
     }
 
     std::unique_ptr<LayoutCheck> check;
+    std::unique_ptr<LayoutCheck> upright;  // the same screen turned upright, on a wide screen
     std::unique_ptr<ContrastCheck> contrast;
 };
 

@@ -6,6 +6,7 @@
 #include "menu/text_translations.h"
 #include "platform/render/ui_rect.h"
 #include "scenes/art/menu_art.h"
+#include "scenes/art/screen_shape_layout.h"
 #include "scenes/art/ui_art.h"
 #include "scenes/field_focus.h"
 #include "scenes/game_scene.h"
@@ -141,6 +142,65 @@ void DressCredits(World& world) {
     if (auto* t = content->GetComponent<Text>()) t->color.a = 0;
 }
 
+// A wide screen has half the height of a tall one at the same interface scale: a window shrunk to fit it would
+// draw every text smaller. The tall windows take a shape of their own there, wider or with less room between
+// their parts, so that their texts keep the size they have upright.
+struct WidePart {
+    const char* name;  // under the window's panel
+    Vec2 position;
+    Vec2 size{-1, -1};  // negative: as it is
+};
+struct WideWindow {
+    const char* name;
+    Vec2 panel;
+    std::vector<WidePart> parts;
+};
+
+void AddWideWindows(World& world) {
+    const WideWindow windows[] = {
+        // Log in at the left, the sign-up form (or the recovery form in its place) at the right.
+        {"AccountWindow",
+         {1860, 940},
+         {{"LogIn", {-460, 110}},
+          {"SignUp", {460, -40}},
+          {"Recover", {460, -40}},
+          {"ErrorText", {-460, -240}},
+          {"SuccessText", {-460, -240}},
+          {"LoggingIn", {-460, -240}},
+          {"Waiting", {-460, -240}}}},
+        // Fewer rows in view at once; they scroll as before.
+        {"LeaderboardWindow", {940, 920}, {{"Viewport", {0, -55}, {880, 700}}}},
+        {"CreditsWindow", {900, 920}, {{"Viewport", {0, -55}, {820, 700}}, {"Viewport/Content", {0, 0}, {800, 640}}}},
+        {"FeedbackWindow",
+         {940, 920},
+         {{"Question", {0, 250}},
+          {"FeedbackField", {0, 110}},
+          {"MailField", {0, -20}},
+          {"SendButton", {0, -160}},
+          {"Sending", {0, -270}},
+          {"ErrorMessage", {0, -365}}}},
+        // The message has the width of the screen, so it takes fewer lines.
+        {"MessageFromDevWindow", {1500, 920}, {{"Message", {0, 20}, {1400, 560}}, {"RateButton", {0, -370}}}},
+    };
+    for (const WideWindow& w : windows) {
+        GameObject* window = FindSceneObject(world, std::string("Canvas/") + w.name);
+        GameObject* panel = FindSceneObject(world, std::string("Canvas/") + w.name + "/Panel");
+        auto* motion = window ? window->GetComponent<art::WindowMotion>() : nullptr;
+        if (!motion || !panel) continue;
+        auto* layout = window->AddComponent<art::ScreenShapeLayout>();
+        auto* panelRect = panel->GetComponent<UiRect>();
+        const Vec2 tall = panelRect->sizeDelta, wide = w.panel;
+        layout->Add(panelRect, {panelRect->anchorMin, panelRect->anchoredPosition, wide});
+        for (const WidePart& part : w.parts)
+            if (GameObject* o = FindSceneObject(world, panel->name() + "/" + part.name)) {
+                auto* r = o->GetComponent<UiRect>();
+                layout->Add(r, {r->anchorMin, part.position, part.size.x < 0 ? r->sizeDelta : part.size});
+            }
+        layout->onTurn = [motion, tall, wide](bool isWide) { motion->panelSize = isWide ? wide : tall; };
+        motion->UseLayout(layout);
+    }
+}
+
 void AddLayout(World& world, GameObject* canvas) {
     auto* layout = canvas->AddComponent<MenuLayout>();
     const std::pair<const char*, Vec2> landscape[] = {
@@ -200,6 +260,7 @@ void DressMenuScene(World& world, MenuSceneParts& parts) {
         if (auto* text = o->GetComponent<Text>(); text && Under<WindowPanel>(*o)) DressPanelText(*text);
     DressCredits(world);
     AddLayout(world, canvas);
+    AddWideWindows(world);
     art::OutlineTexts(world);
 }
 
