@@ -7,7 +7,9 @@
 #include "platform/sdl/offscreen_target.h"
 #include "platform/world.h"
 #include "services/services_setup.h"
+#include "toolkit/back_key.h"
 #include "scenes/art/menu_dressing.h"
+#include "scenes/field_focus.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/services_wiring.h"
@@ -40,5 +42,10 @@ std::unique_ptr<ServicesRuntime> InstallAppServices(platform::World& world, cons
 }
 
 void PrepareAppAudio(platform::audio::AudioEngine& audio) { GameSounds::Install(&audio); }
+
+platform::sdl::KeyboardActions AppKeyboard() {
+    return {[](const std::string& text) { FieldFocus::Type(text); }, [] { FieldFocus::Erase(); },
+            [] { FieldFocus::Submit(); }, [] { BackKey::Press(); }};
+}
 
 }  // namespace pizzeria

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "platform/sdl/keyboard_actions.h"
 
 namespace platform {
 class World;
@@ -24,6 +25,9 @@ bool HasScene(const platform::World& world, const std::string& name);
 // The online services (accounts, leaderboard, forms, remote configuration, ads) for this run; they stay
 // installed while the returned runtime lives.
 std::unique_ptr<ServicesRuntime> InstallAppServices(platform::World& world, const AppOptions& options);
+// The keyboard in the game: text and Backspace into the focused entry, Enter sends its form, Escape is the
+// back key.
+platform::sdl::KeyboardActions AppKeyboard();
 // The game's sounds, synthesized into the engine once it is open.
 void PrepareAppAudio(platform::audio::AudioEngine& audio);
 

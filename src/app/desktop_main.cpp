@@ -11,9 +11,7 @@
 #include "platform/sdl/desktop_loop.h"
 #include "platform/sdl/message_box.h"
 #include "platform/world.h"
-#include "scenes/field_focus.h"
 #include "services/services_setup.h"
-#include "toolkit/back_key.h"
 #include "toolkit/pointer_device.h"
 
 namespace pizzeria {
@@ -53,9 +51,7 @@ int RunDesktop(const AppOptions& options) {
         PointerDevice::Attach(&context.pointer);  // the input map reads the mouse and the primary touch
         world.LoadSceneNow(first);
     };
-    desktop.onTextInput = [](const std::string& text) { FieldFocus::Type(text); };
-    desktop.onBackspace = [] { FieldFocus::Erase(); };
-    desktop.onBack = [] { BackKey::Press(); };
+    desktop.keys = AppKeyboard();
     const int code = platform::sdl::RunDesktopLoop(world, desktop);
     PointerDevice::Attach(nullptr);
     return code;

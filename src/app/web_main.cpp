@@ -24,9 +24,7 @@
 #include "platform/web/save_mirror.h"
 #include "platform/web/web_loop.h"
 #include "platform/world.h"
-#include "scenes/field_focus.h"
 #include "services/services_setup.h"
-#include "toolkit/back_key.h"
 #include "toolkit/pointer_device.h"
 
 namespace {
@@ -183,9 +181,7 @@ int Start(int argc, char** argv) {
         pizzeria::PointerDevice::Attach(&context.pointer);
         world.LoadSceneNow(first);
     };
-    web.onTextInput = [](const std::string& text) { pizzeria::FieldFocus::Type(text); };
-    web.onBackspace = [] { pizzeria::FieldFocus::Erase(); };
-    web.onBack = [] { pizzeria::BackKey::Press(); };
+    web.keys = pizzeria::AppKeyboard();
     web.afterFrame = [] { SyncAfterCommits(); };
     if (!platform::web::StartWebLoop(world, std::move(web))) {
         ShowPageMessage("this browser cannot draw the game");

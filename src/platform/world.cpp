@@ -157,11 +157,15 @@ void World::DoLoadScene(const SceneEntry& entry) {
     RunCreationPass(made);
 }
 
-void World::QueuePointer(GameObject* target, PointerKind kind, PointerEvent e) { pointers_.push_back({target, kind, e}); }
+void World::QueuePointer(GameObject* target, PointerKind kind, PointerEvent e) { pointers_.push_back({target, kind, e, {}}); }
 
 void World::SendPointer(GameObject* target, PointerKind kind, PointerEvent e) { DeliverPointer(target, kind, e); }
 
 void World::QueueFocus(bool hasFocus) { focusEvents_.push_back(hasFocus); }
+
+void World::QueueInput(std::function<void()> deliver) {
+    if (deliver) pointers_.push_back({nullptr, PointerKind::Down, {}, std::move(deliver)});
+}
 
 void World::DeliverPointer(GameObject* target, PointerKind kind, const PointerEvent& e) {
     if (!target || target->pendingDestroy_ || !target->activeInHierarchy()) return;
@@ -203,8 +207,10 @@ void World::Frame(float deltaTime) {
     for (auto& source : eventSources_) source(*this);
     auto pointers = std::move(pointers_);
     pointers_.clear();
-    for (auto& p : pointers)
-        if (GameObject* t = p.target.get()) DeliverPointer(t, p.kind, p.event);
+    for (auto& p : pointers) {
+        if (p.input) p.input();
+        else if (GameObject* t = p.target.get()) DeliverPointer(t, p.kind, p.event);
+    }
     auto focus = std::move(focusEvents_);
     focusEvents_.clear();
     for (bool f : focus) DeliverFocus(f);

@@ -85,6 +85,9 @@ public:
     void QueuePointer(GameObject* target, PointerKind kind, PointerEvent e = {});
     void SendPointer(GameObject* target, PointerKind kind, PointerEvent e = {});  // at once
     void QueueFocus(bool hasFocus);
+    // Another input (typed text, a key), delivered in its place among the pointer events: text typed after a
+    // tap reaches what that tap gave the keyboard to.
+    void QueueInput(std::function<void()> deliver);
     bool hasFocus() const { return focus_; }
     // How often focus came back: the wall clock may have moved on by any amount meanwhile (time away).
     uint64_t focusReturns() const { return focusReturns_; }
@@ -124,6 +127,7 @@ private:
         Ref<GameObject> target;
         PointerKind kind;
         PointerEvent event;
+        std::function<void()> input;  // set for an input that is not a pointer's
     };
     struct SceneEntry {
         std::string name;

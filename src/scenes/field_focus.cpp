@@ -22,4 +22,9 @@ void FieldFocus::Erase() {
     f->field->SetText(t);
 }
 
+void FieldFocus::Submit() {
+    FieldFocus* f = Focused();
+    if (f && f->field) f->field->onSubmit.Invoke();
+}
+
 }  // namespace pizzeria

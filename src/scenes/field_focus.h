@@ -25,6 +25,8 @@ public:
     static void Type(const std::string& utf8);
     // Removes the last character (a whole UTF-8 sequence) of the focused entry.
     static void Erase();
+    // Enter: the focused entry's form is sent as its button would send it.
+    static void Submit();
 
 private:
     static inline Ref<FieldFocus> focused_;

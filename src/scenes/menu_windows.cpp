@@ -27,6 +27,13 @@ GameObject* Indicator(MenuWidgets& ui, GameObject* parent, const std::string& na
     t->gameObject().SetActive(false);
     return &t->gameObject();
 }
+// Enter in any of the entries sends the form as its button does.
+void SubmitsWith(std::initializer_list<InputField*> fields, MagicButton* button) {
+    for (InputField* f : fields)
+        f->onSubmit.AddListener(WhileAlive(button, [](MagicButton& b) {
+            if (b.gameObject().activeInHierarchy()) b.OnPointerDown({});
+        }));
+}
 }  // namespace
 
 AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
@@ -53,6 +60,10 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
     ui.Label(recover, "Title", "Forgot your password?", "forgot_password", {0, 150}, {800, 80}, 44);
     v.resetPasswordEmailInput = ui.Input(recover, "Email", {0, 30}, "Email", "email", Type::Email);
     v.recoverButton = ui.Button(recover, "SendButton", {0, -110}, {720, 110}, "Send recovery email", "send_recovery");
+    SubmitsWith({v.loginUsernameInput, v.loginPasswordInput}, v.loginButton);
+    SubmitsWith({v.signupUsernameInput, v.signupEmailInput, v.signupPasswordInput, v.signupRepeatPasswordInput},
+                v.signupButton);
+    SubmitsWith({v.resetPasswordEmailInput}, v.recoverButton);
     ui.Button(login, "ForgotButton", {220, -170}, {400, 110}, "Forgot password?", "forgot_password",
               WhileAlive(recover, [signup](GameObject& r) {
                   r.SetActive(!r.activeSelf());
@@ -150,6 +161,7 @@ FeedbackView BuildFeedbackWindow(MenuWidgets& ui, GameObject* canvas) {
     v.feedbackField = ui.Input(v.panel, "FeedbackField", {0, 150}, "Your message", "your_message");
     v.playerMailField = ui.Input(v.panel, "MailField", {0, 10}, "Email (optional)", "email_optional", Type::Email);
     v.sendButton = ui.Button(v.panel, "SendButton", {0, -160}, {360, 110}, "Send", "send");
+    SubmitsWith({v.feedbackField, v.playerMailField}, v.sendButton);
     v.sendingObj = Indicator(ui, v.panel, "Sending", "Sending", "sending", {0, -280});
     v.errorMessageObj = ui.FadeLine(v.panel, "ErrorMessage", {0, -380});
     v.thanksPopUp = PopUp(ui, canvas, "ThanksFeedbackPopUp", "Thank you for your feedback!", "thanks_feedback");

@@ -17,6 +17,7 @@ public:
     Text* textComponent = nullptr;   // shows the entry (masked for passwords)
     Text* placeholder = nullptr;     // shown while the entry is empty
     EventList onValueChanged;
+    EventList onSubmit;  // Enter in the entry: its form's button
 
     void SetTextWithoutNotify(const std::string& value) {
         text = characterLimit > 0 && int(value.size()) > characterLimit ? value.substr(0, size_t(characterLimit)) : value;

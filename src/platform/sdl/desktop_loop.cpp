@@ -9,7 +9,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include "platform/audio/audio_engine.h"
@@ -18,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/world.h"
 
@@ -25,92 +25,35 @@ namespace platform::sdl {
 namespace {
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a debugger) counts as this much time
 
+// The window's own events (closing, focus, exposure); pointers and keys go through the translator.
 struct EventPump {
-    input::PointerInput& pointer;
-    SDL_Window* window;
+    EventTranslator translator;
     bool focused = true;
     bool quit = false;
-    std::map<SDL_FingerID, int> fingers;
-    std::function<void(const std::string&)> text;
-    std::function<void()> backspace;
-    std::function<void()> back;
     bool uncovered = true;  // the window's pixels must be drawn again (shown, resized, exposed)
+    input::PointerInput& pointer;
 
     void Focus(World& w, bool has) {
         if (has == focused) return;
         focused = has;
         w.QueueFocus(has);
     }
-    Vec2 FingerPixel(float x, float y) const {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        return {x * float(ww), y * float(wh)};
-    }
-    int FingerId(SDL_FingerID f) {
-        auto it = fingers.find(f);
-        if (it != fingers.end()) return it->second;
-        int id = 0;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& kv) { return kv.second == id; })) ++id;
-        return fingers[f] = id;
-    }
 
     void Pump(World& w) {
         pointer.BeginFrame();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    Focus(w, false);
-                    quit = true;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) Focus(w, false);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) Focus(w, true);
-                    if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer.Leave(w, 0);
-                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-                        uncovered = true;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointer.Press(w, 0, {float(e.button.x), float(e.button.y)});
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointer.Release(w, 0, {float(e.button.x), float(e.button.y)});
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.Move(w, 0, {float(e.motion.x), float(e.motion.y)});
-                    break;
-                case SDL_MOUSEWHEEL:
-                    if (e.wheel.which != SDL_TOUCH_MOUSEID) {
-                        int x = 0, y = 0;
-                        SDL_GetMouseState(&x, &y);
-                        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                        pointer.Scroll(w, 0, {float(x), float(y)}, {flip * float(e.wheel.x), flip * float(e.wheel.y)});
-                    }
-                    break;
-                case SDL_FINGERDOWN:
-                    pointer.Press(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERMOTION:
-                    pointer.Move(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERUP: {
-                    const int id = FingerId(e.tfinger.fingerId);
-                    pointer.Release(w, id, FingerPixel(e.tfinger.x, e.tfinger.y));
-                    pointer.Leave(w, id);
-                    fingers.erase(e.tfinger.fingerId);
-                    break;
-                }
-                case SDL_TEXTINPUT:
-                    if (text) text(e.text.text);
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_BACKSPACE && backspace) backspace();
-                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat && back) back();
-                    break;
-                default: break;
+            if (translator.Translate(w, e)) continue;
+            if (e.type == SDL_QUIT) {
+                Focus(w, false);
+                quit = true;
+            } else if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) Focus(w, false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) Focus(w, true);
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer.Leave(w, 0);
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    uncovered = true;
             }
         }
     }
@@ -260,7 +203,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         audio.Install(&world);
         std::unique_ptr<SdlAudioOutput> output = o.sound ? SdlAudioOutput::Open(audio.mixer()) : nullptr;
         input::PointerInput pointer(renderer);
-        EventPump pump{pointer, window, true, false, {}, o.onTextInput, o.onBackspace, o.onBack};
+        EventPump pump{EventTranslator(pointer, window, o.keys), true, false, true, pointer};
         SDL_StartTextInput();
         auto alive = std::make_shared<EventPump*>(&pump);
         world.AddEventSource([weak = std::weak_ptr<EventPump*>(alive)](World& w) {

@@ -6,6 +6,7 @@
 struct SDL_Window;
 
 #include "platform/render/scene_renderer.h"
+#include "platform/sdl/keyboard_actions.h"
 
 namespace platform {
 class World;
@@ -32,9 +33,7 @@ struct DesktopOptions {
     std::string fontPattern = "sans-serif:bold";
     render::RenderSettings render;
     std::function<void(DesktopContext&)> onReady;  // before the first frame
-    std::function<void(const std::string&)> onTextInput;  // typed text, UTF-8
-    std::function<void()> onBackspace;
-    std::function<void()> onBack;  // Escape, or the Android back key
+    KeyboardActions keys;  // typed text, Backspace, Enter, Escape or the Android back key
     // For measurements: close the window after this many seconds of wall time (0: never), and print when
     // the first frame is presented and how many frames were presented in all.
     double quitAfterSeconds = 0;

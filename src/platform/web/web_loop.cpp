@@ -4,7 +4,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include "platform/audio/audio_engine.h"
@@ -13,6 +12,7 @@
 #include "platform/sdl/font_cache.h"
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/world.h"
 
@@ -32,7 +32,7 @@ struct Page {
     std::unique_ptr<audio::AudioEngine> audio;
     std::unique_ptr<sdl::SdlAudioOutput> output;
     std::unique_ptr<input::PointerInput> pointer;
-    std::map<SDL_FingerID, int> fingers;
+    std::unique_ptr<sdl::EventTranslator> translator;
     bool focused = true;
     bool uncovered = true;
     Uint64 last = 0;
@@ -44,75 +44,19 @@ struct Page {
         focused = has;
         world.QueueFocus(has);
     }
-    Vec2 FingerPixel(float x, float y) const {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        return {x * float(ww), y * float(wh)};
-    }
-    int FingerId(SDL_FingerID f) {
-        auto it = fingers.find(f);
-        if (it != fingers.end()) return it->second;
-        int id = 0;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& kv) { return kv.second == id; })) ++id;
-        return fingers[f] = id;
-    }
 
-    // The browser's events as SDL hands them over: the mouse (its touch copies left out), each finger, typed
-    // text, Backspace and Escape, focus and size.
+    // The canvas's own events (focus, size); pointers and keys go through the translator.
     void Pump(World& w) {
         pointer->BeginFrame();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Focus(false);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Focus(true);
-                    if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer->Leave(w, 0);
-                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                        uncovered = true;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointer->Press(w, 0, {float(e.button.x), float(e.button.y)});
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointer->Release(w, 0, {float(e.button.x), float(e.button.y)});
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointer->Move(w, 0, {float(e.motion.x), float(e.motion.y)});
-                    break;
-                case SDL_MOUSEWHEEL:
-                    if (e.wheel.which != SDL_TOUCH_MOUSEID) {
-                        int x = 0, y = 0;
-                        SDL_GetMouseState(&x, &y);
-                        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                        pointer->Scroll(w, 0, {float(x), float(y)}, {flip * float(e.wheel.x), flip * float(e.wheel.y)});
-                    }
-                    break;
-                case SDL_FINGERDOWN:
-                    pointer->Press(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERMOTION:
-                    pointer->Move(w, FingerId(e.tfinger.fingerId), FingerPixel(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERUP: {
-                    const int id = FingerId(e.tfinger.fingerId);
-                    pointer->Release(w, id, FingerPixel(e.tfinger.x, e.tfinger.y));
-                    pointer->Leave(w, id);
-                    fingers.erase(e.tfinger.fingerId);
-                    break;
-                }
-                case SDL_TEXTINPUT:
-                    if (options.onTextInput) options.onTextInput(e.text.text);
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_BACKSPACE && options.onBackspace) options.onBackspace();
-                    if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat && options.onBack) options.onBack();
-                    break;
-                default: break;
-            }
+            if (translator->Translate(w, e) || e.type != SDL_WINDOWEVENT) continue;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Focus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Focus(true);
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer->Leave(w, 0);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                uncovered = true;
         }
     }
 
@@ -172,6 +116,7 @@ bool StartWebLoop(World& world, WebOptions o) {
     // The browser lets sound start only after the player's first tap; SDL resumes it then by itself.
     if (page->options.sound) page->output = sdl::SdlAudioOutput::Open(page->audio->mixer());
     page->pointer = std::make_unique<input::PointerInput>(*page->renderer);
+    page->translator = std::make_unique<sdl::EventTranslator>(*page->pointer, window, page->options.keys);
     SDL_StartTextInput();
     world.AddEventSource([](World& w) {
         if (page) page->Pump(w);

@@ -16,9 +16,7 @@ struct WebOptions {
     render::RenderSettings render;
     bool sound = true;
     std::function<void(sdl::DesktopContext&)> onReady;  // before the first frame
-    std::function<void(const std::string&)> onTextInput;
-    std::function<void()> onBackspace;
-    std::function<void()> onBack;  // Escape
+    sdl::KeyboardActions keys;  // typed text, Backspace, Enter, Escape
     std::function<void()> afterFrame;  // after each frame is drawn (the page keeps its save here)
 };
 
