@@ -1,7 +1,8 @@
 // The game scene drawn frame after frame as the window draws it (only what changed redrawn, still art kept
 // in world space and copied where the view puts it, figures copied from the sprite of their pose, storeys off
 // screen passed over) must show the pixels that each frame drawn whole, from nothing, with nothing left out
-// shows: at rest, while the view scrolls and flings, and while windows slide in and out.
+// shows: at rest, while the view scrolls and flings (the whole world kept and moved as one picture), as it
+// pauses and comes to rest, and while windows slide in and out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +95,7 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
         const Step steps[] = {{"", 0, 40},           {"scroll -4", 0, 40},      {"scroll -4", 0, 40},     {"scroll -6", 0, 40},
                               {"scroll -100", 0, 40}, {"scroll 3", 0, 40},       {"scroll 7", 0, 40},      {"scroll 12", 0, 40},
                               {"", -1.13f, 40},       {"", 3.07f, 20},           {"", -3.07f, 20},         {"", 0, 20},
+                              {"", 1.13f, 12},        {"", 0, 3},                {"", 1.13f, 12},          {"", 0, 30},
                               {"open elevator", 0, 40}, {"close elevator", 0, 40}, {"boost chef 2", 0, 5},   {"open floor 2", 1.13f, 30},
                               {"close floor", 0, 40},  {"manager chef 12", 0, 30}, {"cancel", -1.13f, 30}, {"", 0, 20}};
         auto* cam = runner.world().FindObjectOfType<CameraMovement>();
@@ -110,7 +112,8 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
                 runner.world().Frame(1.0f / 60);
                 renderer.Render(runner.world());
                 target.device().Present();
-                if (step.unitsPerFrame != 0 && i % 10 == 5) compare();
+                // While it moves, and while it rests before the kept world gives way to the still scenery.
+                if (i % 10 == 5 || (step.unitsPerFrame == 0 && i == 1)) compare();
             }
             compare();
         }

@@ -113,6 +113,7 @@ void CommandList::Push(Command c) {
 void CommandList::Reset() {
     clip_ = {};
     background_ = 0;
+    world_ = 0;
     commands_.clear();
     digests_.clear();
     vertices_.clear();
@@ -343,12 +344,16 @@ void CommandList::PlayInto(RenderDevice& device, Vec2 offset, const PixelBox& cl
 namespace {
 void AddBox(std::vector<PixelBox>& out, size_t start, PixelBox b) {
     if (b.Empty()) return;
-    // Merge with any box it touches, repeatedly, so the list holds disjoint-ish boxes.
+    // Merge with any box it touches, repeatedly, so the list holds disjoint-ish boxes; but not where the
+    // union would hold much that neither does (a tall thin rope and a wide storey would make most of the
+    // screen): two boxes that overlap a little are redrawn each, the overlap twice.
+    constexpr long kSmall = 64 * 64;
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = start; i < out.size(); ++i) {
             const PixelBox& o = out[i];
-            if (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1) {
+            if (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1 &&
+                (b.Union(o).Area() <= std::max(kSmall, b.Area() + o.Area()))) {
                 b = b.Union(o);
                 out[i] = out.back();
                 out.pop_back();

@@ -57,6 +57,11 @@ public:
     // Commands added from now on are clipped to this box (empty: not clipped).
     void SetClip(const PixelBox& clip) { clip_ = clip; }
     size_t background() const { return background_; }
+    // The commands so far are the world (the background, then figures and labels): all of it moves with the
+    // view, so while the view moves a device may keep that whole picture instead and scroll it, drawing only
+    // what came into view or changed besides, and the interface over it.
+    void MarkWorld() { world_ = commands_.size(); }
+    size_t world() const { return world_; }
     size_t size() const { return commands_.size(); }
     const std::vector<Command>& commands() const { return commands_; }
     const Vertex* VerticesOf(const Command& c) const { return vertices_.data() + c.first; }
@@ -99,7 +104,7 @@ private:
     // A copy of another list's command with its vertices or text added to this list, moved by `offset`.
     Command CopyMoved(const CommandList& other, const Command& src, Vec2 offset);
     std::vector<Command> commands_;
-    size_t background_ = 0;
+    size_t background_ = 0, world_ = 0;
     Vec2 worldOffset_{};
     PixelBox clip_;
     void Push(Command c);

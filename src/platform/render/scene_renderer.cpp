@@ -148,8 +148,9 @@ void SceneRenderer::Render(World& world) {
     visible = {visible.x - margin, visible.y - margin, visible.w + 2 * margin, visible.h + 2 * margin};
     const bool cull = art_ && settings_.cullBranches && !device_.wantsOffscreenCalls();
     tree_.Collect(entries_, UiRect::screenUnits, cull ? &visible : nullptr);
-    // The leading still scenery of the world (art that names its picture) is the frame's background.
-    bool background = art_ != nullptr;
+    // The leading still scenery of the world (art that names its picture) is the frame's background, and
+    // the whole world (figures and labels too) the part of it that moves with the view.
+    bool background = art_ != nullptr, inWorld = art_ != nullptr;
     for (const DrawTree::Entry& e : entries_) {
         const DrawTree::Item& item = tree_.items()[size_t(e.item)];
         if (background && !(e.layer == DrawLayer::World && item.kind == DrawTree::Kind::Drawable &&
@@ -157,8 +158,13 @@ void SceneRenderer::Render(World& world) {
             background = false;
             if (frame_.size() > 1) frame_.MarkBackground();
         }
+        if (inWorld && e.layer != DrawLayer::World) {
+            inWorld = false;
+            if (frame_.size() > 1) frame_.MarkWorld();
+        }
         DrawEntry(item);
     }
+    if (inWorld && frame_.size() > 1) frame_.MarkWorld();
     if (art_) KeepBlends();
     device_.DrawFrame(frame_);
     if (art_) art_->EndFrame();

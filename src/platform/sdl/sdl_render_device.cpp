@@ -548,7 +548,7 @@ bool SdlRenderDevice::Target(SDL_Texture*& texture, int w, int h) {
     return true;
 }
 
-bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, int mx, int my) {
+bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my) {
     // The view scrolled: the last background, moved as the world moved, is the new one but for the strip that
     // came into view and what changed besides (a fire, a cloud); it is copied so and only those are drawn.
     const Vec2 size = pixelSize();
@@ -556,7 +556,7 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, int mx,
     const render::PixelBox screen{0, 0, w, h};
     if (std::abs(mx) >= w / 2 || std::abs(my) >= h / 2) return false;
     backgroundDirty_.clear();
-    if (!render::DiffFrames(last_, frame, backgroundDirty_, 48, 0, last_.background(), 0, frame.background(), {float(mx), float(my)}))
+    if (!render::DiffFrames(last_, frame, backgroundDirty_, 48, 0, backBefore, 0, back, {float(mx), float(my)}))
         return false;
     Target(scrolled_, w, h);
     if (!scrolled_) return false;
@@ -569,7 +569,7 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, int mx,
     const SDL_Rect to{mx, my, w, h};
     SDL_RenderCopy(renderer_, background_, nullptr, &to);
     for (const render::PixelBox& d : backgroundDirty_)
-        if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, frame.background());
+        if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, back);
     SDL_SetRenderTarget(renderer_, nullptr);
     std::swap(background_, scrolled_);
     return true;
@@ -581,7 +581,18 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     const Vec2 size = pixelSize();
     const int w = int(size.x), h = int(size.y);
     const render::PixelBox screen{0, 0, w, h};
-    const size_t end = ~size_t(0), back = frame.background(), backBefore = last_.background();
+    const size_t end = ~size_t(0), backBefore = lastBack_;
+    // While the view moves (and for a little while after, so a drag that pauses a frame does not switch
+    // back and forth), the kept background is the whole world; at rest, the still scenery alone, so what
+    // moves over it costs a copy of it where it moves.
+    constexpr int kRestFrames = 20;
+    const bool moving = !last_.empty() && !(frame.worldOffset() == last_.worldOffset());
+    restingFrames_ = moving ? 0 : restingFrames_ + 1;
+    const bool keepWorld = frame.world() > 0 && frame.background() > 0 && (moving || (worldKept_ && restingFrames_ < kRestFrames));
+    const bool switched = keepWorld != worldKept_;
+    worldKept_ = keepWorld;
+    const size_t back = keepWorld ? frame.world() : frame.background();
+    lastBack_ = back;
     dirty_.clear();
     SDL_Texture* under = nullptr;
     bool direct = false;  // the background is drawn straight onto the target with the rest
@@ -589,9 +600,12 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         // The background first, into its own picture, where it changed.
         if (Target(background_, w, h)) whole_ = true, backgroundStale_ = true;
         if (background_) {
-            const bool fresh = whole_ || backBefore == 0;  // nothing to compare it with
+            // Nothing to compare it with (a new picture, or one that held the other kind of background).
+            // A picture left stale by a frame drawn straight onto the target is made again whole once the view
+            // moves, so the scroll after it can move it again.
+            const bool fresh = whole_ || backBefore == 0 || switched || (backgroundStale_ && moving);
             const int mx = int(frame.worldOffset().x - last_.worldOffset().x), my = int(frame.worldOffset().y - last_.worldOffset().y);
-            if (!fresh && !backgroundStale_ && (mx != 0 || my != 0) && ScrollBackground(frame, mx, my)) {
+            if (!fresh && !backgroundStale_ && (mx != 0 || my != 0) && ScrollBackground(frame, back, backBefore, mx, my)) {
                 dirty_.assign(1, screen);
                 under = background_;
             } else {
@@ -599,7 +613,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
                 bool everywhere = fresh;
                 long area = 0;
                 if (!fresh) {
-                    everywhere = !render::DiffFrames(last_, frame, backgroundDirty_, 24, 0, backBefore, 0, back);
+                    everywhere = !render::DiffFrames(last_, frame, backgroundDirty_, 48, 0, backBefore, 0, back);
                     for (const render::PixelBox& d : backgroundDirty_) area += d.Intersect(screen).Area();
                 }
                 if (!fresh && (everywhere || area * 4 >= screen.Area() * 3)) {
@@ -626,7 +640,8 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     }
     const size_t from = under ? back : 0, fromBefore = under ? backBefore : 0;
-    if (direct || whole_ || last_.empty() || (under && backBefore == 0) || !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, end, from, end)) {
+    if (direct || whole_ || switched || last_.empty() || (under && backBefore == 0) ||
+        !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, end, from, end)) {
         dirty_.clear();
         dirty_.push_back(screen);
     }

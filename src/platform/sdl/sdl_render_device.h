@@ -84,7 +84,7 @@ private:
                 SDL_Texture* under = nullptr);
     bool Target(SDL_Texture*& texture, int w, int h);
     // Moves the last background as the world moved and draws what that leaves out; false when it cannot.
-    bool ScrollBackground(const render::CommandList& frame, int mx, int my);
+    bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my);
     // Takes a hole out of a set of boxes.
     void CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole);
     // The solid parts of the frame's pictures, by command, and those over the box Redraw draws now.
@@ -118,11 +118,16 @@ private:
     render::CommandList last_;
     std::vector<render::PixelBox> dirty_;
     SDL_Texture* canvas_ = nullptr;      // accelerated targets only
-    SDL_Texture* background_ = nullptr;  // the frame's still background, when it marks one
+    SDL_Texture* background_ = nullptr;  // the frame's background (or whole world), when it marks one
     SDL_Texture* scrolled_ = nullptr;    // the next background, where a scroll moves the last one to
     int backgroundW_ = 0, backgroundH_ = 0;
     std::vector<render::PixelBox> backgroundDirty_;
     bool backgroundStale_ = true;  // its picture holds an older background than the last frame's
+    // While the view moves the background picture holds the whole world (figures and labels with the
+    // scenery), so a scroll moves all of it; once the view has rested a while, the still scenery alone.
+    bool worldKept_ = false;
+    int restingFrames_ = 0;
+    size_t lastBack_ = 0;  // where the last frame's background, as kept, ended
     int canvasW_ = 0, canvasH_ = 0;
     bool whole_ = true, changed_ = false;
     long redrawn_ = 0;
