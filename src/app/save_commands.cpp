@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "economy/records.h"
 #include "economy/save_backups.h"
-#include "economy/save_checks.h"
 #include "economy/save_transfer.h"
-#include "frame/price_text.h"
 #include "platform/instance_lock.h"
 #include "platform/preference_store.h"
 
@@ -20,29 +17,7 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// "$12.3K, 4 floors": what a backup holds, for the list.
-std::string Summary(const PreferenceStore::Values& values) {
-    std::string money = "$0";
-    if (auto it = values.find("Money"); it != values.end())
-        if (const auto* text = std::get_if<std::string>(&it->second)) {
-            double amount = 0;
-            if (!SaveChecks::MoneyText(*text, amount)) money = "$" + PriceText::GetStringPrice(amount);
-        }
-    int floors = 0;
-    if (auto it = values.find("KitchensSave"); it != values.end())
-        if (const auto* text = std::get_if<std::string>(&it->second)) {
-            try {
-                std::vector<std::string> rejected;
-                floors = int(KitchenMapFromJson(*text, rejected).size());
-            } catch (const std::exception&) {
-            }
-        }
-    int golden = 0;
-    if (auto it = values.find("GoldenPizza"); it != values.end())
-        if (const auto* g = std::get_if<int>(&it->second)) golden = *g;
-    return money + ", " + std::to_string(floors) + (floors == 1 ? " floor" : " floors") +
-           (golden ? ", " + std::to_string(golden) + " golden" : "");
-}
+std::string Summary(const PreferenceStore::Values& values) { return SaveTransfer::Summary(values); }
 }  // namespace
 
 std::optional<int> CheckOpenedSave(const PreferenceStore& store, const std::filesystem::path& dataDir) {

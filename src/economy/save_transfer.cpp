@@ -15,9 +15,11 @@
 #include <sstream>
 
 #include "economy/display_settings.h"
+#include "economy/records.h"
 #include "economy/save_backups.h"
 #include "economy/save_checks.h"
 #include "economy/statistics.h"
+#include "frame/price_text.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 
@@ -187,12 +189,23 @@ std::optional<PreferenceStore::Values> SaveTransfer::FromJson(const std::string&
     return Checked(std::move(*values), error, lastingValues);
 }
 
-bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, std::string& error,
-                          bool includeIdentity) {
+std::string SaveTransfer::ExportText(const PreferenceStore& store, bool includeIdentity) {
     PreferenceStore::Values values = store.values();
     if (!includeIdentity)
         for (const std::string& key : IdentityKeys()) values.erase(key);
-    const std::string text = ToJson(values, store.lastingValues());
+    return ToJson(values, store.lastingValues());
+}
+
+std::string SaveTransfer::ExportName(const std::string& when, int copy) {
+    std::string stamp = when.substr(0, 19);
+    for (char& c : stamp)
+        if (c == ':') c = '-';
+    return "pizzeria-save-" + stamp + (copy > 1 ? "-" + std::to_string(copy) : "") + ".json";
+}
+
+bool SaveTransfer::Export(const PreferenceStore& store, const fs::path& file, std::string& error,
+                          bool includeIdentity) {
+    const std::string text = ExportText(store, includeIdentity);
     // A name of its own, made here and now: an existing file or link of that name is never written through.
     std::string pattern = file.string() + ".partial-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
@@ -222,39 +235,70 @@ bool SaveTransfer::ExportToFolder(const PreferenceStore& store, const fs::path& 
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return error = "cannot make " + folder.string() + ": " + ec.message(), false;
-    std::string stamp = when.substr(0, 19);
-    for (char& c : stamp)
-        if (c == ':') c = '-';
-    fs::path file = folder / ("pizzeria-save-" + stamp + ".json");
-    for (int n = 2; fs::exists(file, ec); ++n) file = folder / ("pizzeria-save-" + stamp + "-" + std::to_string(n) + ".json");
+    fs::path file = folder / ExportName(when);
+    for (int n = 2; fs::exists(file, ec); ++n) file = folder / ExportName(when, n);
     if (!Export(store, file, error)) return false;
     written = file;
     return true;
 }
 
-bool SaveTransfer::Import(PreferenceStore& store, const fs::path& file, std::string& error) {
+std::optional<std::string> SaveTransfer::ReadFile(const fs::path& file, std::string& error) {
     // Opened without waiting (a pipe with no writer would block) and read only when it is a regular file.
     const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return error = "cannot read " + file.string() + ": " + std::strerror(errno), false;
+    if (fd < 0) return error = std::strerror(errno), std::nullopt;
     struct stat info {};
-    std::string why;
     std::optional<std::string> text;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        why = "it is not a regular file";
+        error = "it is not a regular file";
     else if (std::uintmax_t(info.st_size) > MAX_IMPORT_BYTES)
-        why = "it is larger than the largest save (" + std::to_string(MAX_IMPORT_BYTES >> 20) + " MiB)";
+        error = "it is larger than the largest save (" + std::to_string(MAX_IMPORT_BYTES >> 20) + " MiB)";
     else
-        text = ReadAll(fd, MAX_IMPORT_BYTES, why);
+        text = ReadAll(fd, MAX_IMPORT_BYTES, error);
     close(fd);
+    return text;
+}
+
+bool SaveTransfer::Import(PreferenceStore& store, const fs::path& file, std::string& error) {
+    std::string why;
+    const auto text = ReadFile(file, why);
     if (!text) return error = file.string() + " was not imported: " + why, false;
+    if (!ImportText(store, *text, why)) return error = file.string() + " was not imported: " + why, false;
+    return true;
+}
+
+bool SaveTransfer::ImportText(PreferenceStore& store, const std::string& text, std::string& error) {
+    if (text.size() > MAX_IMPORT_BYTES) return error = "it is larger than the largest save", false;
     std::optional<PreferenceStore::Values> lasting;
-    auto values = FromJson(*text, why, &lasting);
-    if (!values) return error = file.string() + " was not imported: " + why, false;
+    auto values = FromJson(text, error, &lasting);
+    if (!values) return false;
     for (const std::string& key : IdentityKeys()) {
         const PreferenceStore::Value* own = store.Find(key);
         if (own && !values->count(key)) (*values)[key] = *own;
     }
     return Replace(store, std::move(*values), std::move(lasting), SaveBackups::Reason::BeforeImport, error);
+}
+
+std::string SaveTransfer::Summary(const PreferenceStore::Values& values) {
+    std::string money = "$0";
+    if (auto it = values.find("Money"); it != values.end())
+        if (const auto* text = std::get_if<std::string>(&it->second)) {
+            double amount = 0;
+            if (!SaveChecks::MoneyText(*text, amount)) money = "$" + PriceText::GetStringPrice(amount);
+        }
+    int floors = 0;
+    if (auto it = values.find("KitchensSave"); it != values.end())
+        if (const auto* text = std::get_if<std::string>(&it->second)) {
+            try {
+                std::vector<std::string> rejected;
+                floors = int(KitchenMapFromJson(*text, rejected).size());
+            } catch (const std::exception&) {
+            }
+        }
+    int golden = 0;
+    if (auto it = values.find("GoldenPizza"); it != values.end())
+        if (const auto* g = std::get_if<int>(&it->second)) golden = *g;
+    return money + ", " + std::to_string(floors) + (floors == 1 ? " floor" : " floors") +
+           (golden ? ", " + std::to_string(golden) + " golden" : "");
 }
 
 bool SaveTransfer::RestoreBackup(PreferenceStore& store, const std::string& name, std::string& error) {

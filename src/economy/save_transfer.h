@@ -37,6 +37,11 @@ public:
     // beside it (never an existing file or link) and renamed over it. The identity keys only when asked.
     static bool Export(const platform::PreferenceStore& store, const std::filesystem::path& file, std::string& error,
                        bool includeIdentity = false);
+    // The document an export writes: the store's committed and pending values, the identity keys only when asked.
+    static std::string ExportText(const platform::PreferenceStore& store, bool includeIdentity = false);
+    // An export's file name by the local time `when` ("pizzeria-save-2027-01-02T12-00-00.json"); `copy` 2 and
+    // on for a second file of the same second ("...-2.json").
+    static std::string ExportName(const std::string& when, int copy = 1);
     // Writes the export to a new file in `folder` (made if need be) named by the local time of `when`
     // ("pizzeria-save-2027-01-02T12-00-00.json", then "...-2.json" in the same second); `written` is where.
     static bool ExportToFolder(const platform::PreferenceStore& store, const std::filesystem::path& folder,
@@ -44,6 +49,13 @@ public:
     // Reads and checks `file` (a regular file of at most MAX_IMPORT_BYTES), keeps a backup of the current save,
     // then replaces every key in one commit; identity keys the file leaves out stay as this save has them.
     static bool Import(platform::PreferenceStore& store, const std::filesystem::path& file, std::string& error);
+    // The same from a document already read (a file the player picked in the page): checked whole, a backup of
+    // the current save, then one commit; nothing is changed when it fails.
+    static bool ImportText(platform::PreferenceStore& store, const std::string& text, std::string& error);
+    // Reads `file` as an import does: a regular file of at most MAX_IMPORT_BYTES, opened without waiting.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
+    // "$12.3K, 4 floors, 2 golden": what a save holds, for a list or a question.
+    static std::string Summary(const platform::PreferenceStore::Values& values);
     // Replaces the save by the backup named `name` (a file name from the backups folder), after a backup of
     // the current save; the backup's values are checked like an import.
     static bool RestoreBackup(platform::PreferenceStore& store, const std::string& name, std::string& error);

@@ -1,7 +1,5 @@
 #include "game/pause_card.h"
 
-#include <cstdlib>
-
 #include "audio/audio_manager.h"
 #include "audio/audio_so.h"
 #include "economy/settings_save.h"
@@ -10,6 +8,8 @@
 #include "economy/save_transfer.h"
 #include "game/display_card.h"
 #include "game/game_manager.h"
+#include "game/import_card.h"
+#include "game/save_files.h"
 #include "game/statistics_card.h"
 #include "platform/date_time.h"
 #include "services/ads_manager.h"
@@ -17,17 +17,10 @@
 
 namespace pizzeria {
 namespace {
-// A folder as a player reads it: under the home folder as "~/...", with the separator at its end.
-std::string ShownFolder(const std::filesystem::path& folder) {
-    std::string shown = std::filesystem::absolute(folder).lexically_normal().string();
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        std::string h = std::filesystem::path(home).lexically_normal().string();
-        while (h.size() > 1 && h.back() == '/') h.pop_back();
-        if (shown.compare(0, h.size(), h) == 0 && (shown.size() == h.size() || shown[h.size()] == '/'))
-            shown = "~" + shown.substr(h.size());
-    }
-    if (shown.empty() || shown.back() != '/') shown += '/';
-    return shown;
+// Where the desktop's exports go: the folder given, else an "exports" folder beside the save file.
+std::filesystem::path ExportFolder(const PreferenceStore& store) {
+    if (!PauseCard::exportFolder.empty()) return PauseCard::exportFolder;
+    return store.file().empty() ? std::filesystem::path{} : store.file().parent_path() / "exports";
 }
 
 // The game stands still (and its ads wait) while the card is up; without a game manager only the per-frame
@@ -53,6 +46,7 @@ void PauseCard::OnBack() {
     // A card over this one goes first, as its close button would.
     if (auto* stats = StatisticsCard::Instance.get(); stats && stats->isOpen) return stats->CloseButton();
     if (auto* display = DisplayCard::Instance.get(); display && display->isOpen) return display->CloseButton();
+    if (auto* ask = ImportCard::Instance.get(); ask && ask->isOpen) return ask->CancelButton();
     isOpen ? ResumeButton() : Open();
 }
 
@@ -70,6 +64,7 @@ void PauseCard::ResumeButton() {
     isOpen = false;
     if (auto* stats = StatisticsCard::Instance.get()) stats->CloseButton();
     if (auto* display = DisplayCard::Instance.get()) display->CloseButton();
+    if (auto* ask = ImportCard::Instance.get()) ask->CancelButton();
     Hold(world(), false);
     if (anim) anim->SetTrigger("Close");
 }
@@ -84,20 +79,57 @@ void PauseCard::EffectsButton() {
 
 void PauseCard::ExportButton() {
     PreferenceStore& store = world().preferences();
-    const std::filesystem::path folder =
-        !exportFolder.empty() ? exportFolder : store.file().empty() ? std::filesystem::path{} : store.file().parent_path() / "exports";
-    std::string error = "this game keeps no save file";
-    std::filesystem::path file;
-    if (!folder.empty() && SaveTransfer::ExportToFolder(store, folder, DateTime::Now().ToIso(), file, error)) {
-        lastExport = file;
-        // The folder and the file on lines of their own: a path does not wrap.
-        SetText(exportText, GameSeams::Text("save_exported", "Save exported:") + "\n" + ShownFolder(folder) + "\n" +
-                                file.filename().string());
+    FolderSaveFiles own(ExportFolder(store));
+    SaveFiles& files = SaveFiles::Installed() ? *SaveFiles::Installed() : own;
+    std::string error;
+    SaveFiles::Exported out;
+    if (files.Give(store, DateTime::Now().ToIso(), out, error)) {
+        lastExport = out.file;
+        // Where and the file name on lines of their own: a path does not wrap.
+        SetText(exportText, GameSeams::Text("save_exported", "Save exported:") + "\n" + out.where + "\n" + out.name +
+                                "\n" + GameSeams::Text("save_identity_left_out", "Sign-in identifiers were left out"));
         return;
     }
     Log::Warning("the save was not exported: " + error);
+    const std::string where = files.Where();
     SetText(exportText, GameSeams::Text("save_not_exported", "The save could not be exported") +
-                            (folder.empty() ? "" : "\n" + ShownFolder(folder)));
+                            (where.empty() ? "" : "\n" + where));
+}
+
+void PauseCard::ImportButton() {
+    if (!isOpen) return;
+    FolderSaveFiles own(ExportFolder(world().preferences()));
+    SaveFiles& files = SaveFiles::Installed() ? *SaveFiles::Installed() : own;
+    SetText(exportText, "");
+    std::string error;
+    const bool asked = files.Ask(
+        [](const std::string& name, const std::string& text) {
+            if (auto* card = PauseCard::Instance.get()) card->FileChosen(name, text);
+        },
+        error);
+    if (asked) return;
+    Log::Warning("nothing to import: " + error);
+    const std::string where = files.Where();
+    SetText(exportText, GameSeams::Text("no_save_to_import", "No save file to import") + (where.empty() ? "" : "\n" + where));
+}
+
+void PauseCard::FileChosen(const std::string& name, const std::string& text) {
+    if (!isOpen) return;  // back in the game meanwhile: the file is let go
+    std::string why;
+    const auto values = SaveTransfer::FromJson(text, why);
+    if (!values) {
+        Log::Warning(name + " was not imported: " + why);
+        return ImportRefused(name);
+    }
+    if (auto* ask = ImportCard::Instance.get()) {
+        const std::string summary = SaveTransfer::Summary(*values);
+        ask->Ask(name, text, summary.substr(0, summary.find(',')));
+    }
+}
+
+void PauseCard::ImportRefused(const std::string& name) {
+    SetText(exportText, GameSeams::Text("save_not_imported", "This file was not imported; your save is unchanged:") +
+                            "\n" + name);
 }
 
 void PauseCard::StatisticsButton() {

@@ -1,6 +1,7 @@
 #include "scenes/statistics_parts.h"
 
 #include "game/display_card.h"
+#include "game/import_card.h"
 #include "game/statistics_card.h"
 #include "scenes/scene_parts.h"
 
@@ -26,6 +27,11 @@ void BuildStatisticsParts(World& world) {
     auto* display = displayObj->AddComponent<DisplayCard>();
     display->anim = CardAnimator(displayObj);
     display->notationText = MakeText(world, displayObj, "NotationExample", {0, 1.0f, 0}, 36);
+
+    GameObject* importObj = MakeChild(world, nullptr, "ImportCard");
+    auto* ask = importObj->AddComponent<ImportCard>();
+    ask->anim = CardAnimator(importObj);
+    ask->fileText = MakeText(world, importObj, "File", {0, 0, 0}, 36);
 
     GameObject* bannerObj = MakeChild(world, nullptr, "MilestoneBanner");
     auto* banner = bannerObj->AddComponent<MilestoneBanner>();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <memory>
@@ -201,8 +203,18 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
         CheckWindow("PauseCard", in + ", a failed export");
         PauseCard::exportFolder = exports;
         Do("press PauseCard/Export\n");
-        PauseCard::exportFolder.clear();
         CheckWindow("PauseCard", in + ", a save exported");
+        // The import of that export asks first; a file the game cannot use is refused on the card.
+        Do("press PauseCard/Import\n");
+        CheckWindow("ImportCard", in);
+        Do("press ImportCard/Cancel\n");
+        const auto broken = exports / "pizzeria-save-9999-12-31T23-59-59.json";
+        std::ofstream(broken) << "{\"format\": \"pizzeria-save\"";
+        std::filesystem::last_write_time(broken, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+        Do("press PauseCard/Import\n");
+        std::filesystem::remove(broken);
+        PauseCard::exportFolder.clear();
+        CheckWindow("PauseCard", in + ", a file refused");
         Do("press PauseCard/Statistics\n");
         CheckWindow("StatisticsCard", in);
         Do("back\npress PauseCard/Display\n");

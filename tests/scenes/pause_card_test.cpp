@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "economy/player_save.h"
 #include "economy/save_transfer.h"
 #include "frame/update_manager.h"
+#include "game/import_card.h"
 #include "game/pause_card.h"
 #include "platform/net/house_ad_sdk.h"
 #include "production/chef.h"
@@ -153,17 +155,23 @@ TEST_F(PauseCardTest, ExportSaveWritesTheWholeSaveAndSaysWhere) {
     std::filesystem::remove_all(folder);
     PauseCard::exportFolder = folder;
     Execute("money 1234");
+    for (const std::string& key : SaveTransfer::IdentityKeys()) world().preferences().SetString(key, "id-of-" + key);
     Execute("back");
     Click("PauseCard/Export");
     ASSERT_FALSE(Card().lastExport.empty());
     EXPECT_TRUE(std::filesystem::exists(Card().lastExport));
-    EXPECT_EQ(Card().exportText->text, "Save exported:\n" + folder.string() + "/\n" + Card().lastExport.filename().string());
+    EXPECT_EQ(Card().exportText->text, "Save exported:\n" + folder.string() + "/\n" +
+                                           Card().lastExport.filename().string() + "\nSign-in identifiers were left out");
     std::ifstream in(Card().lastExport);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     const auto values = SaveTransfer::FromJson(text, error);
     ASSERT_TRUE(values) << error;
     EXPECT_TRUE(values->count(PlayerSave::MONEY_KEY));
+    for (const std::string& key : SaveTransfer::IdentityKeys()) {
+        EXPECT_TRUE(world().preferences().Find(key)) << key << " is in the save";
+        EXPECT_FALSE(values->count(key)) << key << " is left out of the export";
+    }
     EXPECT_TRUE(Card().isOpen);  // the card stays up, the game paused
 
     // Nowhere to write: the card says so instead of pretending.
@@ -203,6 +211,92 @@ TEST_F(PauseCardTest, ExportsGoBesideTheSaveEachUnderANameOfItsOwn) {
     }
     runner.reset();
     std::filesystem::remove_all(dir);
+}
+
+
+// A scratch folder for the card's exports and imports, gone with the test.
+struct ScratchExports {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("pizzeria-pause-import-" + std::to_string(::getpid()));
+    ScratchExports() {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        PauseCard::exportFolder = folder;
+    }
+    ~ScratchExports() {
+        PauseCard::exportFolder.clear();
+        std::filesystem::remove_all(folder);
+    }
+    // A file newer than every export there, so that it is the one an import takes.
+    std::string Put(const std::string& text) {
+        const auto file = folder / "from-elsewhere.json";
+        std::ofstream(file, std::ios::binary) << text;
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+        return file.filename().string();
+    }
+};
+
+TEST_F(PauseCardTest, ImportAsksFirstThenRestartsTheGameFromTheFile) {
+    ScratchExports scratch;
+    Execute("money 1234");
+    Execute("back");
+    Click("PauseCard/Export");
+    const std::string exported = Card().lastExport.filename().string();
+    Click("PauseCard/Resume");
+    Execute("money 98765");  // the save moves on after the export
+    Execute("back");
+
+    Click("PauseCard/Import");
+    runner->Advance(0.5);
+    ASSERT_TRUE(ImportCard::Instance->isOpen);
+    EXPECT_EQ(ImportCard::Instance->fileText->text, exported + "\n$1.23K");
+    Click("ImportCard/Cancel");  // not yet: nothing changes
+    runner->Advance(0.5);
+    EXPECT_FALSE(ImportCard::Instance->isOpen);
+    EXPECT_EQ(PlayerSave::Money(), 98765);
+    EXPECT_TRUE(Card().isOpen);
+
+    Click("PauseCard/Import");
+    runner->Advance(0.5);
+    const PauseCard* before = PauseCard::Instance.get();
+    Click("ImportCard/Replace");
+    runner->Advance(0.5);  // the game starts again, from the file
+    ASSERT_NE(PauseCard::Instance.get(), nullptr);
+    EXPECT_NE(PauseCard::Instance.get(), before) << "a new game scene";
+    EXPECT_FALSE(Card().isOpen);
+    EXPECT_EQ(PlayerSave::Money(), 1234);
+}
+
+// Files the game cannot use are refused on the card, by name, and the save stays as it was.
+TEST_F(PauseCardTest, AFileTheGameCannotUseIsRefusedAndTheSaveKept) {
+    ScratchExports scratch;
+    Execute("money 4321");
+    // The save but the time stamp of the pause, which moves on by itself.
+    auto save = [this] {
+        auto values = world().preferences().values();
+        values.erase("LastOnline");
+        return values;
+    };
+    const auto saved = save();
+    Execute("back");
+    const std::string cases[] = {
+        "",                                                                          // no bytes at all
+        "not a save",                                                                // not JSON
+        "{\"format\": \"another-game\", \"version\": 1, \"keys\": {}}",                // not this game's
+        "{\"format\": \"pizzeria-save\", \"version\": 1, \"keys\": {\"Money\": {\"type\": \"string\", \"value\": \"-5\"}}}",
+        std::string("{\"format\": \"pizzeria-save\", \"version\": 1, \"keys\": {}}\0{", 49),  // bytes after the document
+    };
+    for (const std::string& text : cases) {
+        const std::string name = scratch.Put(text);
+        Click("PauseCard/Import");
+        runner->Advance(0.5);
+        EXPECT_FALSE(ImportCard::Instance->isOpen) << text;
+        EXPECT_EQ(Card().exportText->text, "This file was not imported; your save is unchanged:\n" + name) << text;
+        EXPECT_EQ(save(), saved) << text;
+    }
+    std::filesystem::remove_all(scratch.folder);
+    Click("PauseCard/Import");
+    EXPECT_EQ(Card().exportText->text, "No save file to import\n" + scratch.folder.string() + "/");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "game/game_manager.h"
 #include "game/display_card.h"
+#include "game/import_card.h"
 #include "game/pause_card.h"
 #include "game/statistics_card.h"
 #include "management_ui/game_ui_manager.h"
@@ -385,28 +386,31 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
             b->label.clear();
         return b;
     };
-    ButtonArt* resume = Button(world, o, "Resume", {0, 370}, {560, 160}, "Resume", [card] { card->ResumeButton(); });
+    ButtonArt* resume = Button(world, o, "Resume", {0, 390}, {560, 160}, "Resume", [card] { card->ResumeButton(); });
     resume->fontSize = 52;
     words(resume, "ResumeLabel", 48, Color::White());
-    ButtonArt* music = Blue(Button(world, o, "Music", {-190, 180}, {360, 130}, "Music", [card] { card->MusicButton(); }));
+    ButtonArt* music = Blue(Button(world, o, "Music", {-190, 200}, {360, 130}, "Music", [card] { card->MusicButton(); }));
     music->switchedOn = [] { return PauseCard::MusicOn(); };
     words(music, "MusicLabel", 42, Color::White());
-    ButtonArt* effects = Blue(Button(world, o, "Effects", {190, 180}, {360, 130}, "Effects", [card] { card->EffectsButton(); }));
+    ButtonArt* effects = Blue(Button(world, o, "Effects", {190, 200}, {360, 130}, "Effects", [card] { card->EffectsButton(); }));
     effects->switchedOn = [] { return PauseCard::EffectsOn(); };
     words(effects, "EffectsLabel", 42, Color::White());
-    ButtonArt* stats = Button(world, o, "Statistics", {-190, 10}, {360, 130}, "Statistics", [card] { card->StatisticsButton(); });
+    ButtonArt* stats = Button(world, o, "Statistics", {-190, 40}, {360, 130}, "Statistics", [card] { card->StatisticsButton(); });
     words(stats, "StatisticsLabel", 40, Color::White());
-    ButtonArt* display = Button(world, o, "Display", {190, 10}, {360, 130}, "Display", [card] { card->DisplayButton(); });
+    ButtonArt* display = Button(world, o, "Display", {190, 40}, {360, 130}, "Display", [card] { card->DisplayButton(); });
     words(display, "DisplayLabel", 40, Color::White());
-    ButtonArt* save = Gold(Button(world, o, "Export", {0, -160}, {560, 130}, "Export save", [card] { card->ExportButton(); }));
-    words(save, "ExportLabel", 42, ink::outline);
-    ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -330}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
+    ButtonArt* save = Gold(Button(world, o, "Export", {-190, -120}, {360, 130}, "Export save", [card] { card->ExportButton(); }));
+    words(save, "ExportLabel", 40, ink::outline);
+    ButtonArt* load = Gold(Button(world, o, "Import", {190, -120}, {360, 130}, "Import save", [card] { card->ImportButton(); }));
+    words(load, "ImportLabel", 40, ink::outline);
+    ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -280}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
     words(title, "TitleLabel", 42, Color::White());
     CloseButton(world, o, kPanel, [card] { card->ResumeButton(); });
-    // Where the export went: a line, the folder and the file name.
+    // Where the export went (a line, the folder and the file name, the identifiers left out), or why an import
+    // was refused.
     GameObject* result = world.CreateGameObject(o->name() + "/ExportResult", o);
     result->AddComponent<Text>();
-    card->exportText = Label(result, {0.5f, 0.5f}, {0, -490}, {720, 150}, 32, Hex(0x6b4a35));
+    card->exportText = Label(result, {0.5f, 0.5f}, {0, -470}, {760, 190}, 32, Hex(0x6b4a35));
     if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
     // Wide: the game's own buttons at the left, the save's and the way out at the right, over the middle.
     KeepCentred(o->GetComponent<art::WindowMotion>());
@@ -496,6 +500,25 @@ void DressDisplayCard(World& world, DisplayCard* card, GameObject* overlay) {
     // Wide: over the middle, as large as the pause card it covers.
     KeepCentred(o->GetComponent<art::WindowMotion>());
     WideLayout(o, 30, false, 0, 80, 34, pauseCardWide);
+}
+
+// The question before an import: the file and its money, then Cancel or Replace.
+void DressImportCard(World& world, ImportCard* card, GameObject* overlay) {
+    if (!card) return;
+    GameObject* o = &card->gameObject();
+    constexpr Vec2 kPanel{900, 1180};  // as large as the pause card it covers
+    MakeWindow(o, overlay, kPanel, "Import save", {});
+    if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
+    PlaceLabel(o, "QuestionLabel", nullptr, {0, 250}, {760, 260}, 40, Hex(0x6b4a35));
+    if (card->fileText) {
+        Label(&card->fileText->gameObject(), {0.5f, 0.5f}, {0, 0}, {760, 150}, 38, ink::amberDark);
+        FitToPlate(&card->fileText->gameObject());
+    }
+    ButtonArt* cancel = Red(Button(world, o, "Cancel", {-200, -300}, {340, 150}, "Cancel", [card] { card->CancelButton(); }));
+    if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {300, 70}, 44, Color::White())) cancel->label.clear();
+    ButtonArt* replace = Gold(Button(world, o, "Replace", {200, -300}, {340, 150}, "Replace", [card] { card->ReplaceButton(); }));
+    if (PlaceLabel(o, "ReplaceLabel", &replace->gameObject(), {0, 0}, {300, 70}, 44, ink::outline)) replace->label.clear();
+    CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
 }
 
 // The milestone banner: a plate along the foot of the screen, over the ground below the street, for a few
@@ -636,6 +659,7 @@ void DressInterface(World& world) {
     DressPauseCard(world, world.FindObjectOfType<PauseCard>(), overlay);  // over every other window
     DressStatisticsCard(world, world.FindObjectOfType<StatisticsCard>(), overlay);  // over the pause card
     DressDisplayCard(world, world.FindObjectOfType<DisplayCard>(), overlay);
+    DressImportCard(world, world.FindObjectOfType<ImportCard>(), overlay);
     DisplayCard::onChanged = [] {
         // Amounts already on screen take the new notation.
         if (auto* ui = GameUIManager::Instance.get()) ui->ShowPlayerMoney();
