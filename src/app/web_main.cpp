@@ -16,6 +16,7 @@
 #include "app/app_options.h"
 #include "app/app_scenes.h"
 #include "app/save_commands.h"
+#include "app/web_save_files.h"
 #include "platform/instance_lock.h"
 #include "platform/preference_store.h"
 #include "platform/render/camera.h"
@@ -168,6 +169,7 @@ int Start(int argc, char** argv) {
     SyncSave();
     options.dataDir = kSaveFolder;
     game->services = pizzeria::InstallAppServices(world, options);
+    pizzeria::SaveFiles::Install(pizzeria::web::MakeBrowserSaveFiles());  // downloads and the file picker
     pizzeria::RegisterAppScenes(world);
     const std::string first = options.scene.empty() ? pizzeria::FirstScene(world) : options.scene;
     if (!pizzeria::HasScene(world, first)) {
@@ -182,7 +184,10 @@ int Start(int argc, char** argv) {
         world.LoadSceneNow(first);
     };
     web.keys = pizzeria::AppKeyboard();
-    web.afterFrame = [] { SyncAfterCommits(); };
+    web.afterFrame = [] {
+        pizzeria::web::DeliverChosenSaveFile();
+        SyncAfterCommits();
+    };
     if (!platform::web::StartWebLoop(world, std::move(web))) {
         ShowPageMessage("this browser cannot draw the game");
         return 1;

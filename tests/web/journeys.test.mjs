@@ -3,7 +3,8 @@
 // where the page draws what it names, and takes a screenshot compared with the desktop build's --screenshot.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFileSync, mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Player, desktopGame, desktopScreenshot, differingShare, launchBrowser, playedSaveCopy, repo, servePage,
          serveServices, servicesProgram } from './page_driver.mjs';
@@ -91,6 +92,83 @@ const journeys = [
       await new Promise((r) => setTimeout(r, 500));  // the card's opening animation
       await player.tap('PauseCard/Resume');
       await player.waitFor('HUD/Pause', (p) => p.shown, 'the game resumed');
+    },
+  },
+  {
+    name: 'the save exported as a download comes back through the file picker; a broken file is refused',
+    async play(context, base) {
+      // The export: a download into a folder of this journey's own (the browser's download behaviour).
+      const downloads = mkdtempSync(path.join(tmpdir(), 'pizzeria-downloads-'));
+      const cdp = await chromium.browser.target().createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+                                                      browserContextId: context.id });
+      try {
+        const player = await Player.open(context, base, '&scene=GameScene');
+        await earnFirstSale(player);
+        const money = (await player.probe('HUD/Money')).text;
+        const stored = await player.stored('Money');
+        await player.tap('HUD/Pause');
+        await new Promise((r) => setTimeout(r, 500));  // the card's opening animation
+        await player.tap('PauseCard/Export');
+        const deadline = Date.now() + 60_000;
+        let file;
+        while (!(file = readdirSync(downloads).find((f) => f.endsWith('.json')))) {
+          if (Date.now() > deadline) throw new Error(`no download within 60 s: ${readdirSync(downloads)}`);
+          await new Promise((r) => setTimeout(r, 200));
+        }
+        assert.match(file, /^pizzeria-save-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.json$/);
+        const exported = path.join(downloads, file);
+        const doc = JSON.parse(readFileSync(exported, 'utf8'));
+        assert.equal(doc.format, 'pizzeria-save');
+        assert.equal(doc.keys.Money.value, stored);
+        for (const key of ['PlayerID', 'FeedbackID', 'TTPID']) assert.ok(!(key in doc.keys), `${key} left out`);
+        const said = await player.waitFor('PauseCard/ExportResult', (p) => p.text, 'where the export went');
+        assert.equal(said.text, `Save exported:\nYour browser's downloads\n${file}\nSign-in identifiers were left out`);
+
+        // The save moves on: a purchase.
+        await player.tap('PauseCard/Resume');
+        await new Promise((r) => setTimeout(r, 500));
+        await levelUpFirstFloor(player);
+        assert.notEqual(await player.stored('Money'), stored);
+
+        // The player picks a file: the picker is the browser's own, a file given to it as a player would.
+        const pick = async (chosen) => {
+          await player.tap('HUD/Pause');
+          await new Promise((r) => setTimeout(r, 500));
+          const [chooser] = await Promise.all([player.page.waitForFileChooser({ timeout: 60_000 }),
+                                               player.tap('PauseCard/Import')]);
+          await chooser.accept([chosen]);
+        };
+        // A broken file first: refused by name, the save as it was.
+        const broken = path.join(downloads, 'broken.json');
+        writeFileSync(broken, '{"format": "pizzeria-save", "version": 1, "keys": {"Money": ');
+        const before = await player.stored('Money');
+        await pick(broken);
+        const refused = await player.waitFor('PauseCard/ExportResult', (p) => p.text && p.text.includes('broken.json'),
+                                             'the file refused');
+        assert.equal(refused.text, 'This file was not imported; your save is unchanged:\nbroken.json');
+        assert.equal(await player.stored('Money'), before);
+        assert.equal((await player.probe('Floor 0/Level')).text, 'LEVEL\n2');
+        await player.tap('PauseCard/Resume');
+        await new Promise((r) => setTimeout(r, 500));
+
+        // The export: asked first, then the game starts again from it, and a reload keeps it.
+        await pick(exported);
+        const asked = await player.waitFor('ImportCard/File', (p) => p.shown && p.text, 'the question');
+        assert.equal(asked.text.split('\n')[0], file);
+        await new Promise((r) => setTimeout(r, 500));  // the card's opening animation
+        await player.tap('ImportCard/Replace');
+        await player.waitFor('Floor 0/Level', (p) => p.shown && p.text === 'LEVEL\n1', 'floor 0 at level 1 again');
+        assert.equal(await player.stored('Money'), stored);
+        assert.equal((await player.probe('HUD/Money')).text, money);
+        await player.reload();
+        await player.waitFor('Floor 0/Level', (p) => p.text === 'LEVEL\n1', 'the imported save after a reload');
+        assert.equal(await player.stored('Money'), stored);
+        assert.deepEqual(player.errors, []);
+      } finally {
+        await cdp.detach();
+        rmSync(downloads, { recursive: true, force: true });
+      }
     },
   },
   {
