@@ -412,9 +412,10 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     result->AddComponent<Text>();
     card->exportText = Label(result, {0.5f, 0.5f}, {0, -470}, {760, 190}, 32, Hex(0x6b4a35));
     if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
-    // Wide: the game's own buttons at the left, the save's and the way out at the right, over the middle.
+    // Wide: the game's own buttons and the save's at the left, the way out and the save's line at the right,
+    // over the middle (the save's pair at the right would reach under the close button).
     KeepCentred(o->GetComponent<art::WindowMotion>());
-    pauseCardWide = WideLayout(o, 30, true, -80);
+    pauseCardWide = WideLayout(o, 30, true, -200);
 }
 
 // The golden pizza's card: what is kept, what starts over, the bonus now and after, and the choice.
@@ -519,6 +520,9 @@ void DressImportCard(World& world, ImportCard* card, GameObject* overlay) {
     ButtonArt* replace = Gold(Button(world, o, "Replace", {200, -300}, {340, 150}, "Replace", [card] { card->ReplaceButton(); }));
     if (PlaceLabel(o, "ReplaceLabel", &replace->gameObject(), {0, 0}, {300, 70}, 44, ink::outline)) replace->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
+    // Wide: over the middle, as large as the pause card it covers.
+    KeepCentred(o->GetComponent<art::WindowMotion>());
+    WideLayout(o, 30, false, 0, 80, 34, pauseCardWide);
 }
 
 // The milestone banner: a plate along the foot of the screen, over the ground below the street, for a few
