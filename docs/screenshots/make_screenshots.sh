@@ -44,6 +44,17 @@ journey menu_account_chip 0 sign_up.txt menu_account_chip.txt
 journey leaderboard_empty 0 sign_up.txt leaderboard.txt
 journey leaderboard_three 2 sign_up.txt leaderboard.txt
 journey leaderboard_hundred 99 sign_up.txt leaderboard_end.txt
+# The display settings' window of the menu on a device in each of the six languages.
+for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
+    for shape in portrait landscape; do
+        out="$here/menu_display_${lang%_*}.png" flag=""
+        [ $shape = landscape ] && out="$here/menu_display_${lang%_*}_landscape.png" flag=--landscape
+        dir=$(mktemp -d)
+        LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene MainMenuScene --data-dir "$dir" \
+            --script "$here/scripts/menu_display.txt" $flag
+        rm -rf "$dir"
+    done
+done
 # A first start on a French device with a message from the developers published on the server.
 for shape in portrait landscape; do
     out="$here/menu_dev_message_french.png" flag=""
