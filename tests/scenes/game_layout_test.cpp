@@ -244,9 +244,9 @@ TEST(GameLayoutAfterAResize, TheInterfaceCoversNothingOfTheTowerAtTheStreet) {
     std::ostringstream out;
     std::string error;
     ASSERT_TRUE(runner.Run(script, out, error)) << error;
-    // Shapes whose view at the street holds the street and a clear top band both (a squatter tall window,
-    // 540x800 or 600x800, shows too little height for both: its view keeps the street).
-    const platform::Vec2 shapes[] = {{720, 900}, {900, 700}, {1280, 720}, {720, 1280}, {480, 960}};
+    // Squat tall windows too (540x800, 600x800), whose view shows no less height than the street and a clear
+    // top band want.
+    const platform::Vec2 shapes[] = {{720, 900}, {900, 700}, {1280, 720}, {720, 1280}, {480, 960}, {540, 800}, {600, 800}};
     for (const platform::Vec2 shape : shapes) {
         LayoutCheck check(shape);
         ASSERT_TRUE(check.hasFont());

@@ -264,6 +264,7 @@ void CameraFit::Update() {
     // The world keeps one scale on the screen's shorter side: a wide screen shows the tower as large as a
     // tall one does and more of the street and the sky beside it, not a smaller tower.
     cam->orthographicSize = minHalfWidth * cam->pixelHeight / std::min(cam->pixelWidth, cam->pixelHeight);
+    if (aspect <= 1.2f) cam->orthographicSize = std::max(cam->orthographicSize, minHalfHeight);
     // On a wide screen an open window keeps to the right half; the tower slides into the left one.
     const bool docked = aspect > 1.2f && art::WindowMotion::DockedShown() > 0;
     Vec3 p = transform().localPosition;

@@ -30,11 +30,15 @@ private:
 };
 
 // The camera of the game scene: an orthographic view that shows minHalfWidth world units either side of its
-// centre along the screen's shorter side, whatever the window's shape.
+// centre along the screen's shorter side, whatever the window's shape; a tall screen shows at least
+// minHalfHeight above and below it.
 class CameraFit : public Component {
 public:
     CameraFit() { ReceiveUpdates(); }
     float minHalfWidth = 4.2f;  // world units either side of the tower's centre line
+    // A squat tall window (540x800, say) would show too little height for the street and a top storey clear of
+    // the interface's top band both: it shows this much, the tower a little smaller.
+    float minHalfHeight = 7.0f;
     void Update() override;
 
 private:
