@@ -151,7 +151,7 @@ TEST_F(PauseCardTest, LeavingForTheTitleScreenStampsTheTimeAwayLikeALostFocus) {
 
 TEST_F(PauseCardTest, ExportSaveWritesTheWholeSaveAndSaysWhere) {
     const auto folder = std::filesystem::temp_directory_path() /
-                        ("pizzeria-pause-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                        ("pizzeria-pause-export-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     PauseCard::exportFolder = folder;
     Execute("money 1234");
