@@ -411,23 +411,32 @@ TEST_P(ServicesHostile, ConnectionsPerAddressAreCapped) {
     EXPECT_NE(answer.find("pong"), std::string::npos) << answer;
 }
 
-void ExpectThrottled(const Reply& reply, const httplib::Result& raw) {
+void ExpectThrottled(const Reply& reply) {
     EXPECT_EQ(reply.status, 429) << reply.text;
     EXPECT_EQ(reply.body.value("code", 0), 429);
     EXPECT_EQ(reply.body.value("status", ""), "TooManyRequests");
     EXPECT_EQ(reply.body.value("error", ""), "APIClientRequestRateLimitExceeded");
     EXPECT_EQ(reply.body.value("errorCode", 0), 1199);
     EXPECT_FALSE(reply.body.value("errorMessage", "").empty());
-    int retry = reply.body.value("retryAfterSeconds", 0);
-    EXPECT_GE(retry, 1);
+    EXPECT_GE(reply.body.value("retryAfterSeconds", 0), 1);
+}
+
+// Both answers are refusals, and the raw one's Retry-After header says what its own envelope says (the wait
+// left shrinks between the two, so each is held against itself).
+void ExpectThrottled(const Reply& reply, const httplib::Result& raw) {
+    ExpectThrottled(reply);
     ASSERT_TRUE(raw);
-    EXPECT_EQ(raw->get_header_value("Retry-After"), std::to_string(retry));
+    Reply rawReply{raw->status, raw->body, json::parse(raw->body, nullptr, false)};
+    ExpectThrottled(rawReply);
+    EXPECT_EQ(raw->get_header_value("Retry-After"), std::to_string(rawReply.body.value("retryAfterSeconds", 0)));
 }
 
 TEST_P(ServicesHostile, FailedLogInsAreThrottledPerAccountThenRecover) {
     Restart([](ServicesConfig& c) {
         c.loginFailuresPerAccount = 3;
-        c.loginFailureWindowSeconds = 2;
+        // The window runs on whole seconds of the clock, so it may end up to a second early: three seconds
+        // leave at least two for the failures and the refused tries on a busy machine.
+        c.loginFailureWindowSeconds = 3;
     });
     Register("Marco42", "marco@example.com", "margherita");
     Register("Luigi7", "luigi@example.com", "capricciosa");
@@ -444,7 +453,7 @@ TEST_P(ServicesHostile, FailedLogInsAreThrottledPerAccountThenRecover) {
         Call("LoginWithEmailAddress", {{"Email", "luigi@example.com"}, {"Password", "capricciosa"}}).status,
         200);
 
-    std::this_thread::sleep_for(std::chrono::seconds(blocked.body.value("retryAfterSeconds", 2)) + 200ms);
+    std::this_thread::sleep_for(std::chrono::seconds(blocked.body.value("retryAfterSeconds", 3)) + 200ms);
     EXPECT_EQ(Call("LoginWithPlayFab", right).status, 200);
 }
 
