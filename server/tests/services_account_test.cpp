@@ -1,6 +1,7 @@
 // Sign-up, log-in, device links and account details, over HTTP against a running server.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -341,49 +342,87 @@ TEST_P(ServicesAccounts, DeviceIdsAreStoredAsDigests) {
     EXPECT_EQ(plain.Int(0), 0);
 }
 
-// A free loopback port: bound, read back and let go.
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+// A loopback TCP socket on a port of the kernel's choosing, held for the object's life so that no other
+// program on the machine can take the port meanwhile. Unless it listens, a connection to it is refused.
+class HeldPort {
+  public:
+    explicit HeldPort(bool listening) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        if (listening && listen(fd_, 16) != 0) return;
+        socklen_t size = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~HeldPort() { Close(); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
 
-bool Listening(int port) {
+    int fd() const { return fd_; }
+    int port() const { return port_; }  // 0 when the socket could not be set up
+    void Close() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Whether an SMTP server greets on the port within `wait`.
+bool Greets(int port, std::chrono::milliseconds wait) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool greeted = false;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        pollfd p{fd, POLLIN, 0};
+        char banner[4] = {};
+        greeted = poll(&p, 1, static_cast<int>(wait.count())) > 0 && recv(fd, banner, 3, 0) == 3 &&
+                  std::string(banner) == "220";
+    }
     close(fd);
-    return up;
+    return greeted;
 }
 
-// A mail sink on loopback: Debian's aiosmtpd keeping what it receives in a maildir.
+// A mail sink on loopback: Debian's aiosmtpd keeping what it receives in a maildir. It serves on a socket this
+// process bound and hands down, so the port it is reached on is certainly its own.
 class SmtpSink {
   public:
-    explicit SmtpSink(const std::filesystem::path& maildir) : port_(FreePort()), maildir_(maildir) {
-        if (access("/usr/bin/python3", X_OK) != 0) return;
-        std::string listen = "127.0.0.1:" + std::to_string(port_);
+    explicit SmtpSink(const std::filesystem::path& maildir) : maildir_(maildir) {
+        HeldPort listener(true);
+        if (access("/usr/bin/python3", X_OK) != 0 || listener.port() == 0) return;
+        static const char* const kServe =
+            "import asyncio, socket, sys\n"
+            "from aiosmtpd.handlers import Mailbox\n"
+            "from aiosmtpd.smtp import SMTP\n"
+            "loop = asyncio.new_event_loop()\n"
+            "handler = Mailbox(sys.argv[1])\n"
+            "loop.run_until_complete(loop.create_server(lambda: SMTP(handler), sock=socket.socket(fileno=3)))\n"
+            "loop.run_forever()\n";
         pid_ = fork();
         if (pid_ == 0) {
-            execl("/usr/bin/python3", "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
-                  "aiosmtpd.handlers.Mailbox", maildir.c_str(), static_cast<char*>(nullptr));
+            dup2(listener.fd(), 3);  // dup2 clears close-on-exec on the copy
+            execl("/usr/bin/python3", "python3", "-c", kServe, maildir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 100 && !Listening(port_); ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
+        port_ = listener.port();
+        listener.Close();  // the sink holds it now
+        // Python and its modules may take a while to load on a busy machine.
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             pid_ > 0 && std::chrono::steady_clock::now() < deadline;) {
+            if (Greets(port_, std::chrono::milliseconds(500))) {
+                running_ = true;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
         }
     }
     ~SmtpSink() {
@@ -391,7 +430,7 @@ class SmtpSink {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
-    bool Running() const { return pid_ > 0 && Listening(port_); }
+    bool Running() const { return running_; }
     int Port() const { return port_; }
     std::vector<std::string> Mails() const {
         std::vector<std::string> mails;
@@ -406,9 +445,10 @@ class SmtpSink {
     }
 
   private:
-    int port_;
+    int port_ = 0;
     std::filesystem::path maildir_;
     pid_t pid_ = -1;
+    bool running_ = false;
 };
 
 std::int64_t OutboxRows(const std::string& location) {
@@ -440,9 +480,11 @@ TEST_P(ServicesAccounts, RecoveryMailGoesOutThroughTheRelay) {
     server.Stop();
     EXPECT_EQ(OutboxRows(StoreLocation()), 0);
 
+    HeldPort shut(false);  // bound and not listening: a relay that refuses every connection
+    ASSERT_NE(shut.port(), 0);
     Restart([&](ServicesConfig& c) {
         c.smtpHost = "127.0.0.1";
-        c.smtpPort = FreePort();  // nothing listens there
+        c.smtpPort = shut.port();
     });
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(Call("SendAccountRecoveryEmail", {{"Email", "marco@example.com"}, {"TitleId", "PIZZA"}}).status,
