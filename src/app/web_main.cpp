@@ -17,6 +17,7 @@
 #include "app/app_scenes.h"
 #include "app/save_commands.h"
 #include "app/web_save_files.h"
+#include "platform/input/pointer_input.h"
 #include "platform/instance_lock.h"
 #include "platform/preference_store.h"
 #include "platform/render/camera.h"
@@ -95,7 +96,9 @@ EMSCRIPTEN_KEEPALIVE void pizzeria_web_page_shown() { platform::web::PageShown()
 
 // What the page shows of a named object, as JSON, for the browser tests: whether it is there and shown, the
 // canvas pixel at its middle (an interface element laid out for this canvas, or a world object through the
-// scene's camera), and its text when it is a label. The tests touch that pixel as a finger would.
+// scene's camera), for an interface element what the game's own picking finds at that pixel now (a window
+// still opening has its buttons elsewhere, an open one covers what is under it), and its text when it is a
+// label. The tests touch that pixel as a finger would.
 EMSCRIPTEN_KEEPALIVE const char* pizzeria_web_probe(const char* name) {
     static std::string answer;
     nlohmann::json j;
@@ -114,6 +117,10 @@ EMSCRIPTEN_KEEPALIVE const char* pizzeria_web_probe(const char* name) {
             const float k = renderer->uiScale();
             j["x"] = c.x * k;
             j["y"] = renderer->device().pixelSize().y - c.y * k;
+            if (auto* pointer = platform::web::PagePointer()) {
+                const platform::GameObject* hit = pointer->Pick(*game->world, {j["x"].get<float>(), j["y"].get<float>()});
+                j["hit"] = hit ? hit->name() : "";
+            }
         } else if (auto* camera = platform::render::Camera::main()) {
             const platform::Vec2 p = camera->WorldToScreenPoint(found->transform().position());
             j["x"] = p.x;

@@ -230,17 +230,11 @@ const journeys = [
         }
         await player.tap(form + 'SignUpButton');
         await player.tap('Canvas/NewsletterPopUp/Panel/CloseButton');
-        await new Promise((r) => setTimeout(r, 1500));  // the pop-up's closing animation
-        // A tap while the pop-up still closes may land on it: tapped again, as a player would, until the
-        // leaderboard is asked for.
-        let answer = null;
-        for (let tries = 0; !answer && tries < 6; ++tries) {
-          const answered = player.page.waitForResponse((r) => r.url().endsWith('/Client/GetLeaderboard') &&
-                                                       r.request().method() === 'POST', { timeout: 10_000 });
-          await player.tap('Canvas/LeaderboardButton', { mouse: true });
-          answer = await answered.catch(() => null);
-        }
-        assert.ok(answer, 'the leaderboard was never asked for');
+        // A finger's tap, once the pop-up is gone and the button stands uncovered.
+        const answered = player.page.waitForResponse((r) => r.url().endsWith('/Client/GetLeaderboard') &&
+                                                     r.request().method() === 'POST', { timeout: 60_000 });
+        await player.tap('Canvas/LeaderboardButton');
+        const answer = await answered;
         assert.equal(answer.status(), 200);
         await new Promise((r) => setTimeout(r, 1500));  // the window's opening animation
         // Signed in (the account chip shows the name) and the fresh leaderboard, as the desktop shows them.

@@ -129,9 +129,18 @@ export class Player {
     return this.waitFor('', (p) => p.scene === scene, `scene ${scene}`);
   }
 
-  // A finger's tap (touch events) or a mouse click on the middle of the named object once it is shown.
+  // A finger's tap (touch events) or a mouse click on the middle of the named object once it is shown and,
+  // for an interface element, once it stands still where the game's own picking finds it (a window still
+  // opening moves its buttons; a pop-up over it takes the tap).
   async tap(name, { mouse = false } = {}) {
-    const p = await this.waitFor(name, (q) => q.found && q.shown && q.x !== undefined, 'shown');
+    let before = null;
+    const p = await this.waitFor(name, (q) => {
+      const ready = q.found && q.shown && q.x !== undefined;
+      const still = q.hit === undefined ||
+        (before !== null && before.x === q.x && before.y === q.y && (q.hit === name || q.hit.startsWith(`${name}/`)));
+      before = ready ? q : null;
+      return ready && still;
+    }, 'shown, standing still and not covered');
     if (mouse) await this.page.mouse.click(p.x, p.y);
     else await this.page.touchscreen.tap(p.x, p.y);
     return p;

@@ -135,6 +135,7 @@ void PageHidden() {
 }
 
 render::SceneRenderer* PageRenderer() { return page ? page->renderer.get() : nullptr; }
+input::PointerInput* PagePointer() { return page ? page->pointer.get() : nullptr; }
 
 double TakeMeanFrameMicroseconds() {
     if (!page || page->workFrames == 0) return 0;

@@ -7,6 +7,7 @@
 
 namespace platform {
 class World;
+namespace input { class PointerInput; }
 }
 
 namespace platform::web {
@@ -31,8 +32,9 @@ bool StartWebLoop(World& world, WebOptions options);
 void PageHidden();
 void PageShown();
 
-// The renderer drawing the canvas (null before the loop starts).
+// The renderer drawing the canvas and the pointer input picking through it (null before the loop starts).
 render::SceneRenderer* PageRenderer();
+input::PointerInput* PagePointer();
 // The mean time of the frames stepped since the last call, in microseconds (the benchmarks read it).
 double TakeMeanFrameMicroseconds();
 
