@@ -351,7 +351,7 @@ void DressHiringWindow(World& world, HiringWindow* w, GameObject* overlay) {
     ButtonArt* cancel = Red(Button(world, o, "Cancel", {-220, -250}, {300, 160}, "Cancel", [w] { w->CloseButton(); }));
     if (PlaceLabel(o, "CancelLabel", &cancel->gameObject(), {0, 0}, {280, 60}, 44, Color::White())) cancel->label.clear();
     CloseButton(world, o, kPanel, [w] { w->CloseButton(); });
-    WideLayout(o, 20);
+    WideLayout(o, 40, false, 0, 100);
 }
 
 void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
