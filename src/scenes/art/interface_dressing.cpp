@@ -474,7 +474,8 @@ void DressStatisticsCard(World& world, StatisticsCard* card, GameObject* overlay
         FitToPlate(&card->milestonesText->gameObject());
     }
     CloseButton(world, o, kPanel, [card] { card->CloseButton(); });
-    WideLayout(o, 30, true, -60);  // wide: the figures at the left, the milestones at the right
+    // Wide: the figures at the left, the milestones at the right; as large as the pause card it covers.
+    WideLayout(o, 30, true, -60, 80, 34, pauseCardWide);
 }
 
 // The display settings: the notation with an example amount, and the reduced motion switch.
