@@ -128,6 +128,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (background_) SDL_DestroyTexture(background_);
     if (scrolled_) SDL_DestroyTexture(scrolled_);
     if (shapes_) SDL_DestroyTexture(shapes_);
+    if (interface_) SDL_DestroyTexture(interface_);
 }
 
 Vec2 SdlRenderDevice::pixelSize() const {
@@ -575,6 +576,111 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t 
     return true;
 }
 
+namespace {
+constexpr int kInterfaceRows = 16;
+
+// A channel of premultiplied colour at alpha a (1 to 254) turned back into plain colour, as a table by value.
+const uint8_t* Unpremultiplied(unsigned a) {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(256 * 256);
+        for (unsigned al = 1; al < 256; ++al)
+            for (unsigned v = 0; v < 256; ++v) t[al * 256 + v] = Uint8(std::min(255u, (v * 255u + al / 2) / al));
+        return t;
+    }();
+    return table.data() + a * 256;
+}
+}  // namespace
+
+void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t from, const std::vector<render::PixelBox>& boxes) {
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    const render::PixelBox screen{0, 0, w, h};
+    if (interfaceAlpha_.size() != size_t(w) * size_t(h)) {
+        interfaceAlpha_.assign(size_t(w) * size_t(h), 0);
+        interfaceSpans_.assign(size_t((h + kInterfaceRows - 1) / kInterfaceRows), {0, 0});
+    }
+    SDL_SetRenderTarget(renderer_, interface_);
+    for (const render::PixelBox& d : boxes) {
+        const render::PixelBox b = d.Intersect(screen);
+        if (b.Empty()) continue;
+        const SDL_Rect r = RectOf(b);
+        Flush();
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        blendNow_ = SDL_BLENDMODE_NONE;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        Redraw(frame, b, from, ~size_t(0));
+        // Blending over transparency leaves premultiplied colour: turned back into plain colour, so the
+        // picture blended down gives what its commands drawn one by one would have (as a kept picture does).
+        readBack_.resize(size_t(r.w) * size_t(r.h) * 4);
+        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, readBack_.data(), r.w * 4) != 0) continue;
+        bool changed = false;
+        for (int y = 0; y < r.h; ++y) {
+            uint8_t* row = readBack_.data() + size_t(y) * size_t(r.w) * 4;
+            uint8_t* alpha = interfaceAlpha_.data() + size_t(r.y + y) * size_t(w) + size_t(r.x);
+            for (int x = 0; x < r.w; ++x) {
+                uint8_t* p = row + size_t(x) * 4;
+                const unsigned a = p[3];
+                alpha[x] = uint8_t(a);
+                if (a == 255 || a == 0) continue;
+                changed = true;
+                const uint8_t* plain = Unpremultiplied(a);
+                for (int k = 0; k < 3; ++k) p[k] = plain[p[k]];
+            }
+        }
+        if (changed) SDL_UpdateTexture(interface_, &r, readBack_.data(), r.w * 4);
+        // What each band it touches shows now.
+        for (int band = r.y / kInterfaceRows; band * kInterfaceRows < r.y + r.h; ++band) {
+            int x0 = w, x1 = 0;
+            for (int y = band * kInterfaceRows; y < std::min(h, (band + 1) * kInterfaceRows); ++y) {
+                const uint8_t* alpha = interfaceAlpha_.data() + size_t(y) * size_t(w);
+                int l = 0;
+                while (l < x0 && alpha[l] == 0) ++l;
+                x0 = std::min(x0, l);
+                int rr = w;
+                while (rr > std::max(x1, x0) && alpha[rr - 1] == 0) --rr;
+                x1 = std::max(x1, rr);
+            }
+            interfaceSpans_[size_t(band)] = {x0, x1};
+        }
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void SdlRenderDevice::CopyInterface(const render::PixelBox& box) {
+    // Band by band, only where it shows anything; neighbouring bands of about the same columns in one copy.
+    Flush();
+    SDL_SetTextureBlendMode(interface_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(interface_, 255);
+    constexpr int kSlack = 16;
+    render::PixelBox run;
+    auto put = [&] {
+        const render::PixelBox b = run.Intersect(box);
+        if (b.Empty()) return;
+        const SDL_Rect r = RectOf(b);
+        SDL_RenderCopy(renderer_, interface_, &r, &r);
+    };
+    const int first = std::max(0, box.y0 / kInterfaceRows), last = std::min(int(interfaceSpans_.size()), (box.y1 + kInterfaceRows - 1) / kInterfaceRows);
+    for (int band = first; band < last; ++band) {
+        const auto [x0, x1] = interfaceSpans_[size_t(band)];
+        if (x0 >= x1 || x1 <= box.x0 || x0 >= box.x1) {
+            put();
+            run = {};
+            continue;
+        }
+        const render::PixelBox b{x0, band * kInterfaceRows, x1, (band + 1) * kInterfaceRows};
+        if (!run.Empty() && run.y1 == b.y0 && std::abs(run.x0 - b.x0) <= kSlack && std::abs(run.x1 - b.x1) <= kSlack) {
+            run = run.Union(b);
+            continue;
+        }
+        put();
+        run = b;
+    }
+    put();
+}
+
 void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     Flush();
     FindCovers(frame);
@@ -635,21 +741,44 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
             }
         }
     }
+    // The interface (what follows the world) in its own picture, where it changed. It is always drawn so,
+    // never straight onto the target: a picture of translucent shapes blended down at once comes out a
+    // little differently from the shapes blended one by one, and a frame must show the same pixels however
+    // much of it was drawn again.
+    const size_t ui = frame.world(), uiBefore = lastInterface_;
+    lastInterface_ = ui;
+    bool layered = false;
+    if (software_ && ui > 0 && ui < frame.size()) {
+        if (Target(interface_, w, h)) interfaceStale_ = true;
+        if (interface_) {
+            interfaceDirty_.clear();
+            const bool fresh = whole_ || interfaceStale_ || uiBefore == 0 || last_.empty() || uiBefore >= last_.size();
+            if (fresh || !render::DiffFrames(last_, frame, interfaceDirty_, 32, uiBefore, end, ui, end)) interfaceDirty_.assign(1, screen);
+            PaintInterface(frame, ui, interfaceDirty_);
+            interfaceStale_ = false;
+            layered = true;
+        }
+    } else {
+        interfaceStale_ = true;
+    }
     if (!software_) {
         if (Target(canvas_, w, h)) whole_ = true;
         if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     }
     const size_t from = under ? back : 0, fromBefore = under ? backBefore : 0;
+    const size_t to = layered ? ui : end, toBefore = layered ? uiBefore : end;
     if (direct || whole_ || switched || last_.empty() || (under && backBefore == 0) ||
-        !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, end, from, end)) {
+        !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, toBefore, from, to)) {
         dirty_.clear();
         dirty_.push_back(screen);
     }
+    if (layered) dirty_.insert(dirty_.end(), interfaceDirty_.begin(), interfaceDirty_.end());
     redrawn_ = 0;
     for (const render::PixelBox& d : dirty_) {
         const render::PixelBox b = d.Intersect(screen);
         if (b.Empty()) continue;
-        Redraw(frame, b, from, end, under);
+        Redraw(frame, b, from, to, under);
+        if (layered) CopyInterface(b);
         redrawn_ += b.Area();
         changed_ = true;
     }

@@ -85,6 +85,10 @@ private:
     bool Target(SDL_Texture*& texture, int w, int h);
     // Moves the last background as the world moved and draws what that leaves out; false when it cannot.
     bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my);
+    // The interface's own picture (software targets): painted over transparency where the interface's
+    // commands changed, so the world changing or moving under it costs one blended copy of it there.
+    void PaintInterface(const render::CommandList& frame, size_t from, const std::vector<render::PixelBox>& boxes);
+    void CopyInterface(const render::PixelBox& box);
     // Takes a hole out of a set of boxes.
     void CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole);
     // The solid parts of the frame's pictures, by command, and those over the box Redraw draws now.
@@ -125,6 +129,14 @@ private:
     bool backgroundStale_ = true;  // its picture holds an older background than the last frame's
     // While the view moves the background picture holds the whole world (figures and labels with the
     // scenery), so a scroll moves all of it; once the view has rested a while, the still scenery alone.
+    SDL_Texture* interface_ = nullptr;
+    std::vector<uint8_t> interfaceAlpha_;  // its alpha, row by row
+    // Of each band of kInterfaceRows rows of it, the columns [x0, x1) that show anything (x0 >= x1: none).
+    std::vector<std::pair<int, int>> interfaceSpans_;
+    std::vector<render::PixelBox> interfaceDirty_;
+    std::vector<uint8_t> readBack_;
+    bool interfaceStale_ = true;  // it holds an older interface than the last frame's (drawn straight instead)
+    size_t lastInterface_ = 0;    // where the last frame's interface began
     bool worldKept_ = false;
     int restingFrames_ = 0;
     size_t lastBack_ = 0;  // where the last frame's background, as kept, ended
