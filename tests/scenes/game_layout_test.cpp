@@ -26,7 +26,8 @@ namespace {
 // The layout check over the game scene as the app builds it, played by the runner: every state a floor goes
 // through (for sale, bought, busy with piles, managed, boosting, recharging), the elevator and the delivery on
 // their rounds, the view at the street and at every floor, after a purchase and at the top of the tower, and
-// every window in six languages, on a portrait and a landscape screen.
+// every window in six languages, on a portrait and a landscape screen. On the landscape one each window and the
+// view at the street are measured on the same screen turned upright as well: no text is drawn smaller there.
 class GameLayout : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -73,8 +74,15 @@ protected:
     }
     // The view now, and with the camera at each floor of the tower in turn (then back where it was).
     void CheckViews(const std::string& what) {
+        LayoutCheck::Sizes uprightSizes;
+        if (upright) {  // the interface's texts, as on the same screen upright
+            upright->LayOut(world());
+            upright->Check(world(), "upright");
+            uprightSizes = upright->lastSizes();
+        }
         check->LayOut(world());
         log.Add(game->Check(world(), Where(what + ", at the street")));
+        if (upright) log.Add(check->NotSmallerThan(uprightSizes, Where(what + ", at the street")));
         log.Add(contrast->Check(world(), Where(what + ", at the street")));
         CheckExtras(Where(what + ", at the street"));
         const float y = Camera().transform().position().y;

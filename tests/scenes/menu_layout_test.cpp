@@ -14,7 +14,8 @@ namespace {
 
 
 // The layout check over every window of the menu as the app builds it, in six languages, on a portrait and a
-// landscape screen: no text past its plate, no labels over each other, nothing off the screen.
+// landscape screen: no text past its plate, no labels over each other, nothing off the screen; and on the
+// landscape screen no text smaller than on the same screen turned upright.
 class MenuLayout : public MenuJourney, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -41,8 +42,15 @@ protected:
         for (const std::string& p : problems) ADD_FAILURE() << p;
     }
     void CheckScreen(const CheckedLanguage& l, const std::string& what) {
+        LayoutCheck::Sizes uprightSizes;
+        if (upright) {
+            upright->LayOut(world());
+            upright->Check(world(), "upright");
+            uprightSizes = upright->lastSizes();
+        }
         check->LayOut(world());
         Expect(check->Check(world(), Where(l, what)));
+        if (upright) Expect(check->NotSmallerThan(uprightSizes, Where(l, what)));
         Expect(contrast->Check(world(), Where(l, what)));
     }
     // One window on its own: opened as its animator opens it, unless `open` opens it (a tap on the menu); `then`
@@ -141,7 +149,8 @@ TEST_P(MenuLayout, EveryWindowInEveryLanguageKeepsItsTextsOnTheirPlates) {
 namespace pizzeria::test {
 namespace {
 
-// The house ads over the game, in six languages on both screens: their translated texts keep to their plates.
+// The house ads over the game, in six languages on both screens: their translated texts keep to their plates,
+// and on a wide screen read no smaller than upright.
 TEST_P(MenuLayout, TheHouseAdsKeepTheirTextsOnTheirPlates) {
     struct Listener : platform::net::IAdsShowListener {
         void OnAdShowFailure(const std::string&, platform::net::AdsShowError, const std::string&) override {}
@@ -158,10 +167,17 @@ TEST_P(MenuLayout, TheHouseAdsKeepTheirTextsOnTheirPlates) {
             ads.Show(placement, &listener);
             world().Advance(6, MenuScriptPlayer::kFrame);  // the countdown runs; the close button shows
             ads.Poll();
-            check->LayOut(world());
             LayoutCheck::Options only;
             only.only = "HouseAd";
+            LayoutCheck::Sizes uprightSizes;
+            if (upright) {
+                upright->LayOut(world());
+                upright->Check(world(), "upright", only);
+                uprightSizes = upright->lastSizes();
+            }
+            check->LayOut(world());
             Expect(check->Check(world(), Where(l, placement), only));
+            if (upright) Expect(check->NotSmallerThan(uprightSizes, Where(l, placement)));
             ads.PressSkip();
             ads.PressClose();
             world().Frame(MenuScriptPlayer::kFrame);
