@@ -92,5 +92,19 @@ for card in statistics_card display_card; do
         done
     done
 done
+# The pause card after an export and the question before an import of it, in each of the six languages; the
+# save in a home folder of its own, so the card shows the folder as on a player's machine.
+for card in pause_card_export import_card; do
+    for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
+        for shape in portrait landscape; do
+            out="$here/${card}_${lang%_*}.png" flag=""
+            [ $shape = landscape ] && out="$here/${card}_${lang%_*}_landscape.png" flag=--landscape
+            home=$(mktemp -d)
+            HOME=$home LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene GameScene \
+                --data-dir "$home/.local/share/pizzeria" --script "$here/scripts/$card.txt" $flag
+            rm -rf "$home"
+        done
+    done
+done
 shot house_ad_interstitial GameScene house_ad_interstitial.txt
 shot house_ad_rewarded GameScene house_ad_rewarded.txt

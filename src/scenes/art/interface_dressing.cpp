@@ -379,10 +379,10 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     constexpr Vec2 kPanel{900, 1180};
     MakeWindow(o, overlay, kPanel, "Paused", {});
     if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
-    auto words = [&](ButtonArt* b, const char* name, float size, Color color) {
+    auto words = [&](ButtonArt* b, const char* name, float size, Color color, float height = 70) {
         // A switch keeps its words left of its lamp.
         const Rect room = WordsRoom(b, b->gameObject().GetComponent<UiRect>()->sizeDelta);
-        if (PlaceLabel(o, name, &b->gameObject(), {room.x + room.w / 2, 0}, {room.w, 70}, size, color))
+        if (PlaceLabel(o, name, &b->gameObject(), {room.x + room.w / 2, 0}, {room.w, height}, size, color))
             b->label.clear();
         return b;
     };
@@ -400,9 +400,10 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     ButtonArt* display = Button(world, o, "Display", {190, 40}, {360, 130}, "Display", [card] { card->DisplayButton(); });
     words(display, "DisplayLabel", 40, Color::White());
     ButtonArt* save = Gold(Button(world, o, "Export", {-190, -120}, {360, 130}, "Export save", [card] { card->ExportButton(); }));
-    words(save, "ExportLabel", 40, ink::outline);
+    // The save's pair shares a row: longer words take two lines.
+    words(save, "ExportLabel", 40, ink::outline, 100);
     ButtonArt* load = Gold(Button(world, o, "Import", {190, -120}, {360, 130}, "Import save", [card] { card->ImportButton(); }));
-    words(load, "ImportLabel", 40, ink::outline);
+    words(load, "ImportLabel", 40, ink::outline, 100);
     ButtonArt* title = Red(Button(world, o, "TitleScreen", {0, -280}, {560, 130}, "Title screen", [card] { card->TitleButton(); }));
     words(title, "TitleLabel", 42, Color::White());
     CloseButton(world, o, kPanel, [card] { card->ResumeButton(); });
