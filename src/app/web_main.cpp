@@ -17,6 +17,7 @@
 #include "app/app_scenes.h"
 #include "app/save_commands.h"
 #include "app/web_save_files.h"
+#include "app/web_text_entry.h"
 #include "platform/input/pointer_input.h"
 #include "platform/instance_lock.h"
 #include "platform/preference_store.h"
@@ -193,6 +194,7 @@ int Start(int argc, char** argv) {
     web.keys = pizzeria::AppKeyboard();
     web.afterFrame = [] {
         pizzeria::web::DeliverChosenSaveFile();
+        pizzeria::MirrorFocusedEntry(*game->world);
         SyncAfterCommits();
     };
     if (!platform::web::StartWebLoop(world, std::move(web))) {

@@ -22,6 +22,18 @@ void FieldFocus::Erase() {
     f->field->SetText(t);
 }
 
+void FieldFocus::Replace(const std::string& utf8) {
+    FieldFocus* f = Focused();
+    if (!f || !f->field || f->field->text == utf8) return;
+    std::string t = utf8;
+    if (const int limit = f->field->characterLimit; limit > 0 && int(t.size()) > limit) {
+        size_t end = size_t(limit);
+        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;  // not inside a character
+        t.erase(end);
+    }
+    f->field->SetText(t);
+}
+
 void FieldFocus::Submit() {
     FieldFocus* f = Focused();
     if (f && f->field) f->field->onSubmit.Invoke();

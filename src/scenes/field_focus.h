@@ -25,6 +25,9 @@ public:
     static void Type(const std::string& utf8);
     // Removes the last character (a whole UTF-8 sequence) of the focused entry.
     static void Erase();
+    // The focused entry's whole text at once (a page's own text box mirrors the entry), cut to its limit at a
+    // character's edge.
+    static void Replace(const std::string& utf8);
     // Enter: the focused entry's form is sent as its button would send it.
     static void Submit();
 

@@ -143,6 +143,34 @@ TEST_F(MenuSceneClicks, ATappedEntryTakesTheTypedText) {
     EXPECT_EQ(Object("Canvas/AccountWindow/Panel/LogIn/UserName")->GetComponent<InputField>()->text, "chef");
 }
 
+// The page's own text box hands the entry its whole text at each change: it replaces the focused entry's text,
+// cut at a character's edge where the entry has a limit, and reaches no entry once the focus is gone.
+TEST_F(MenuSceneClicks, TheWholeTextOfAMirrorReplacesTheFocusedEntrysText) {
+    CloseNews();
+    Click("Canvas/LogInButton");
+    Play(0.4f);
+    Click("Canvas/AccountWindow/Panel/LogIn/UserName");
+    auto* name = Object("Canvas/AccountWindow/Panel/LogIn/UserName")->GetComponent<InputField>();
+    struct Case {
+        int limit;
+        const char* given;
+        const char* kept;
+    };
+    for (const Case& c : {Case{0, "chef", "chef"}, Case{0, "", ""}, Case{6, "pizzaiolo", "pizzai"},
+                          Case{5, "caffè!", "caff"} /* è is two bytes: cut before it, not through it */}) {
+        name->characterLimit = c.limit;
+        FieldFocus::Replace(c.given);
+        EXPECT_EQ(name->text, c.kept) << c.given;
+        EXPECT_EQ(name->textComponent->text, c.kept) << c.given;
+    }
+    name->characterLimit = 0;
+    FieldFocus::Replace("luigi");
+    Click("Canvas/AccountWindow/Panel/CloseButton");
+    Play(0.4f);
+    FieldFocus::Replace("mario");
+    EXPECT_EQ(name->text, "luigi");
+}
+
 TEST_F(MenuSceneClicks, TheMenuScreenshotHasTheScreensSizeAndItsArt) {
     CloseNews();
     const auto dir = std::filesystem::temp_directory_path() / ("menu_shot_" + std::to_string(::getpid()));

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { Player, desktopGame, desktopScreenshot, differingShare, launchBrowser, playedSaveCopy, repo, servePage,
+import { Player, STEP_BOUND_MS, desktopGame, desktopScreenshot, differingShare, launchBrowser, playedSaveCopy, repo, servePage,
          serveServices, servicesProgram } from './page_driver.mjs';
 
 // A screenshot of the page and the desktop's of the same script may differ where something moves with time
@@ -57,6 +57,19 @@ async function levelUpFirstFloor(player) {
   await player.tap('Floor 0/LevelUpButton');
   await player.tap('KitckenWindow/LevelUp');
   await player.waitFor('Floor 0/Level', (p) => p.text === 'LEVEL\n2', 'floor 0 at level 2');
+}
+
+// The menu's account window, online against a pizzeria-services of another origin (CORS), stopped after.
+async function atTheAccountWindow(context, base, play) {
+  const services = await serveServices(new URL(base).origin);
+  try {
+    const player = await Player.open(context, base, `&services=${encodeURIComponent(services.address)}`);
+    await player.tap('Canvas/NewsWindow/Panel/OkButton');
+    await player.tap('Canvas/LogInButton');
+    await play(player, 'Canvas/AccountWindow/Panel/SignUp/');
+  } finally {
+    services.stop();
+  }
 }
 
 const journeys = [
@@ -217,12 +230,7 @@ const journeys = [
     name: 'a player signs up and reads the leaderboard on a pizzeria-services of another origin',
     skip: !servicesProgram && 'no pizzeria-services given (PIZZERIA_SERVICES)',
     async play(context, base) {
-      const services = await serveServices(new URL(base).origin);
-      try {
-        const player = await Player.open(context, base, `&services=${encodeURIComponent(services.address)}`);
-        await player.tap('Canvas/NewsWindow/Panel/OkButton');
-        await player.tap('Canvas/LogInButton');
-        const form = 'Canvas/AccountWindow/Panel/SignUp/';
+      await atTheAccountWindow(context, base, async (player, form) => {
         for (const [field, text] of [['UserName', 'Margherita'], ['Email', 'margherita@example.com'],
                                      ['Password', 'quattro-formaggi'], ['RepeatPassword', 'quattro-formaggi']]) {
           await player.tap(form + field);
@@ -239,9 +247,60 @@ const journeys = [
         await new Promise((r) => setTimeout(r, 1500));  // the window's opening animation
         // Signed in (the account chip shows the name) and the fresh leaderboard, as the desktop shows them.
         await comparedWithDesktop(player, 'leaderboard', 'MainMenuScene', 'sign_up.txt');
-      } finally {
-        services.stop();
-      }
+      });
+    },
+  },
+  {
+    // A phone's keyboard comes up only for a page's text box: the focused entry is mirrored by one.
+    name: 'a player signs up by typing into the page\'s own text box over each entry, and Enter sends the form',
+    skip: !servicesProgram && 'no pizzeria-services given (PIZZERIA_SERVICES)',
+    async play(context, base) {
+      await atTheAccountWindow(context, base, async (player, form) => {
+        const box = () => player.page.evaluate(() => {
+          const e = document.getElementById('entry'), r = e.getBoundingClientRect();
+          return { focused: document.activeElement === e, shown: e.style.display !== 'none', type: e.type,
+                   entry: e.dataset.entry, value: e.value, x: r.left + r.width / 2, y: r.top + r.height / 2 };
+        });
+        const focusedOn = async (field) => {
+          const deadline = Date.now() + STEP_BOUND_MS;
+          for (;;) {
+            const b = await box();
+            if (b.focused && b.shown && b.entry === form + field) return b;
+            if (Date.now() > deadline) throw new Error(`the page's text box never took ${field}'s focus: ${JSON.stringify(b)}`);
+            await new Promise((r) => setTimeout(r, 100));
+          }
+        };
+        const shows = (field, text) => player.waitFor(`${form}${field}/Text`, (p) => p.text === text, `${field} showing ${text}`);
+        // Typed keys go to the page's box (the game's own keyboard handling never sees them, or each would
+        // come twice); Backspace erases in the box, and the entry follows.
+        const kinds = { UserName: 'text', Email: 'email', Password: 'password', RepeatPassword: 'password' };
+        for (const [field, text] of [['UserName', 'Margheritaa'], ['Email', 'margherita@example.com'],
+                                     ['Password', 'quattro-formaggi']]) {
+          const tapped = await player.tap(form + field);
+          const b = await focusedOn(field);
+          assert.equal(b.type, kinds[field]);
+          assert.ok(Math.abs(b.x - tapped.x) <= 3 && Math.abs(b.y - tapped.y) <= 3,
+                    `the box (${b.x}, ${b.y}) lies over ${field} (${tapped.x}, ${tapped.y})`);
+          await player.page.keyboard.type(text, { delay: 20 });
+          await shows(field, kinds[field] === 'password' ? '*'.repeat(text.length) : text);
+        }
+        await player.tap(form + 'UserName');
+        await focusedOn('UserName');
+        await player.page.keyboard.press('Backspace');
+        await shows('UserName', 'Margherita');
+        // Pasted text arrives whole.
+        await player.tap(form + 'RepeatPassword');
+        await focusedOn('RepeatPassword');
+        await player.page.evaluate(() => document.execCommand('insertText', false, 'quattro-formaggi'));
+        await shows('RepeatPassword', '*'.repeat('quattro-formaggi'.length));
+        await player.page.keyboard.press('Enter');
+        await player.waitFor('Canvas/AccountChip/Name', (p) => p.shown && p.text === 'Margherita', 'signed up as Margherita');
+        // The form is gone, and with it the box.
+        await player.page.waitForFunction(() => document.getElementById('entry').style.display === 'none' &&
+                                          document.activeElement !== document.getElementById('entry'),
+                                          { timeout: STEP_BOUND_MS });
+        assert.deepEqual(player.errors, []);
+      });
     },
   },
   {
