@@ -40,6 +40,8 @@ shot menu_news MainMenuScene menu_news.txt
 shot menu_french MainMenuScene menu_french.txt
 shot menu_spanish MainMenuScene menu_spanish.txt
 shot menu_account MainMenuScene menu_account.txt
+shot menu_feedback MainMenuScene menu_feedback.txt
+shot menu_credits MainMenuScene menu_credits.txt
 journey menu_account_chip 0 sign_up.txt menu_account_chip.txt
 journey leaderboard_empty 0 sign_up.txt leaderboard.txt
 journey leaderboard_three 2 sign_up.txt leaderboard.txt
@@ -69,6 +71,8 @@ shot new_game GameScene
 shot five_floors GameScene five_floors.txt
 shot managers_boost GameScene managers_boost.txt
 shot level_up_window GameScene level_up.txt
+shot kitchen_window GameScene kitchen_window.txt
+shot hiring_window GameScene hiring_window.txt
 shot offline_window GameScene offline_window.txt
 shot floor_bought GameScene floor_bought.txt
 shot unaffordable_floor GameScene unaffordable_floor.txt
