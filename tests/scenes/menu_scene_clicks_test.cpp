@@ -173,7 +173,7 @@ TEST_F(MenuSceneClicks, TheWholeTextOfAMirrorReplacesTheFocusedEntrysText) {
 
 TEST_F(MenuSceneClicks, TheMenuScreenshotHasTheScreensSizeAndItsArt) {
     CloseNews();
-    const auto dir = std::filesystem::temp_directory_path() / ("menu_shot_" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("pizzeria-menu-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const Vec2 size : {Vec2{540, 960}, Vec2{960, 540}}) {
         const std::string path = (dir / "menu.png").string();

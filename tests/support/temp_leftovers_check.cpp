@@ -1,6 +1,8 @@
-// After the tests of a run: nothing they made is left in the temporary folder. Scratch files and folders carry
-// the process id in their names, so what this run left behind is told from what other runs made; process ids
-// come round again, so what already bore this run's id when it started is an older run's and is not counted.
+// After the tests of a run: nothing they made is left in the temporary folder. Scratch files and folders are
+// named "pizzeria..." and carry the process id, so what this run left behind is told from what other runs made;
+// process ids come round again, so what already bore this run's id when it started is an older run's and is not
+// counted. Other programs' names are not looked at: their digits match some run's id often enough (a uuid's
+// group of four digits does), which failed runs that had left nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool MadeBy(const std::string& name, const std::string& pid) {
+    if (name.rfind("pizzeria", 0) != 0) return false;
     for (size_t at = name.find(pid); at != std::string::npos; at = name.find(pid, at + 1)) {
         const size_t end = at + pid.size();
         const bool before = at > 0 && (name[at - 1] == '-' || name[at - 1] == '_');

@@ -58,7 +58,7 @@ TEST(RenderOffscreen, WritesAPngOfTheRightSizeShowingWhatWasDrawn) {
     t->fontSize = 80;
 
     const auto path =
-        (std::filesystem::temp_directory_path() / ("render_offscreen_test-" + std::to_string(::getpid()) + ".png")).string();
+        (std::filesystem::temp_directory_path() / ("pizzeria-render-offscreen-" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(path);
     ASSERT_TRUE(sdl::RenderWorldToPng(w, 540, 960, path));
     std::ifstream in(path, std::ios::binary);
