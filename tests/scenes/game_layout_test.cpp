@@ -82,7 +82,7 @@ protected:
         }
         check->LayOut(world());
         log.Add(game->Check(world(), Where(what + ", at the street")));
-        if (upright) log.Add(check->NotSmallerThan(uprightSizes, Where(what + ", at the street")));
+        if (upright) log.Add(check->NotSmallerThan(uprightSizes, upright->floor(), Where(what + ", at the street")));
         log.Add(contrast->Check(world(), Where(what + ", at the street")));
         CheckExtras(Where(what + ", at the street"));
         const float y = Camera().transform().position().y;
@@ -122,7 +122,7 @@ protected:
         }
         check->LayOut(world());
         log.Add(game->Check(world(), Where(what + ", " + window), only));
-        if (upright) log.Add(check->NotSmallerThan(uprightSizes, Where(what + ", " + window)));
+        if (upright) log.Add(check->NotSmallerThan(uprightSizes, upright->floor(), Where(what + ", " + window)));
         log.Add(contrast->Check(world(), Where(what + ", " + window)));
     }
 

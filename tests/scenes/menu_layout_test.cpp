@@ -50,7 +50,7 @@ protected:
         }
         check->LayOut(world());
         Expect(check->Check(world(), Where(l, what)));
-        if (upright) Expect(check->NotSmallerThan(uprightSizes, Where(l, what)));
+        if (upright) Expect(check->NotSmallerThan(uprightSizes, upright->floor(), Where(l, what)));
         Expect(contrast->Check(world(), Where(l, what)));
     }
     // One window on its own: opened as its animator opens it, unless `open` opens it (a tap on the menu); `then`
@@ -76,7 +76,7 @@ protected:
         }
         check->LayOut(world());
         Expect(check->Check(world(), Where(l, window + what), only));
-        if (upright) Expect(check->NotSmallerThan(uprightSizes, Where(l, window + what)));
+        if (upright) Expect(check->NotSmallerThan(uprightSizes, upright->floor(), Where(l, window + what)));
         Expect(contrast->Check(world(), Where(l, window + what)));
         // Closed as a player closes it, so it opens again as it first did.
         const std::string close = "Canvas/" + window + "/Panel/CloseButton";
@@ -177,7 +177,7 @@ TEST_P(MenuLayout, TheHouseAdsKeepTheirTextsOnTheirPlates) {
             }
             check->LayOut(world());
             Expect(check->Check(world(), Where(l, placement), only));
-            if (upright) Expect(check->NotSmallerThan(uprightSizes, Where(l, placement)));
+            if (upright) Expect(check->NotSmallerThan(uprightSizes, upright->floor(), Where(l, placement)));
             ads.PressSkip();
             ads.PressClose();
             world().Frame(MenuScriptPlayer::kFrame);

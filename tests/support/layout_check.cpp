@@ -283,19 +283,21 @@ std::vector<LayoutCheck::Placed> LayoutCheck::DrawnTexts() const {
     return out;
 }
 
-std::vector<std::string> LayoutCheck::NotSmallerThan(const Sizes& upright, const std::string& where) const {
+std::vector<std::string> LayoutCheck::NotSmallerThan(const Sizes& upright, float uprightFloor,
+                                                     const std::string& where) const {
     constexpr float kRounding = 0.05f;  // pixels: a size fitted by search, not a smaller text
     std::vector<std::string> out;
     float least = 0;
     for (const auto& [key, size] : lastSizes_) {
         const auto there = upright.find(key);
         if (there == upright.end() || there->second <= 0) continue;  // laid out in other lines, or not shown upright
-        const float share = size / there->second;
+        const float wanted = there->second <= uprightFloor + kRounding ? std::min(there->second, floor()) : there->second;
+        const float share = size / wanted;
         if (least == 0 || share < least) least = share;
-        if (size < there->second - kRounding) {
+        if (size < wanted - kRounding) {
             std::ostringstream s;
             s << where << ": \"" << key.second << "\" (" << key.first << ") is drawn " << std::fixed << std::setprecision(1)
-              << size << " px high, smaller than the " << there->second << " px it is drawn on the same screen upright";
+              << size << " px high, smaller than the " << wanted << " px it is drawn on the same screen upright";
             out.push_back(s.str());
         }
     }

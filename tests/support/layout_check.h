@@ -107,9 +107,11 @@ public:
     using Sizes = std::map<std::pair<std::string, std::string>, float>;
     const Sizes& lastSizes() const { return lastSizes_; }
     // The texts drawn on this (wide) screen smaller than the same texts on the same screen turned upright,
-    // measured there by `upright` (a portrait check of the same moment): a landscape layout reads at least as
-    // large as the portrait one. The smallest share of its upright size joins the report under `where`.
-    std::vector<std::string> NotSmallerThan(const Sizes& upright, const std::string& where) const;
+    // measured there (a portrait check of the same moment, whose floor is `uprightFloor`): a landscape layout
+    // reads at least as large as the portrait one. A text the upright screen raises to its floor needs only
+    // this screen's floor (a taller screen's floor is higher). The smallest share of its upright size joins the
+    // report under `where`.
+    std::vector<std::string> NotSmallerThan(const Sizes& upright, float uprightFloor, const std::string& where) const;
 
     // Whether options leave the object out (not under `only`, or under something `skip` names).
     static bool Skipped(const platform::GameObject& object, const Options& options);

@@ -369,6 +369,7 @@ void DressOfflineWindow(OfflineEarningsManager* m, GameObject* overlay) {
             if (PlaceLabel(&t->gameObject(), "Label", nullptr, {0, 0}, {440, 80}, 52, ink::outline)) claim->label.clear();
             t->gameObject().GetComponent<UiRect>()->raycastTarget = true;
         }
+    WideLayout(w, 50, false, 0, 100);  // docked, and as short as a 2:1 screen leaves room for
 }
 
 Vec2 pauseCardWide{};  // the pause card's panel on a wide screen, which the display card covers

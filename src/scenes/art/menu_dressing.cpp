@@ -157,30 +157,37 @@ struct WideWindow {
 };
 
 void AddWideWindows(World& world) {
+    // At most 830 units high: a window of the height a 2:1 screen has room for keeps its size there too.
     const WideWindow windows[] = {
-        // Log in at the left, the sign-up form (or the recovery form in its place) at the right.
+        // Log in at the left, the sign-up form (or the recovery form in its place) at the right, its entries closer.
         {"AccountWindow",
-         {1860, 940},
-         {{"LogIn", {-460, 110}},
-          {"SignUp", {460, -40}},
-          {"Recover", {460, -40}},
-          {"ErrorText", {-460, -240}},
-          {"SuccessText", {-460, -240}},
-          {"LoggingIn", {-460, -240}},
-          {"Waiting", {-460, -240}}}},
+         {1860, 830},
+         {{"LogIn", {-460, 20}},
+          {"SignUp", {460, -60}},
+          {"SignUp/Title", {0, 285}},
+          {"SignUp/UserName", {0, 180}},
+          {"SignUp/Email", {0, 60}},
+          {"SignUp/Password", {0, -60}},
+          {"SignUp/RepeatPassword", {0, -180}},
+          {"SignUp/SignUpButton", {0, -290}},
+          {"Recover", {460, -60}},
+          {"ErrorText", {-460, -300}},
+          {"SuccessText", {-460, -300}},
+          {"LoggingIn", {-460, -300}},
+          {"Waiting", {-460, -300}}}},
         // Fewer rows in view at once; they scroll as before.
-        {"LeaderboardWindow", {940, 920}, {{"Viewport", {0, -55}, {880, 700}}}},
-        {"CreditsWindow", {900, 920}, {{"Viewport", {0, -55}, {820, 700}}, {"Viewport/Content", {0, 0}, {800, 640}}}},
+        {"LeaderboardWindow", {940, 830}, {{"Viewport", {0, -50}, {880, 610}}}},
+        {"CreditsWindow", {900, 830}, {{"Viewport", {0, -50}, {820, 610}}, {"Viewport/Content", {0, 0}, {800, 560}}}},
         {"FeedbackWindow",
-         {940, 920},
-         {{"Question", {0, 250}},
-          {"FeedbackField", {0, 110}},
-          {"MailField", {0, -20}},
-          {"SendButton", {0, -160}},
-          {"Sending", {0, -270}},
-          {"ErrorMessage", {0, -365}}}},
+         {940, 830},
+         {{"Question", {0, 205}},
+          {"FeedbackField", {0, 75}},
+          {"MailField", {0, -50}},
+          {"SendButton", {0, -175}},
+          {"Sending", {0, -275}},
+          {"ErrorMessage", {0, -360}}}},
         // The message has the width of the screen, so it takes fewer lines.
-        {"MessageFromDevWindow", {1500, 920}, {{"Message", {0, 20}, {1400, 560}}, {"RateButton", {0, -370}}}},
+        {"MessageFromDevWindow", {1500, 830}, {{"Message", {0, 10}, {1400, 480}}, {"RateButton", {0, -330}}}},
     };
     for (const WideWindow& w : windows) {
         GameObject* window = FindSceneObject(world, std::string("Canvas/") + w.name);
