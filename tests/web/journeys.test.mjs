@@ -117,6 +117,13 @@ const journeys = [
                                                       browserContextId: context.id });
       try {
         const player = await Player.open(context, base, '&scene=GameScene');
+        // The card with the save's pair of buttons, as the desktop draws it.
+        await player.waitFor('Floor 0/Chef', (p) => p.shown, 'the chef');
+        await player.tap('HUD/Pause');
+        await new Promise((r) => setTimeout(r, 1000));  // the card's opening animation
+        await comparedWithDesktop(player, 'pause_card', 'GameScene', 'pause_card.txt');
+        await player.tap('PauseCard/Resume');
+        await new Promise((r) => setTimeout(r, 500));
         await earnFirstSale(player);
         const money = (await player.probe('HUD/Money')).text;
         const stored = await player.stored('Money');
