@@ -23,6 +23,22 @@ std::filesystem::path ExportFolder(const PreferenceStore& store) {
     return store.file().empty() ? std::filesystem::path{} : store.file().parent_path() / "exports";
 }
 
+// A chosen file's name as the card shows it: its own words, never the game's text markup ("<size=...>" reads
+// with a single angle quote), control characters as "?", and a name too long for the card cut short.
+std::string ShownName(const std::string& name) {
+    constexpr size_t kLongest = 60;  // characters
+    std::string shown;
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if ((c & 0xC0) != 0x80 && ++characters > kLongest) return shown + "\u2026";
+        if (c < 0x20 || c == 0x7f) shown += '?';
+        else if (c == '<') shown += "\u2039";
+        else shown += char(c);
+    }
+    return shown;
+}
+
 // The game stands still (and its ads wait) while the card is up; without a game manager only the per-frame
 // logic does.
 void Hold(World& world, bool paused) {
@@ -123,13 +139,13 @@ void PauseCard::FileChosen(const std::string& name, const std::string& text) {
     }
     if (auto* ask = ImportCard::Instance.get()) {
         const std::string summary = SaveTransfer::Summary(*values);
-        ask->Ask(name, text, summary.substr(0, summary.find(',')));
+        ask->Ask(ShownName(name), text, summary.substr(0, summary.find(',')));
     }
 }
 
 void PauseCard::ImportRefused(const std::string& name) {
     SetText(exportText, GameSeams::Text("save_not_imported", "This file was not imported; your save is unchanged:") +
-                            "\n" + name);
+                            "\n" + ShownName(name));
 }
 
 void PauseCard::StatisticsButton() {

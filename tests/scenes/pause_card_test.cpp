@@ -228,8 +228,8 @@ struct ScratchExports {
         std::filesystem::remove_all(folder);
     }
     // A file newer than every export there, so that it is the one an import takes.
-    std::string Put(const std::string& text) {
-        const auto file = folder / "from-elsewhere.json";
+    std::string Put(const std::string& text, const std::string& name = "from-elsewhere.json") {
+        const auto file = folder / name;
         std::ofstream(file, std::ios::binary) << text;
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
         return file.filename().string();
@@ -297,6 +297,16 @@ TEST_F(PauseCardTest, AFileTheGameCannotUseIsRefusedAndTheSaveKept) {
     std::filesystem::remove_all(scratch.folder);
     Click("PauseCard/Import");
     EXPECT_EQ(Card().exportText->text, "No save file to import\n" + scratch.folder.string() + "/");
+}
+
+// A file's name is shown as words, never as the game's text markup, and cut short when too long for the card.
+TEST_F(PauseCardTest, AChosenFileNameIsShownAsItsWords) {
+    ScratchExports scratch;
+    Execute("back");
+    scratch.Put("not a save", "<size=300>" + std::string(70, 'x') + ".json");
+    Click("PauseCard/Import");
+    EXPECT_EQ(Card().exportText->text,
+              "This file was not imported; your save is unchanged:\n\u2039size=300>" + std::string(50, 'x') + "\u2026");
 }
 
 }  // namespace
