@@ -18,6 +18,7 @@
 #include "app/save_commands.h"
 #include "app/web_save_files.h"
 #include "app/web_text_entry.h"
+#include "menu/text_translations.h"
 #include "platform/input/pointer_input.h"
 #include "platform/instance_lock.h"
 #include "platform/preference_store.h"
@@ -25,6 +26,7 @@
 #include "platform/render/ui_rect.h"
 #include "platform/widgets.h"
 #include "platform/web/save_mirror.h"
+#include "platform/web/web_links.h"
 #include "platform/web/web_loop.h"
 #include "platform/world.h"
 #include "services/services_setup.h"
@@ -192,6 +194,7 @@ int Start(int argc, char** argv) {
         world.LoadSceneNow(first);
     };
     web.keys = pizzeria::AppKeyboard();
+    platform::web::SetLinkLabel([] { return pizzeria::LanguageTables::Text("open_link", "Open the page"); });
     web.afterFrame = [] {
         pizzeria::web::DeliverChosenSaveFile();
         pizzeria::MirrorFocusedEntry(*game->world);

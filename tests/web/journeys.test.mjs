@@ -311,6 +311,47 @@ const journeys = [
     },
   },
   {
+    // A browser opens a tab only within the player's gesture; the game's buttons act on the press.
+    name: 'Rate opens the store page in a new tab as the finger lifts; where the browser refuses, the page offers a link to tap',
+    skip: !servicesProgram && 'no pizzeria-services given (PIZZERIA_SERVICES)',
+    async play(context, base) {
+      const services = await serveServices(new URL(base).origin, { message: { version: 3, english: 'Thanks for playing!' } });
+      try {
+        // The developer's message opens over the news at the start.
+        const player = await Player.open(context, base, `&services=${encodeURIComponent(services.address)}`);
+        const storeTab = () => context.waitForTarget((t) => t.url().startsWith('https://play.google.com/'),
+                                                     { timeout: STEP_BOUND_MS });
+        const closeTab = async (t) => { const p = await t.page(); if (p) await p.close(); };
+        // The finger rests on Rate past the game's frames (the review cannot be asked for here: the store
+        // page is what opens), and the tab opens only once it lifts.
+        const rate = await player.tap('Canvas/MessageFromDevWindow/Panel/RateButton', { hold: true });
+        await new Promise((r) => setTimeout(r, 800));
+        assert.equal(context.targets().filter((t) => t.url().startsWith('https://play.google.com/')).length, 0);
+        const lifted = storeTab();
+        await rate.lift();
+        await closeTab(await lifted);
+        // A browser that refuses the tab all the same: the page's own link, in the game's words, opens it.
+        await player.page.evaluate(() => { window.open = () => null; });
+        await player.tap('Canvas/MessageFromDevWindow/Panel/RateButton');
+        const link = await player.page.waitForFunction(() => {
+          const a = document.getElementById('link');
+          return a.style.display === 'block' && a;
+        }, { timeout: STEP_BOUND_MS });
+        assert.equal(await link.evaluate((a) => a.textContent), 'Open the page');
+        assert.ok((await link.evaluate((a) => a.href)).startsWith('https://play.google.com/'));
+        const box = await link.boundingBox();
+        const followed = storeTab();
+        await player.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await closeTab(await followed);
+        await player.page.waitForFunction(() => document.getElementById('link').style.display === 'none',
+                                          { timeout: STEP_BOUND_MS });
+        assert.deepEqual(player.errors, []);
+      } finally {
+        services.stop();
+      }
+    },
+  },
+  {
     name: 'once visited, the page starts again without the network (its service worker)',
     async play(context) {
       const own = await servePage();  // a server of this journey's own, stopped halfway

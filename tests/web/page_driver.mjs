@@ -40,9 +40,16 @@ export async function servePage() {
   return { ...server, stop: () => { server.stop(); rmSync(dir, { recursive: true, force: true }); } };
 }
 
-// pizzeria-services on a free loopback port with a database of its own, allowing the given page origin.
-export async function serveServices(allowOrigin) {
+// pizzeria-services on a free loopback port with a database of its own, allowing the given page origin;
+// `message` ({ version, english }) is the developer message its remote configuration hands out.
+export async function serveServices(allowOrigin, { message = null } = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'pizzeria-services-'));
+  if (message) {
+    const set = spawnSync(servicesProgram, ['--db', path.join(dir, 'services.db'), 'set-message', '--version',
+                                            String(message.version), '--text', `English=${message.english}`],
+                          { encoding: 'utf8', timeout: STEP_BOUND_MS });
+    if (set.status !== 0) throw new Error(`pizzeria-services set-message failed: ${set.stderr}`);
+  }
   const child = spawn(servicesProgram, ['--db', path.join(dir, 'services.db'), '--bind', '127.0.0.1', '--port', '0',
                                         '--allow-origin', allowOrigin], { stdio: ['ignore', 'pipe', 'ignore'] });
   const address = await new Promise((resolve, reject) => {
@@ -64,7 +71,9 @@ export async function launchBrowser() {
     headless: true,
     userDataDir: profile,
     protocolTimeout: 120_000,
+    // No name but loopback resolves: a tab the game opens (the store page) never reaches the network.
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--no-first-run', '--no-default-browser-check',
+           '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
            '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
            '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
   });
@@ -132,7 +141,8 @@ export class Player {
   // A finger's tap (touch events) or a mouse click on the middle of the named object once it is shown and,
   // for an interface element, once it stands still where the game's own picking finds it (a window still
   // opening moves its buttons; a pop-up over it takes the tap).
-  async tap(name, { mouse = false } = {}) {
+  // With `hold`, the finger stays down and the tap's answer has lift() to end it.
+  async tap(name, { mouse = false, hold = false } = {}) {
     let before = null;
     const p = await this.waitFor(name, (q) => {
       const ready = q.found && q.shown && q.x !== undefined;
@@ -141,6 +151,14 @@ export class Player {
       before = ready ? q : null;
       return ready && still;
     }, 'shown, standing still and not covered');
+    if (hold) {
+      const cdp = await this.page.createCDPSession();
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
+      return { ...p, lift: async () => {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await cdp.detach();
+      } };
+    }
     if (mouse) await this.page.mouse.click(p.x, p.y);
     else await this.page.touchscreen.tap(p.x, p.y);
     return p;
