@@ -151,12 +151,22 @@ const journeys = [
         await levelUpFirstFloor(player);
         assert.notEqual(await player.stored('Money'), stored);
 
-        // The player picks a file: the picker is the browser's own, a file given to it as a player would.
+        // The player picks a file: the picker is the browser's own, a file given to it as a player would. The
+        // finger rests on the button a moment, as a player's does: the game acts on the press, the browser
+        // lets a page open its picker only once the finger lifts.
+        const holdAndLift = async (name) => {
+          const p = await player.waitFor(name, (q) => q.found && q.shown && q.x !== undefined, 'shown');
+          const cdp = await player.page.createCDPSession();
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
+          await new Promise((r) => setTimeout(r, 400));
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+          await cdp.detach();
+        };
         const pick = async (chosen) => {
           await player.tap('HUD/Pause');
           await new Promise((r) => setTimeout(r, 500));
           const [chooser] = await Promise.all([player.page.waitForFileChooser({ timeout: 60_000 }),
-                                               player.tap('PauseCard/Import')]);
+                                               holdAndLift('PauseCard/Import')]);
           await chooser.accept([chosen]);
         };
         // A broken file first: refused by name, the save as it was.
