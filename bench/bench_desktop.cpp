@@ -5,8 +5,8 @@
 //   - CPU per wall second of the window idling on the menu and on a 30-floor game, against an empty SDL window
 //     presenting at the rate the game presented at, from a second after the first frame and from the first frame
 //     (the second that covers making the scene's piece of music);
-//   - a scrolling frame, a fling and a level-up window open during a boost over the 30-floor tower, offscreen,
-//     against clear-and-present like the drawn frame;
+//   - a scrolling frame, a fling, scrolling and resting by turns, and a level-up window open during a boost over
+//     the 30-floor tower, offscreen, against clear-and-present like the drawn frame, with the slowest frame;
 //   - a made-up mouse dragging the 30-floor game's window: CPU a frame, frame intervals' 99th percentile and
 //     frames over 33 ms, against an empty window dragged alike;
 //   - resident memory of the game window after some minutes on a 30-floor game, against an empty SDL window's.
@@ -143,6 +143,7 @@ void MeasureFrames(benchmark::State& state, int floors, const std::string& name,
     }
     std::vector<double> game, clear, ratio;
     long redrawn = 0, frames = 0;
+    double worst = 0;  // the slowest measured frame: a hitch where pictures are made all at once
     const long allocated = allocations;
     for (auto _ : state) {
         Clock::duration spent{};
@@ -150,7 +151,9 @@ void MeasureFrames(benchmark::State& state, int floors, const std::string& name,
             if (before) before(runner, frame);  // not timed: the player's input
             const auto t0 = Clock::now();
             MeasuredFrame(runner, renderer, target);
-            spent += Clock::now() - t0;
+            const auto took = Clock::now() - t0;
+            spent += took;
+            worst = std::max(worst, Seconds(took));
             redrawn += target.device().lastRedrawnPixels();
         }
         const auto t1 = Clock::now();
@@ -165,6 +168,8 @@ void MeasureFrames(benchmark::State& state, int floors, const std::string& name,
     state.counters["allocations"] = figures["allocations " + name];
     state.counters["redrawn_px"] = double(redrawn) / double(frames);
     state.counters["commands"] = double(renderer.lastFrame().size());
+    state.counters["worst_ms"] = worst * 1e3;
+    figures["worst " + name] = worst;
     figures["frame " + name] = Median(game);
     figures["clear " + name] = Median(clear);
     figures["ratio " + name] = Median(ratio);
@@ -193,6 +198,13 @@ BeforeFrame Scrolling(float unitsPerFrame) {
 }
 
 void BM_ScrollingFrame(benchmark::State& state) { MeasureFrames(state, 30, "scroll", Scrolling(1.13f)); }
+// A second of scrolling, then a second at rest, and again: the frames where the view comes to rest and
+// starts again (its slowest frame tells whether pictures are made all at once there).
+void BM_ScrollAndRestFrame(benchmark::State& state) {
+    MeasureFrames(state, 30, "scroll and rest", [scroll = Scrolling(1.13f)](HeadlessRunner& runner, long frame) mutable {
+        if (frame / 60 % 2 == 0) scroll(runner, frame);
+    });
+}
 void BM_FlingFrame(benchmark::State& state) { MeasureFrames(state, 30, "fling", Scrolling(3.07f)); }
 
 // The elevator's level-up window open over the ground view while a manager's boost runs: a boost lasts half
@@ -577,13 +589,15 @@ void PrintTable() {
     }
     const double still = Figure("ratio 30");
     for (auto [name, what] : {std::pair{"scroll", "scrolling 1.13 units a frame, up and down"}, std::pair{"fling", "a fling, 3.07 units a frame"},
+                              std::pair{"scroll and rest", "scrolling a second, resting a second"},
                               std::pair{"window", "the elevator's level-up window open while a boost runs"}}) {
         const double r = Figure(std::string("ratio ") + name);
         if (r <= 0) continue;
         char goal[64] = "";
         if (still > 0) std::snprintf(goal, sizeof goal, "<= 3 (goal %.2f: 1.25 x still)", 1.25 * still);
-        std::printf("%-58s %9.2f %-2s %9.2f %-2s %8.2f %s\n", (std::string("30 floors, ") + what).c_str(), Figure(std::string("frame ") + name) * 1e3,
-                    "ms", Figure(std::string("clear ") + name) * 1e3, "ms", r, goal);
+        std::printf("%-58s %9.2f %-2s %9.2f %-2s %8.2f %s (slowest frame %.1f ms)\n", (std::string("30 floors, ") + what).c_str(),
+                    Figure(std::string("frame ") + name) * 1e3, "ms", Figure(std::string("clear ") + name) * 1e3, "ms", r, goal,
+                    Figure(std::string("worst ") + name) * 1e3);
     }
     row("start to first menu frame / empty window's first frame", Figure("start game"), Figure("start empty"), "ms", 1e3, "<= 1.3");
     for (const char* scene : {"menu", "game"}) {
@@ -611,6 +625,7 @@ void PrintTable() {
 BENCHMARK(BM_DrawnFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(30)->Arg(57)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ScrollingFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_FlingFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ScrollAndRestFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_WindowAndBoostFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);

@@ -75,6 +75,12 @@ bool ArtCache::Paint(Picture& p, const CommandList& list, Vec2 origin, const Pix
         return true;
     }
     if (!Fits(b)) return false;
+    // Pictures are painted a few a frame: what waits is drawn as it is meanwhile, so a frame that meets
+    // much new art at once (the first ones, a window opening) does not paint it all.
+    const long area = long(b.x1 - b.x0) * long(b.y1 - b.y0);
+    const Vec2 screen = device_.pixelSize();
+    if (paintedThisFrame_ > 0 && paintedThisFrame_ + area > long(screen.x * screen.y) / 2) return false;
+    paintedThisFrame_ += area;
     const Vec2 size{float(b.x1 - b.x0), float(b.y1 - b.y0)};
     if (p.art && p.size != size) Release(p);
     if (!p.art) p.art = device_.CreateArt(int(size.x), int(size.y));
@@ -95,6 +101,7 @@ void ArtCache::Release(Picture& p) {
 
 void ArtCache::EndFrame() {
     ++frame_;
+    paintedThisFrame_ = 0;
     if (frame_ % 60 != 0 && pixels_ <= kSpritePixels) return;
     // Unused for a while, or the oldest first while there are too many.
     for (auto it = sprites_.begin(); it != sprites_.end();) {

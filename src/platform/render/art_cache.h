@@ -39,7 +39,7 @@ public:
     // Null when it is not (yet) worth keeping; `digest` is the list's either way.
     const Picture* Sprite(const CommandList& list, Vec2 origin, uint64_t& digest);
     // Paints (or repaints) a kept picture from `list`, cut to `keep` if given; false when the device keeps
-    // none or it is too big.
+    // none, it is too big, or this frame has painted its share (half a screen of pixels; one picture at least).
     bool Paint(Picture& picture, const CommandList& list, Vec2 origin, const PixelBox& keep = {});
     // Sprites named by a pose (Drawable::PoseKey with what places it): the sprite of a digest once a pose
     // has been drawn as it, null while it has not been or its sprite was given back.
@@ -63,6 +63,7 @@ private:
     size_t seenNext_ = 0;
     uint64_t frame_ = 0;
     long pixels_ = 0;  // of sprites
+    long paintedThisFrame_ = 0;  // pixels of pictures painted this frame
 };
 
 }  // namespace platform::render

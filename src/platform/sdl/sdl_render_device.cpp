@@ -469,7 +469,8 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
             covered = cover.Intersect(shows) == shows;
             if (c.kind == Kind::Art && c.clip.Empty() && pieces_.size() <= 8) CutOut(pieces_, cover);
         }
-        if (c.kind != Kind::Clear && (covered || pieces_.empty())) continue;
+        // A clear under a solid picture that covers the whole box is left out too.
+        if (covered || (c.kind != Kind::Clear && pieces_.empty())) continue;
         if (c.kind == Kind::Art && c.clip.Empty() && !(pieces_.size() == 1 && pieces_[0] == shows) && pieces_.size() <= 8) {
             for (const render::PixelBox& piece : pieces_) {
                 SetClipBox(&piece);
