@@ -1,5 +1,6 @@
 // Sign-up, log-in, device links and account details, over HTTP against a running server.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -408,7 +409,11 @@ class SmtpSink {
             "loop.run_forever()\n";
         pid_ = fork();
         if (pid_ == 0) {
-            dup2(listener.fd(), 3);  // dup2 clears close-on-exec on the copy
+            // The copy at 3 is kept across exec (dup2 clears close-on-exec, unless the socket is 3 already).
+            if (listener.fd() == 3)
+                fcntl(3, F_SETFD, 0);
+            else
+                dup2(listener.fd(), 3);
             execl("/usr/bin/python3", "python3", "-c", kServe, maildir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
