@@ -29,6 +29,8 @@ Plays Pizzeria. Without options it opens the game window on the main menu.
   --scene NAME          the scene to open: MainMenuScene or GameScene
   --after SECONDS       play this long before the screenshot
   --landscape           a landscape window instead of the phone's portrait one
+  --size WxH            with --screenshot: the picture's size in pixels instead of 540x960
+                        (960x540 with --landscape), e.g. 1170x540 for a screen twice as wide as high
   --services URL        use this pizzeria-services address
   --title-id ID         use the hosted game backend with this title id
   --offline             turn every online service off
@@ -132,6 +134,15 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
             if (!number(o.after)) return 2;
         } else if (a == "--landscape") {
             o.landscape = true;
+        } else if (a == "--size") {
+            if (!value(s)) return 2;
+            int w = 0, h = 0;
+            char end = 0;
+            if (std::sscanf(s, "%dx%d%c", &w, &h, &end) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "pizzeria: --size takes WIDTHxHEIGHT in pixels (64 to 8192), not '%s'\n", s);
+                return 2;
+            }
+            o.width = w, o.height = h;
         } else if (a == "--services") {
             if (!value(s)) return 2;
             o.servicesUrl = s;

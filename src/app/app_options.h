@@ -18,6 +18,7 @@ struct AppOptions {
     std::string scene = "MainMenuScene";  // --scene NAME
     double after = 0;               // --after SECONDS
     bool landscape = false;         // --landscape
+    int width = 0, height = 0;      // --size WxH (screenshot; 0: the phone's shape)
     std::string servicesUrl;        // --services URL
     std::string titleId;            // --title-id ID
     bool offline = false;           // --offline

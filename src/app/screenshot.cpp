@@ -119,7 +119,8 @@ int MenuScreenshot(const AppOptions& options, int width, int height) {
 }  // namespace
 
 int TakeScreenshot(const AppOptions& options) {
-    const int width = options.landscape ? kLongSide : kShortSide, height = options.landscape ? kShortSide : kLongSide;
+    int width = options.landscape ? kLongSide : kShortSide, height = options.landscape ? kShortSide : kLongSide;
+    if (options.width > 0 && options.height > 0) width = options.width, height = options.height;
     // A picture of a saved game plays on that save: like any copy of the game, one at a time.
     platform::InstanceLock lock;
     if (!options.dataDir.empty() && !lock.Acquire(options.dataDir, options.waitForSave)) {

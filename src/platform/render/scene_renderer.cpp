@@ -114,7 +114,7 @@ void SceneRenderer::Render(World& world) {
     const Vec2 px = device_.pixelSize();
     UiRect::screenUnits = {px.x / k, px.y / k};
     UiRect::pixelsPerUnit = k;
-    TextFloor::pixels = LegibleFloor(px.y);
+    TextFloor::pixels = LegibleFloor(px);
     screen_ = {0, 0, int(std::ceil(px.x)), int(std::ceil(px.y))};
     if (tree_.Update(world)) ForgetGoneStates();
     tree_.SettleActive();

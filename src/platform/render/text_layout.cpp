@@ -76,6 +76,10 @@ int Utf8Length(std::string_view s) {
 
 float LegibleFloor(float viewHeightPixels) { return 14.0f * std::max(1.0f, viewHeightPixels / 960.0f); }
 
+float LegibleFloor(Vec2 viewPixels) {
+    return LegibleFloor(std::min(viewPixels.y, viewPixels.y > viewPixels.x ? viewPixels.x * 960.0f / 540.0f : viewPixels.y));
+}
+
 float ApproximateMetrics::Advance(std::string_view utf8, float size) { return float(Utf8Length(utf8)) * size * 0.55f; }
 
 std::vector<RichSpan> ParseRichText(std::string_view text, float baseSize, Color baseColor) {

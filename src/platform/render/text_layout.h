@@ -89,5 +89,8 @@ int Utf8Length(std::string_view s);
 // growing with taller views, the same whichever way the screen is turned. Shorter views keep 14: smaller
 // than that a word's strokes run together on any screen.
 float LegibleFloor(float viewHeightPixels);
+// The same for a view of this many pixels: an upright view taller than 16:9 keeps the floor of its width's
+// 16:9 view (a taller phone is no wider in the hand, and its letters are no larger).
+float LegibleFloor(Vec2 viewPixels);
 
 }  // namespace platform::render

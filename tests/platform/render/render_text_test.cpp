@@ -90,6 +90,19 @@ TEST_P(RenderTextMeasure, WrapsWithinTheBoxAndGrowsInHeight) {
 INSTANTIATE_TEST_SUITE_P(, RenderTextMeasure, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Font" : "Approximate"; });
 
+// The floor grows with a larger screen either way up, but a phone taller than 16:9 keeps the floor its width
+// has at 16:9, and a wide screen the floor of its height.
+TEST(RenderText, TheLegibleFloorOfAScreenFollowsItsSizeNotItsLength) {
+    const struct {
+        Vec2 screen;
+        float floor;
+    } cases[] = {{{540, 960}, 14},        {{960, 540}, 14},  {{540, 1170}, 14}, {{1170, 540}, 14},
+                 {{1080, 1920}, 28},      {{1080, 2340}, 28}, {{720, 1280}, 14 * 1280 / 960.0f},
+                 {{400, 700}, 14},        {{1280, 720}, 14}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(LegibleFloor(c.screen), c.floor, 0.01f) << c.screen.x << "x" << c.screen.y;
+}
+
 namespace {
 // The ink runs across each row of a picture's left part (a pixel is ink when brighter than half).
 std::vector<int> RowRuns(const PixelImage& img, int width) {
