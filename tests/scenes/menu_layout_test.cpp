@@ -13,16 +13,16 @@ namespace pizzeria::test {
 namespace {
 
 
-// The layout check over every window of the menu as the app builds it, in six languages, on a portrait and a
-// landscape screen: no text past its plate, no labels over each other, nothing off the screen; and on the
-// landscape screen no text smaller than on the same screen turned upright.
-class MenuLayout : public MenuJourney, public ::testing::WithParamInterface<bool> {
+// The layout check over every window of the menu as the app builds it, in six languages, on each checked shape
+// of screen: no text past its plate, no labels over each other, nothing off the screen; and on a wide screen no
+// text smaller than on the same screen turned upright.
+class MenuLayout : public MenuJourney, public ::testing::WithParamInterface<CheckedShape> {
 protected:
     void SetUp() override {
-        if (GetParam()) std::swap(width, height);
+        width = int(GetParam().size.x), height = int(GetParam().size.y);
         check = std::make_unique<LayoutCheck>(Vec2{float(width), float(height)});
         // On a wide screen each window is measured on the same screen turned upright as well.
-        if (GetParam()) upright = std::make_unique<LayoutCheck>(Vec2{float(height), float(width)});
+        if (GetParam().wide()) upright = std::make_unique<LayoutCheck>(GetParam().upright());
         contrast = std::make_unique<ContrastCheck>(Vec2{float(width), float(height)});
         ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
         MenuJourney::SetUp();
@@ -36,7 +36,7 @@ protected:
     }
 
     std::string Where(const CheckedLanguage& l, const std::string& what) const {
-        return std::string(l.name) + (GetParam() ? ", landscape" : ", portrait") + ", " + what;
+        return std::string(l.name) + ", " + GetParam().name + ", " + what;
     }
     void Expect(const std::vector<std::string>& problems) {
         for (const std::string& p : problems) ADD_FAILURE() << p;
@@ -71,7 +71,7 @@ protected:
         LayoutCheck::Sizes uprightSizes;
         if (upright) {
             upright->LayOut(world());
-            upright->Check(world(), "upright", only);  // its faults are the portrait test's
+            upright->Check(world(), "upright", only);  // its faults are the upright shape's test's
             uprightSizes = upright->lastSizes();
         }
         check->LayOut(world());
@@ -185,8 +185,8 @@ TEST_P(MenuLayout, TheHouseAdsKeepTheirTextsOnTheirPlates) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOrientations, MenuLayout, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& shape) { return shape.param ? "Landscape" : "Portrait"; });
+INSTANTIATE_TEST_SUITE_P(EveryShape, MenuLayout, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<CheckedShape>& shape) { return shape.param.name; });
 
 }  // namespace
 }  // namespace pizzeria::test

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,19 @@ struct CheckedLanguage {
 inline constexpr CheckedLanguage kLanguages[] = {
     {"English", LanguageCode::English}, {"Dutch", LanguageCode::Dutch},     {"French", LanguageCode::French},
     {"German", LanguageCode::German},   {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
+
+// The screens the layout checks lay the interface out on: a phone held upright and sideways, and a screen
+// twice as wide as high (a common phone and browser shape) with its upright twin. A wide one is measured
+// against its upright twin too.
+struct CheckedShape {
+    const char* name;
+    platform::Vec2 size;
+    bool wide() const { return size.x > size.y; }
+    platform::Vec2 upright() const { return {size.y, size.x}; }
+};
+inline constexpr CheckedShape kShapes[] = {
+    {"Portrait", {540, 960}}, {"Landscape", {960, 540}}, {"TwoToOne", {1170, 540}}, {"OneToTwo", {540, 1170}}};
+inline void PrintTo(const CheckedShape& shape, std::ostream* out) { *out << shape.name; }
 
 // What the checks share: what counts as seen, and rects in window pixels.
 namespace layout {
@@ -70,7 +84,7 @@ public:
 
     bool hasFont() const { return fonts_->hasFont(); }
     platform::Vec2 screen() const { return device_.pixelSize(); }
-    float floor() const { return platform::render::LegibleFloor(screen().y); }
+    float floor() const { return platform::render::LegibleFloor(screen()); }
     platform::render::SceneRenderer& renderer() { return renderer_; }
 
     // Draws a frame to nowhere, so every size that follows the screen (windows fitting it, the landscape

@@ -444,8 +444,37 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {room.x + room.w / 2, 0}, {room.w, 70}, 42, ink::outline))
         accept->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
-    // Still docked beside the tower, packed close; its first line keeps under the close button.
-    WideLayout(o, 6, false, 0, 122, 24);
+    // Wide: still docked beside the tower, in the width half a wide screen leaves it, so that it is short enough
+    // for a screen twice as wide as high: what is kept and the bonus side by side, each figure under its words,
+    // then what starts over and the choice. Its first line keeps under the close button.
+    constexpr float kTop = 122, kBottom = 24, kGap = 6, kWords = 130, kFigure = 90, kReset = 160, kChoice = 160;
+    constexpr Vec2 kWide{920, kTop + kWords + kFigure + kReset + kChoice + 3 * kGap + kBottom};
+    constexpr float kKept = 370, kLeft = -255, kBonus = 500, kRight = 190;  // the bonus's figure is the longer
+    const float top = kWide.y / 2 - kTop;
+    const float words = top - kWords / 2, figure = top - kWords - kGap - kFigure / 2;
+    const float reset = top - kWords - kFigure - 2 * kGap - kReset / 2;
+    const float choice = top - kWords - kFigure - kReset - 3 * kGap - kChoice / 2;
+    auto* layout = o->AddComponent<art::ScreenShapeLayout>();
+    auto place = [&](GameObject* part, Vec2 at, Vec2 size = {-1, -1}) {
+        if (auto* r = part ? part->GetComponent<UiRect>() : nullptr) layout->Add(r, {r->anchorMin, at, size});
+    };
+    place(Named(o, "Title"), {0, kWide.y / 2 - 10});
+    place(Named(o, "KeptLabel"), {kLeft, words}, {kKept, kWords});
+    place(card->countText ? &card->countText->gameObject() : nullptr, {kLeft, figure}, {kKept, kFigure});
+    place(Named(o, "BonusLabel"), {kRight, words}, {kBonus, kWords});
+    place(card->bonusText ? &card->bonusText->gameObject() : nullptr, {kRight, figure}, {kBonus, kFigure});
+    place(Named(o, "ResetLabel"), {0, reset}, {860, kReset});
+    place(&cancel->gameObject(), {-240, choice});
+    place(&accept->gameObject(), {160, choice});
+    if (GameObject* close = Named(o, "Close"))
+        place(close, art::WindowArt::CloseButtonAt(kWide, close->GetComponent<UiRect>()->sizeDelta));
+    auto* art = o->GetComponent<art::WindowArt>();
+    auto* motion = o->GetComponent<art::WindowMotion>();
+    layout->onTurn = [art, motion, wide = kWide, tall = kPanel](bool isWide) {
+        art->panelSize = motion->panelSize = isWide ? wide : tall;
+    };
+    motion->UseLayout(layout);
+    motion->Apply();
 }
 
 // The statistics card: a row a figure (its name at the left, its value at the right), then the milestones.

@@ -1,5 +1,7 @@
 #include "scenes/art/menu_dressing.h"
 
+#include <algorithm>
+
 #include "audio/audio_so.h"
 #include "economy/display_settings.h"
 #include "frame/game_seams.h"
@@ -13,6 +15,7 @@
 #include "scenes/menu_scene.h"
 #include "toolkit/input_field.h"
 #include "toolkit/magic_button.h"
+#include "toolkit/set_content_size_by_text.h"
 #include "toolkit/window_panel.h"
 
 namespace pizzeria {
@@ -114,7 +117,9 @@ void DressWindow(GameObject& window) {
     for (Transform* t : p.transform().children())
         if (EndsWith(t->gameObject().name(), "/Title")) art->ribbon = true;
     if (!window.GetComponent<CanvasGroup>()) window.AddComponent<CanvasGroup>();
-    window.AddComponent<art::WindowMotion>()->panelSize = p.GetComponent<UiRect>()->sizeDelta;
+    auto* motion = window.AddComponent<art::WindowMotion>();
+    motion->panelSize = p.GetComponent<UiRect>()->sizeDelta;
+    if (p.GetComponent<SetContentSizeByText>()) motion->sizedPanel = p.GetComponent<UiRect>();
 }
 
 void DressField(InputField& field) {
@@ -229,13 +234,25 @@ void AddLayout(World& world, GameObject* canvas) {
 
 void MenuLayout::Update() {
     const Vec2 screen = UiRect::screenUnits;
-    const int wide = screen.x > screen.y ? 1 : 0;
-    if (wide == wide_) return;
-    wide_ = wide;
+    if (screen == screen_) return;
+    screen_ = screen;
+    const bool wide = screen.x > screen.y;
+    // Each table is drawn for a 16:9 screen; a narrower or shorter one draws it closer together, each element
+    // kept a little inside the screen's edges.
+    const Vec2 design = wide ? Vec2{1920, 1080} : Vec2{1080, 1920};
+    const Vec2 k{std::min(1.0f, screen.x / design.x), std::min(1.0f, screen.y / design.y)};
+    constexpr float kMargin = 10;
     World* world = World::Current();
     for (const auto& [name, place] : places)
         if (GameObject* o = world ? FindSceneObject(*world, name) : nullptr)
-            if (auto* rt = o->GetComponent<UiRect>()) rt->anchoredPosition = wide ? place.second : place.first;
+            if (auto* rt = o->GetComponent<UiRect>()) {
+                const Vec2 p = wide ? place.second : place.first;
+                Vec2 at{p.x * k.x, p.y * k.y};
+                const Vec2 room{screen.x / 2 - kMargin - rt->sizeDelta.x / 2, screen.y / 2 - kMargin - rt->sizeDelta.y / 2};
+                if (room.x > 0) at.x = std::clamp(at.x, -room.x, room.x);
+                if (room.y > 0) at.y = std::clamp(at.y, -room.y, room.y);
+                rt->anchoredPosition = at;
+            }
 }
 
 void DressMenuScene(World& world, MenuSceneParts& parts) {

@@ -23,7 +23,7 @@ public:
     void Update() override;
 
 private:
-    int wide_ = -1;
+    Vec2 screen_{-1, -1};  // the screen the places were laid out for
 };
 
 }  // namespace pizzeria

@@ -167,6 +167,7 @@ void WindowMotion::Apply() {
     }
     // A window with a layout of its own for wide screens takes it (and its panel's size) before it is fitted.
     if (auto* layout = layout_.get()) layout->Update();
+    if (auto* panel = sizedPanel.get()) panelSize = panel->sizeDelta;
     auto* anim = anim_.get();
     auto* group = group_.get();
     if (restingClosed_ && anim && anim->triggers().size() == seenTriggers_ && restingScreen_ == platform::render::UiRect::screenUnits)

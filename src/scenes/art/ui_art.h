@@ -70,6 +70,8 @@ class WindowMotion : public platform::Component {
 public:
     WindowMotion() { ReceiveUpdates(); }
     Vec2 panelSize{920, 1240};
+    // A panel sized by its content: the window is fitted to that panel's size as it is at each fitting.
+    platform::Ref<platform::render::UiRect> sizedPanel;
     bool dockWhenWide = false;
     static bool WideScreen();
     // Docking windows shown now, in any world.
