@@ -1,6 +1,7 @@
 #include "scenes/art/menu_dressing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/audio_so.h"
 #include "economy/display_settings.h"
@@ -237,10 +238,11 @@ void MenuLayout::Update() {
     if (screen == screen_) return;
     screen_ = screen;
     const bool wide = screen.x > screen.y;
-    // Each table is drawn for a 16:9 screen; a narrower or shorter one draws it closer together, each element
-    // kept a little inside the screen's edges.
+    // Each table is drawn for a 16:9 screen, which shows it as drawn; a narrower or shorter one draws it closer
+    // together, and an element that would still reach past an edge is brought a little inside it.
     const Vec2 design = wide ? Vec2{1920, 1080} : Vec2{1080, 1920};
     const Vec2 k{std::min(1.0f, screen.x / design.x), std::min(1.0f, screen.y / design.y)};
+    const bool closer = k.x < 1 || k.y < 1;
     constexpr float kMargin = 10;
     World* world = World::Current();
     for (const auto& [name, place] : places)
@@ -248,9 +250,9 @@ void MenuLayout::Update() {
             if (auto* rt = o->GetComponent<UiRect>()) {
                 const Vec2 p = wide ? place.second : place.first;
                 Vec2 at{p.x * k.x, p.y * k.y};
-                const Vec2 room{screen.x / 2 - kMargin - rt->sizeDelta.x / 2, screen.y / 2 - kMargin - rt->sizeDelta.y / 2};
-                if (room.x > 0) at.x = std::clamp(at.x, -room.x, room.x);
-                if (room.y > 0) at.y = std::clamp(at.y, -room.y, room.y);
+                const Vec2 room{screen.x / 2 - rt->sizeDelta.x / 2, screen.y / 2 - rt->sizeDelta.y / 2};
+                if (closer && room.x > kMargin && std::abs(at.x) > room.x) at.x = std::copysign(room.x - kMargin, at.x);
+                if (closer && room.y > kMargin && std::abs(at.y) > room.y) at.y = std::copysign(room.y - kMargin, at.y);
                 rt->anchoredPosition = at;
             }
 }
