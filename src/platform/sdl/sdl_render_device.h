@@ -124,7 +124,6 @@ private:
     SDL_Texture* canvas_ = nullptr;      // accelerated targets only
     SDL_Texture* background_ = nullptr;  // the frame's background (or whole world), when it marks one
     SDL_Texture* scrolled_ = nullptr;    // the next background, where a scroll moves the last one to
-    int backgroundW_ = 0, backgroundH_ = 0;
     std::vector<render::PixelBox> backgroundDirty_;
     bool backgroundStale_ = true;  // its picture holds an older background than the last frame's
     // While the view moves the background picture holds the whole world (figures and labels with the
@@ -140,7 +139,6 @@ private:
     bool worldKept_ = false;
     int restingFrames_ = 0;
     size_t lastBack_ = 0;  // where the last frame's background, as kept, ended
-    int canvasW_ = 0, canvasH_ = 0;
     bool whole_ = true, changed_ = false;
     long redrawn_ = 0;
 };
