@@ -414,10 +414,10 @@ void DressPauseCard(World& world, PauseCard* card, GameObject* overlay) {
     result->AddComponent<Text>();
     card->exportText = Label(result, {0.5f, 0.5f}, {0, -470}, {760, 190}, 32, Hex(0x6b4a35));
     if (!result->GetComponent<ShrinkToFit>()) result->AddComponent<ShrinkToFit>()->text = card->exportText;
-    // Wide: the game's own buttons and the save's at the left, the way out and the save's line at the right,
-    // over the middle (the save's pair at the right would reach under the close button).
+    // Wide: play and its settings at the left; the save's pair, the way out and the save's line at the right,
+    // over the middle, both columns under the close button.
     KeepCentred(o->GetComponent<art::WindowMotion>());
-    pauseCardWide = WideLayout(o, 30, true, -200);
+    pauseCardWide = WideLayout(o, 30, true, -50, 130);
 }
 
 // The golden pizza's card: what is kept, what starts over, the bonus now and after, and the choice.
