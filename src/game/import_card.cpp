@@ -25,7 +25,9 @@ void ImportCard::Ask(const std::string& name, const std::string& text, const std
 void ImportCard::CancelButton() {
     if (!isOpen) return;
     isOpen = false;
+    // The file's text (as large as the largest save) is let go, not only emptied.
     text_.clear();
+    text_.shrink_to_fit();
     if (anim) anim->SetTrigger("Close");
 }
 
