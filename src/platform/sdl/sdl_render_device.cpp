@@ -251,6 +251,10 @@ void SdlRenderDevice::DrawSeeThroughShape(const render::Vertex* v, int n, const 
     Batch(v, n, idx, m, nullptr, false);
     Flush();
     SDL_SetRenderTarget(renderer_, target);
+    if (viewportSet_) {
+        const SDL_Rect turned{0, viewportY_, w, h};
+        SDL_RenderSetViewport(renderer_, &turned);
+    }
     SetClipBox(kept.Empty() ? nullptr : &kept);
     SDL_SetTextureBlendMode(shapes_, SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer_, shapes_, &r, &r);
@@ -560,6 +564,19 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t 
     backgroundDirty_.clear();
     if (!render::DiffFrames(last_, frame, backgroundDirty_, 48, 0, backBefore, 0, back, {float(mx), float(my)}))
         return false;
+    if (software_ && mx == 0) {
+        // The picture is a ring of rows: scrolling turns it, the rows that came into view drawn where they
+        // now fall in it, and nothing is moved.
+        ring_ = ((ring_ - my) % h + h) % h;
+        if (my > 0) backgroundDirty_.push_back({0, 0, w, my});
+        if (my < 0) backgroundDirty_.push_back({0, h + my, w, h});
+        SDL_SetRenderTarget(renderer_, background_);
+        for (const render::PixelBox& d : backgroundDirty_)
+            if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) RedrawKept(frame, b, back);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return true;
+    }
+    if (ring_ != 0) return false;  // a sideways scroll of a turned ring: drawn again whole
     Target(scrolled_, w, h);
     if (!scrolled_) return false;
     if (my > 0) backgroundDirty_.push_back({0, 0, w, my});
@@ -682,6 +699,40 @@ void SdlRenderDevice::CopyInterface(const render::PixelBox& box) {
     put();
 }
 
+// Where the rows [y0, y1) of the screen lie in the kept background turned by ring_: one or two parts, each
+// with how far down the picture it lies.
+template <class F>
+void SdlRenderDevice::ForRingParts(const render::PixelBox& box, F f) {
+    const int h = int(pixelSize().y), split = h - ring_;
+    if (const render::PixelBox a{box.x0, box.y0, box.x1, std::min(box.y1, split)}; !a.Empty()) f(a, ring_);
+    if (const render::PixelBox b{box.x0, std::max(box.y0, split), box.x1, box.y1}; !b.Empty()) f(b, ring_ - h);
+}
+
+void SdlRenderDevice::RedrawKept(const render::CommandList& frame, const render::PixelBox& box, size_t back) {
+    if (ring_ == 0) return Redraw(frame, box, 0, back);
+    const Vec2 size = pixelSize();
+    ForRingParts(box, [&](const render::PixelBox& part, int dy) {
+        // Drawn as on the screen, the whole view moved down the picture by dy.
+        const SDL_Rect v{0, dy, int(size.x), int(size.y)};
+        viewportY_ = dy;
+        viewportSet_ = true;
+        Flush();
+        SDL_RenderSetViewport(renderer_, &v);
+        Redraw(frame, part, 0, back);
+        viewportSet_ = false;
+        SDL_RenderSetViewport(renderer_, nullptr);
+    });
+}
+
+void SdlRenderDevice::CopyKept(const render::PixelBox& box) {
+    Flush();
+    SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
+    ForRingParts(box, [&](const render::PixelBox& part, int dy) {
+        const SDL_Rect to = RectOf(part), from{to.x, to.y + dy, to.w, to.h};
+        SDL_RenderCopy(renderer_, background_, &from, &to);
+    });
+}
+
 void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     Flush();
     FindCovers(frame);
@@ -730,10 +781,10 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
                     direct = true;
                     backgroundStale_ = true;
                 } else {
-                    if (everywhere || backgroundStale_) backgroundDirty_.assign(1, screen);
+                    if (everywhere || backgroundStale_) backgroundDirty_.assign(1, screen), ring_ = 0;
                     SDL_SetRenderTarget(renderer_, background_);
                     for (const render::PixelBox& d : backgroundDirty_)
-                        if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) Redraw(frame, b, 0, back);
+                        if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) RedrawKept(frame, b, back);
                     SDL_SetRenderTarget(renderer_, nullptr);
                     backgroundStale_ = false;
                     dirty_ = backgroundDirty_;
@@ -778,7 +829,12 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     for (const render::PixelBox& d : dirty_) {
         const render::PixelBox b = d.Intersect(screen);
         if (b.Empty()) continue;
-        Redraw(frame, b, from, to, under);
+        if (under && ring_ != 0) {
+            CopyKept(b);
+            Redraw(frame, b, from, to);
+        } else {
+            Redraw(frame, b, from, to, under);
+        }
         if (layered) CopyInterface(b);
         redrawn_ += b.Area();
         changed_ = true;

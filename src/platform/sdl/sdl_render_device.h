@@ -83,6 +83,12 @@ private:
     void Redraw(const render::CommandList& frame, const render::PixelBox& box, size_t from, size_t to,
                 SDL_Texture* under = nullptr);
     bool Target(SDL_Texture*& texture, int w, int h);
+    // Draws the background's commands [0, back) into the kept background (the target now) where the screen's
+    // box lies in it, and copies the kept background onto the target there.
+    void RedrawKept(const render::CommandList& frame, const render::PixelBox& box, size_t back);
+    void CopyKept(const render::PixelBox& box);
+    template <class F>
+    void ForRingParts(const render::PixelBox& box, F f);
     // Moves the last background as the world moved and draws what that leaves out; false when it cannot.
     bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my);
     // The interface's own picture (software targets): painted over transparency where the interface's
@@ -136,6 +142,11 @@ private:
     std::vector<uint8_t> readBack_;
     bool interfaceStale_ = true;  // it holds an older interface than the last frame's (drawn straight instead)
     size_t lastInterface_ = 0;    // where the last frame's interface began
+    // On software targets the kept background is a ring of rows: screen row y is its row (y + ring_) mod h, so a
+    // scroll turns it instead of copying it.
+    int ring_ = 0;
+    int viewportY_ = 0;  // how far down the turned ring drawing goes now
+    bool viewportSet_ = false;
     bool worldKept_ = false;
     int restingFrames_ = 0;
     size_t lastBack_ = 0;  // where the last frame's background, as kept, ended
