@@ -260,8 +260,9 @@ TEST(GameLayoutAfterAResize, TheInterfaceCoversNothingOfTheTowerAtTheStreet) {
     std::string error;
     ASSERT_TRUE(runner.Run(script, out, error)) << error;
     // Squat tall windows too (540x800, 600x800), whose view shows no less height than the street and a clear
-    // top band want.
-    const platform::Vec2 shapes[] = {{720, 900}, {900, 700}, {1280, 720}, {720, 1280}, {480, 960}, {540, 800}, {600, 800}};
+    // top band want; and screens twice as wide as high, and their upright twins.
+    const platform::Vec2 shapes[] = {{720, 900}, {900, 700}, {1280, 720}, {720, 1280}, {480, 960},
+                                     {540, 800}, {600, 800}, {1170, 540}, {540, 1170}, {2340, 1080}, {1080, 2340}};
     for (const platform::Vec2 shape : shapes) {
         LayoutCheck check(shape);
         ASSERT_TRUE(check.hasFont());
