@@ -72,6 +72,14 @@ bool MenuScriptPlayer::Tap(const std::string& name, std::string& error) {
     return true;
 }
 
+void MenuScriptPlayer::TapAt(Vec2 pixel, int frames) {
+    pointer_.Press(world_, 0, pixel);
+    pointer_.Release(world_, 0, pixel);
+    Frames(frames);
+}
+
+GameObject* MenuScriptPlayer::Under(Vec2 pixel) const { return pointer_.Pick(world_, pixel); }
+
 bool MenuScriptPlayer::Type(const std::string& text, std::string& error) {
     if (!FieldFocus::Focused()) return error = "no entry has the focus to type into (tap one first)", false;
     FieldFocus::Type(text);

@@ -26,6 +26,10 @@ public:
     // Press and release on the middle of the named object; false with an error when it is not what a finger
     // there would touch (absent, hidden or covered).
     bool Tap(const std::string& name, std::string& error);
+    // A press and a release at a window pixel, whatever is there, then that many frames.
+    void TapAt(platform::Vec2 pixel, int frames = 2);
+    // What a finger at the pixel touches (nullptr: nothing).
+    platform::GameObject* Under(platform::Vec2 pixel) const;
     // Text typed on the keyboard into the focused entry; false when no entry has the focus.
     bool Type(const std::string& text, std::string& error);
     // A finger pressed on the named object, moved up by `pixels` (down when negative) and lifted.

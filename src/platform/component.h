@@ -61,6 +61,9 @@ public:
     virtual void OnPointerExit(const PointerEvent&) {}
     // A mouse wheel turned over the object: delta in wheel clicks, y positive when turned away from the player.
     virtual void OnScroll(const PointerEvent&) {}
+    // False while nothing at or under this object may take a pointer (a window on its way out): a press, a
+    // release, a drag or a wheel meant for any of it goes nowhere.
+    virtual bool TakesPointers() const { return true; }
 
 protected:
     Component() = default;

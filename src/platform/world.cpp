@@ -169,6 +169,12 @@ void World::QueueInput(std::function<void()> deliver) {
 
 void World::DeliverPointer(GameObject* target, PointerKind kind, const PointerEvent& e) {
     if (!target || target->pendingDestroy_ || !target->activeInHierarchy()) return;
+    // Checked as the event arrives, not when it was picked: a tap that closed a window in this frame leaves the
+    // next taps of the same frame nothing to press in it. A leaving pointer still says so.
+    if (kind != PointerKind::Exit)
+        for (const GameObject* o = target; o; o = o->parent())
+            for (const auto& c : o->components_)
+                if (!c->pendingDestroy_ && c->enabled_ && !c->TakesPointers()) return;
     for (size_t i = 0; i < target->components_.size(); ++i) {
         Component* c = target->components_[i].get();
         if (c->pendingDestroy_ || !c->enabled_ || !c->awoken_) continue;

@@ -202,6 +202,11 @@ void WindowMotion::Apply() {
     restingScreen_ = screen;
 }
 
+bool WindowMotion::TakesPointers() const {
+    const platform::Animator* anim = found_ ? anim_.get() : gameObject().GetComponent<platform::Animator>();
+    return !anim || anim->state() != "Close";
+}
+
 bool WindowMotion::WideScreen() {
     const platform::Vec2 screen = platform::render::UiRect::screenUnits;
     return screen.x > screen.y * 1.2f;

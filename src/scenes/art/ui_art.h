@@ -84,6 +84,10 @@ public:
     // The window's own places for a tall and a wide screen, taken before each fitting.
     void UseLayout(ScreenShapeLayout* layout) { layout_ = layout; }
     bool shown() const { return shown_; }
+    // A closing window takes no pointer: what is pressed in it does nothing, and what lies behind it gets
+    // nothing either until it is gone. Growing open, it takes taps on what is drawn there (picking follows
+    // its scale) and already covers what is behind it.
+    bool TakesPointers() const override;
 
 private:
     void SetShown(bool shown);
