@@ -137,11 +137,7 @@ protected:
     FaultLog log;
 };
 
-// The views played through, on the phone held either way and on the 2:1 screen (on the 1:2 one, the view at the
-// top of a six-floor tower still shows the street, where the milestone banner covers floor 0's button).
-class GameViews : public GameLayout {};
-
-TEST_P(GameViews, EveryFloorStateAtEveryHeightOfTheView) {
+TEST_P(GameLayout, EveryFloorStateAtEveryHeightOfTheView) {
     CheckViews("a new game");
     Do("tap chef 0\n");
     CheckWhilePlaying("the first pizza", 16, 0.5);
@@ -238,8 +234,6 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, GameLayout, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<CheckedShape>& shape) { return shape.param.name; });
-INSTANTIATE_TEST_SUITE_P(EveryShape, GameViews, ::testing::Values(kShapes[0], kShapes[1], kShapes[2]),
                          [](const ::testing::TestParamInfo<CheckedShape>& shape) { return shape.param.name; });
 
 }  // namespace

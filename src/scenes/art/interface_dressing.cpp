@@ -21,6 +21,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/tap_action.h"
 #include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/camera_movement.h"
 #include "toolkit/modal_input.h"
 #include "toolkit/shrink_to_fit.h"
 
@@ -557,9 +558,27 @@ void DressImportCard(World& world, ImportCard* card, GameObject* overlay) {
     WideLayout(o, 30, false, 0, 80, 34, pauseCardWide);
 }
 
+// On a tall screen the banner stands over the ground at the foot while the view is near the street; in the
+// upper half of the view's climb the ground has left it (floors stand there), so the banner stands under the
+// money plate, over the sky and the roof above the top floor.
+class BannerAtTheViewsEnd : public Component {
+public:
+    BannerAtTheViewsEnd() { ReceiveUpdates(); }
+    Ref<UiRect> plate;
+    Ref<CameraMovement> camera;
+    void Update() override {
+        auto* r = plate.get();
+        auto* cam = camera.get();
+        if (!r || art::WindowMotion::WideScreen()) return;
+        const bool low = !cam || cam->transform().position().y <= (cam->MinPosY() + cam->MaxPosY()) / 2;
+        r->anchorMin = r->anchorMax = low ? Vec2{0.5f, 0} : Vec2{0.5f, 1};
+        r->anchoredPosition = low ? Vec2{0, 72} : Vec2{0, -232};
+    }
+};
+
 // The milestone banner: a plate along the foot of the screen, over the ground below the street, for a few
 // seconds; the offline earnings box steps aside meanwhile.
-void DressMilestoneBanner(MilestoneBanner* banner, GameObject* overlay, OfflineEarningsManager* offline) {
+void DressMilestoneBanner(World& world, MilestoneBanner* banner, GameObject* overlay, OfflineEarningsManager* offline) {
     if (!banner || !banner->plate) return;
     GameObject* o = &banner->gameObject();
     o->transform().SetParent(&overlay->transform(), false);
@@ -573,6 +592,9 @@ void DressMilestoneBanner(MilestoneBanner* banner, GameObject* overlay, OfflineE
     auto* layout = o->AddComponent<art::ScreenShapeLayout>();
     // On a wide screen the tower stands over the middle of the foot: the banner takes the box's place.
     layout->Add(banner->plate->GetComponent<UiRect>(), {{0, 0}, {260, 72}, {480, 116}});
+    auto* place = o->AddComponent<BannerAtTheViewsEnd>();
+    place->plate = banner->plate->GetComponent<UiRect>();
+    place->camera = world.FindObjectOfType<CameraMovement>();
     if (banner->text) {
         Label(&banner->text->gameObject(), {0.5f, 0.5f}, {40, 0}, {380, 104}, 30, ink::outline);
         FitToPlate(&banner->text->gameObject());
@@ -691,7 +713,7 @@ void DressInterface(World& world) {
     }
     DressHiringWindow(world, world.FindObjectOfType<HiringWindow>(), overlay);
     DressGoldenPizzaCard(world, world.FindObjectOfType<GoldenPizzaCard>(), overlay);
-    DressMilestoneBanner(world.FindObjectOfType<MilestoneBanner>(), overlay, offline);
+    DressMilestoneBanner(world, world.FindObjectOfType<MilestoneBanner>(), overlay, offline);
     DressPauseCard(world, world.FindObjectOfType<PauseCard>(), overlay);  // over every other window
     DressStatisticsCard(world, world.FindObjectOfType<StatisticsCard>(), overlay);  // over the pause card
     DressDisplayCard(world, world.FindObjectOfType<DisplayCard>(), overlay);
