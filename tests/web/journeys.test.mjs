@@ -303,6 +303,11 @@ const journeys = [
         }
         await player.tap(form + 'UserName');
         await focusedOn('UserName');
+        // A mouse click on the canvas away from any entry leaves the focus where it was, as on the desktop.
+        const title = await player.waitFor(form + 'Title', (q) => q.found && q.shown && q.x !== undefined, 'the form\'s title shown');
+        await player.page.mouse.click(title.x, title.y);
+        await new Promise((r) => setTimeout(r, 500));
+        await focusedOn('UserName');
         await player.page.keyboard.press('Backspace');
         await shows('UserName', 'Margherita');
         // Pasted text arrives whole.
