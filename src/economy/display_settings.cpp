@@ -1,6 +1,7 @@
 #include "economy/display_settings.h"
 
 #include "platform/log.h"
+#include "platform/render/text_layout.h"
 #include "platform/world.h"
 
 namespace pizzeria {
@@ -17,7 +18,8 @@ struct Setting {
     const char* key;
     int max;
 };
-constexpr Setting kSettings[] = {{DisplaySettings::NOTATION_KEY, 2}, {DisplaySettings::REDUCED_MOTION_KEY, 1}};
+constexpr Setting kSettings[] = {
+    {DisplaySettings::NOTATION_KEY, 2}, {DisplaySettings::REDUCED_MOTION_KEY, 1}, {DisplaySettings::TEXT_SIZE_KEY, 1}};
 
 std::optional<std::string> Refused(const Value& v, int max) {
     const int* i = std::get_if<int>(&v);
@@ -55,10 +57,13 @@ void DisplaySettings::Apply() {
     if (!store) return;
     PriceText::notation = Notation(Read(*store, kSettings[0]));
     reducedMotion = Read(*store, kSettings[1]) == 1;
+    platform::render::TextScale::factor = Read(*store, kSettings[2]) == 1 ? LARGE_TEXT : 1.0f;
 }
 
 void DisplaySettings::NextNotation() { Choose(NOTATION_KEY, (int(PriceText::notation) + 1) % 3); }
 void DisplaySettings::SetReducedMotion(bool reduced) { Choose(REDUCED_MOTION_KEY, reduced ? 1 : 0); }
+void DisplaySettings::SetLargeText(bool large) { Choose(TEXT_SIZE_KEY, large ? 1 : 0); }
+bool DisplaySettings::LargeText() { return platform::render::TextScale::factor > 1; }
 
 std::vector<std::string> DisplaySettings::Check(const PreferenceStore::Values& lasting) {
     std::vector<std::string> refused;

@@ -25,6 +25,7 @@
 #include "scenes/art/game_scene_art.h"
 #include "scenes/scene_parts.h"
 #include "scenes/tap_action.h"
+#include "scenes/text_size.h"
 
 namespace pizzeria {
 namespace {
@@ -156,6 +157,7 @@ void BuildGameScene(World& world) {
         Kitchen* made = nullptr;
         w.Instantiate([&](World& inner) {
             made = BuildFloor(inner, index);
+            GrowTextsForSize(inner, &made->gameObject());  // a floor bought later, as the scene's were
             return &made->gameObject();
         });
         return made;
@@ -197,6 +199,7 @@ void BuildGameScene(World& world) {
     };
     awake->objs.insert(awake->objs.begin() + 1, toolkit.begin(), toolkit.end());
     DressGameScene(world);
+    GrowTextsForSize(world);  // last: every label as it is dressed
 }
 }  // namespace
 

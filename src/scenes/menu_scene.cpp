@@ -15,6 +15,7 @@
 #include "scenes/menu_widgets.h"
 #include "scenes/menu_windows.h"
 #include "scenes/save_notice.h"
+#include "scenes/text_size.h"
 #include "toolkit/magic_button.h"
 #include "toolkit/magic_input_manager.h"
 #include "toolkit/set_content_size_by_text.h"
@@ -216,6 +217,7 @@ void BuildMenuScene(World& world) {
     parts.ui->textToTranslate = ui.labels;  // a hook may add its own labels
     const auto hooks = Hooks();  // a hook may add another
     for (const auto& h : hooks) h.hook(world, parts);
+    GrowTextsForSize(world);  // after the dressing: every label as it is drawn
     world.CreateGameObject("AwakeManager")->AddComponent<AwakeManager>()->objs = parts.awake;
 }
 }  // namespace

@@ -86,7 +86,8 @@ AccountView BuildAccountWindow(MenuWidgets& ui, GameObject* canvas) {
                                   "subscribe");
 
     v.accountPopUp = ui.Window(canvas, "AccountPopUp", {860, 560}, "", "");
-    ui.Label(v.accountPopUp.panel, "Message", "Logged in as", "logged_in_as", {0, 150}, {700, 80}, 44);
+    // Clear of the close button in the corner, whatever the text size.
+    ui.Label(v.accountPopUp.panel, "Message", "Logged in as", "logged_in_as", {0, 150}, {600, 80}, 44);
     v.accountPopUpName = ui.PlainText(v.accountPopUp.panel, "Name", {0, 50}, {700, 90}, 56);
     v.logoutButton = ui.Button(v.accountPopUp.panel, "LogOutButton", {0, -150}, {400, 110}, "Log out", "log_out");
     return v;

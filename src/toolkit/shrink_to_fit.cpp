@@ -107,7 +107,7 @@ void ShrinkToFit::Fit() {
     if (oneLine) {
         // One line while it keeps most of its size, and never below the floor: past that it wraps.
         const float oneLineSize = Largest(scale, w, h, false);
-        wrap = (wrapBelow > 0 && oneLineSize < wrapBelow * maxFontSize_) || !Fits(oneLineSize, scale, w, h, false);
+        wrap = wrapBelow > 0 && (oneLineSize < wrapBelow * maxFontSize_ || !Fits(oneLineSize, scale, w, h, false));
         if (!layout) layout = gameObject().AddComponent<TextLayoutOptions>();
         layout->wrap = wrap;
     }

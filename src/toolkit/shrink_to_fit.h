@@ -18,7 +18,8 @@ public:
     Ref<Text> text;
     float minFontSize = 14;  // interface units, below the screen's floor (TextFloor) wherever that is higher
     // A label kept to one line (a button's, a title's) while it keeps at least wrapBelow of its authored size;
-    // smaller than that it wraps onto more lines instead (0: always one line). Sets the label's layout options.
+    // smaller than that, or where one line does not fit at the floor, it wraps onto more lines instead (0: always
+    // one line). Sets the label's layout options.
     bool oneLine = false;
     float wrapBelow = 0.7f;
     // A one-line text that is data, not prose (a player's name): where it does not fit at the floor it is cut

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "economy/display_settings.h"
 #include "frame/game_seams.h"
 #include "game/pause_card.h"
 #include "runner/headless_runner.h"
@@ -27,7 +28,7 @@ namespace {
 // through (for sale, bought, busy with piles, managed, boosting, recharging), the elevator and the delivery on
 // their rounds, the view at the street and at every floor, after a purchase and at the top of the tower, and
 // every window in six languages, on each checked shape of screen (upright, sideways, twice as wide as high and
-// its upright twin). On a wide one each window and the view at the street are measured on the same screen
+// its upright twin, and both ways at large text). On a wide one each window and the view at the street are measured on the same screen
 // turned upright as well: no text is drawn smaller there.
 class GameLayout : public ::testing::TestWithParam<CheckedShape> {
 protected:
@@ -44,6 +45,10 @@ protected:
             uprightGame = std::make_unique<GameLayoutCheck>(*upright);
         }
         runner = std::make_unique<HeadlessRunner>(HeadlessRunner::Options{});
+        if (GetParam().largeText) {
+            world().preferences().SetLasting(DisplaySettings::TEXT_SIZE_KEY, 1);
+            Do("restart\n");
+        }
         check->LayOut(world());
     }
     void TearDown() override {
@@ -55,6 +60,7 @@ protected:
         contrast.reset();
         check.reset();
         GameSeams::Reset();
+        platform::render::TextScale::factor = 1;  // the process's; later tests start from the game's own size
         for (const std::string& f : log.faults()) ADD_FAILURE() << f;
     }
     platform::World& world() { return runner->world(); }
@@ -172,6 +178,7 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
     for (const CheckedLanguage& l : kLanguages) {
         world().preferences().DeleteAll();  // a fresh install set to the language
         world().preferences().SetInt("Lang", l.code);
+        if (GetParam().largeText) world().preferences().SetLasting(DisplaySettings::TEXT_SIZE_KEY, 1);
         Do("restart\nwait 1\n");
         ASSERT_TRUE(IsShown(FindSceneObject(world(), "Floor 0/Chef/TapLine"))) << l.name;
         CheckViews(std::string(l.name) + ", a new game");

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "economy/display_settings.h"
 #include "journeys/menu_journey.h"
 #include "platform/net/house_ad_sdk.h"
 #include "services/house_ad_tips.h"
@@ -26,6 +27,7 @@ protected:
         contrast = std::make_unique<ContrastCheck>(Vec2{float(width), float(height)});
         ASSERT_TRUE(check->hasFont()) << "the layout check measures with the game's font, and none was found";
         MenuJourney::SetUp();
+        if (GetParam().largeText) prefs().SetLasting(DisplaySettings::TEXT_SIZE_KEY, 1);
     }
     void TearDown() override {
         if (check) std::cout << check->SmallestReport();
@@ -33,6 +35,7 @@ protected:
         upright.reset();
         contrast.reset();
         check.reset();
+        platform::render::TextScale::factor = 1;  // the process's; later tests start from the game's own size
     }
 
     std::string Where(const CheckedLanguage& l, const std::string& what) const {

@@ -80,7 +80,14 @@ std::vector<Placed> GameLayoutCheck::WorldTexts(const World& world) const {
             continue;
         const Affine map = render::SceneRenderer::WorldObjectMap(o, view);
         Placed p{o.name(), text->text, {}, {}, true};
-        p.ink = CenteredInk(map, {0, 0}, text->text, text->fontSize * kWorldTextUnitsPerPoint, &p.pixelSize);
+        float size = text->fontSize * kWorldTextUnitsPerPoint;
+        if (auto* plate = o.GetComponent<render::TextPlate>()) {  // fitted to its plate as the renderer draws it
+            render::TextStyle style;
+            style.fontSize = size;
+            style.minPixels = render::TextFloor::pixels;
+            size = render::FitWorldLabel(text->text, style, plate->size, render::TextMetrics::Active(), map.Scale());
+        }
+        p.ink = CenteredInk(map, {0, 0}, text->text, size, &p.pixelSize);
         // Its plate: its own badge, or the button or the pile it is written on; none for a free label.
         p.plate = p.ink;
         if (auto* badge = o.GetComponent<art::BadgeArt>()) {

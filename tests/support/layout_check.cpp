@@ -222,11 +222,22 @@ std::vector<std::string> LayoutCheck::Problems(const std::vector<Placed>& texts,
     };
     // Every run drawn on the screen counts, also those the placed texts do not model (a drawing's own words);
     // its size is compared with the other screen's only where it lies on a window checked, over what it dims.
-    for (const Placed& t : DrawnTexts()) {
+    // A run is known by the placed text it is part of (a question's first word is not the button that says the
+    // same word); a drawing's own words by their words alone.
+    auto owner = [&](const Placed& run) -> const Placed* {
+        const Placed* best = nullptr;
+        for (const Placed& p : texts)
+            if (p.text.find(run.text) != std::string::npos && (Inside(run.ink, p.ink) || Inside(run.ink, p.plate)) &&
+                (!best || p.plate.w * p.plate.h < best->plate.w * best->plate.h))
+                best = &p;
+        return best;
+    };
+    for (Placed t : DrawnTexts()) {
         bool onPanel = false;
         if (t.overCover)
         for (const Placed& p : panels) onPanel = onPanel || Inside(t.ink, p.plate);
         if (onPanel) {
+            if (const Placed* p = owner(t)) t.name = p->name;
             note(t);
         } else if (t.pixelSize > 0 && (least.pixels == 0 || t.pixelSize < least.pixels)) {
             least = {t.pixelSize, t.text};

@@ -25,16 +25,19 @@ inline constexpr CheckedLanguage kLanguages[] = {
     {"German", LanguageCode::German},   {"Italian", LanguageCode::Italian}, {"Spanish", LanguageCode::Spanish}};
 
 // The screens the layout checks lay the interface out on: a phone held upright and sideways, and a screen
-// twice as wide as high (a common phone and browser shape) with its upright twin. A wide one is measured
-// against its upright twin too.
+// twice as wide as high (a common phone and browser shape) with its upright twin, at the game's own text size;
+// and the phone both ways at large text. A wide one is measured against its upright twin too.
 struct CheckedShape {
     const char* name;
     platform::Vec2 size;
+    bool largeText = false;
     bool wide() const { return size.x > size.y; }
     platform::Vec2 upright() const { return {size.y, size.x}; }
 };
 inline constexpr CheckedShape kShapes[] = {
-    {"Portrait", {540, 960}}, {"Landscape", {960, 540}}, {"TwoToOne", {1170, 540}}, {"OneToTwo", {540, 1170}}};
+    {"Portrait", {540, 960}},   {"Landscape", {960, 540}},
+    {"TwoToOne", {1170, 540}},  {"OneToTwo", {540, 1170}},
+    {"PortraitLargeText", {540, 960}, true}, {"LandscapeLargeText", {960, 540}, true}};
 inline void PrintTo(const CheckedShape& shape, std::ostream* out) { *out << shape.name; }
 
 // What the checks share: what counts as seen, and rects in window pixels.

@@ -43,7 +43,7 @@ GameObject* Element(World& w, const std::string& name, GameObject* parent, Vec2 
 Text* Label(GameObject* o, const std::string& text, float size, Color color, bool wrap = false) {
     auto* t = o->AddComponent<Text>();
     t->text = text;
-    t->fontSize = size;
+    t->fontSize = size * render::TextScale::factor;  // the player's text size
     t->color = color;
     o->AddComponent<render::TextLayoutOptions>()->wrap = wrap;
     if (const auto* ui = o->GetComponent<render::UiRect>(); ui && !text.empty()) {
@@ -122,8 +122,9 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     card->AddComponent<render::ImageFillOptions>()->cornerRadius = 48;
     // The tag grows with its word (a longer one in some languages), from the card's left edge.
     const std::string tagText = Say("ad_tag", "AD");
-    const float tagWidth = std::max(120.0f, render::PreferredTextSize(tagText, 34, {1e6f, 56}, false).x + 48);
-    GameObject* tag = Element(w, "Tag", card, {0, 1}, {0, 1}, {40 + tagWidth / 2, -60}, {tagWidth, 56});
+    const float large = render::TextScale::factor;  // large text: the plates grow with their words
+    const float tagWidth = std::max(120.0f, render::PreferredTextSize(tagText, 34 * large, {1e6f, 56}, false).x + 48 * large);
+    GameObject* tag = Element(w, "Tag", card, {0, 1}, {0, 1}, {40 + tagWidth / 2, -60}, {tagWidth, 56 * large});
     tag->AddComponent<Image>()->color = {0.3f, 0.2f, 0.15f, 0.85f};
     tag->AddComponent<render::ImageFillOptions>()->cornerRadius = 28;
     Label(Element(w, "Label", tag, {0, 0}, {1, 1}, {0, 0}, {0, 0}), tagText, 34, {1, 0.93f, 0.8f, 1});
@@ -150,7 +151,8 @@ void HouseAdSdk::BuildOverlay(bool rewarded) {
     }
     card_ = card;
 
-    GameObject* close = Element(w, rewarded ? "Skip" : "Close", root, {1, 1}, {1, 1}, {-120, -120}, {rewarded ? 220.0f : 120.0f, 120});
+    const float closeWidth = (rewarded ? 220.0f : 120.0f) * large, closeX = std::max(120.0f, closeWidth / 2 + 10);
+    GameObject* close = Element(w, rewarded ? "Skip" : "Close", root, {1, 1}, {1, 1}, {-closeX, -120}, {closeWidth, 120 * large});
     close->AddComponent<Image>()->color = {0.15f, 0.15f, 0.15f, 0.9f};
     close->AddComponent<render::ImageFillOptions>()->cornerRadius = 60;
     Label(Element(w, "Label", close, {0, 0}, {1, 1}, {0, 0}, {0, 0}), rewarded ? Say("ad_skip", "Skip") : "X", 56, Color::White());

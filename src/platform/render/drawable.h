@@ -65,6 +65,13 @@ public:
     Color outline{0, 0, 0, 0};  // round every glyph, a pixel wide (clear: none)
 };
 
+// The plate a world label keeps to, in its own units, centred on it: where the label would run past it, it is
+// drawn smaller, never below the legible floor (FitWorldLabel).
+class TextPlate : public Component {
+public:
+    Vec2 size{};
+};
+
 // Clips every interface element under it (and itself) to its rect, as drawn and as picked: a scrolled list
 // keeps to its window.
 class RectMask : public Component {};

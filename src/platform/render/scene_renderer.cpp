@@ -310,6 +310,8 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             }
             const float scale = map.Scale();
             if (scale <= 0 || txt->text.empty()) break;
+            if (auto* plate = screen ? nullptr : o.GetComponent<TextPlate>())
+                style.fontSize = FitWorldLabel(txt->text, style, plate->size, device_.metrics(), scale);
             // Laid out again only when something it depends on changed.
             ItemState& s = StateOf(*c);
             TextMetrics* metrics = &device_.metrics();

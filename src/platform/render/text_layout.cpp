@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <limits>
 
@@ -74,7 +75,25 @@ int Utf8Length(std::string_view s) {
     return n;
 }
 
-float LegibleFloor(float viewHeightPixels) { return 14.0f * std::max(1.0f, viewHeightPixels / 960.0f); }
+float FitWorldLabel(std::string_view richText, const TextStyle& style, Vec2 plateSize, TextMetrics& metrics, float scale) {
+    if (plateSize.x <= 0 || plateSize.y <= 0 || scale <= 0) return style.fontSize;
+    auto fits = [&](float size) {
+        TextStyle s = style;
+        s.fontSize = size;
+        s.wrap = false;
+        const TextBlock b = LayOutText(richText, s, 0, metrics, scale);
+        return b.size.x <= plateSize.x * scale && b.size.y <= plateSize.y * scale;
+    };
+    if (fits(style.fontSize)) return style.fontSize;
+    const int bottom = int(std::ceil(style.minPixels));
+    for (int px = int(std::floor(style.fontSize * scale)); px > bottom; --px)
+        if (fits(float(px) / scale)) return float(px) / scale;
+    return std::max(float(bottom), 1.0f) / scale;
+}
+
+float LegibleFloor(float viewHeightPixels) {
+    return 14.0f * std::max(1.0f, viewHeightPixels / 960.0f) * TextScale::factor;
+}
 
 float LegibleFloor(Vec2 viewPixels) {
     return LegibleFloor(std::min(viewPixels.y, viewPixels.y > viewPixels.x ? viewPixels.x * 960.0f / 540.0f : viewPixels.y));

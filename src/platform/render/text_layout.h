@@ -31,6 +31,12 @@ struct TextFloor {
     static inline float pixels = 0;
 };
 
+// The player's text size: every label is drawn this many times its authored size on a plate grown as much,
+// and the legible floor rises with it. 1 is the game's own look.
+struct TextScale {
+    static inline float factor = 1;
+};
+
 // Font measurements in the units of the size asked for. The active metrics are the real font's once a
 // device is open; before that (and in tests without one) an approximation stands in.
 class TextMetrics {
@@ -83,11 +89,15 @@ TextBlock LayOutText(std::string_view richText, const TextStyle& style, float ma
 // The size a label wants when laid out within a box, in the label's own units (what self-sizing labels read).
 Vec2 PreferredTextSize(std::string_view richText, float fontSize, Vec2 box, bool wrap = true);
 
+// The font size a one-line world label is drawn at on a plate of plateSize (local units; none when zero): its own
+// size where that fits, else the largest whole pixel size that does, never below style.minPixels.
+float FitWorldLabel(std::string_view richText, const TextStyle& style, Vec2 plateSize, TextMetrics& metrics, float scale);
+
 int Utf8Length(std::string_view s);
 
 // The smallest font a label is drawn with, in pixels, on a view this many pixels high: 14 on a view 960 high,
 // growing with taller views, the same whichever way the screen is turned. Shorter views keep 14: smaller
-// than that a word's strokes run together on any screen.
+// than that a word's strokes run together on any screen. Large text raises it with the text (TextScale).
 float LegibleFloor(float viewHeightPixels);
 // The same for a view of this many pixels: an upright view taller than 16:9 keeps the floor of its width's
 // 16:9 view (a taller phone is no wider in the hand, and its letters are no larger).

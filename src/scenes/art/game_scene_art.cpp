@@ -253,7 +253,9 @@ void OfflineBoxPlace::Update() {
         top = ground < r->sizeDelta.y + 2 * 14;
     }
     r->anchorMin = r->anchorMax = top ? Vec2{0, 1} : Vec2{0, 0};
-    r->anchoredPosition = top ? Vec2{230, topY} : Vec2{230, 72};
+    // Its corner keeps its place by the screen's edges, whatever its size (large text grows it).
+    const Vec2 half = r->sizeDelta * 0.5f;
+    r->anchoredPosition = top ? Vec2{20 + half.x, topY + 58 - half.y} : Vec2{20 + half.x, 14 + half.y};
 }
 
 void CameraFit::Update() {

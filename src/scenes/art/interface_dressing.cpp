@@ -426,7 +426,7 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     if (!card) return;
     GameObject* o = &card->gameObject();
     constexpr Vec2 kPanel{900, 1180};
-    MakeWindow(o, overlay, kPanel, "Golden pizza", {});
+    art::WindowMotion* windowMotion = MakeWindow(o, overlay, kPanel, "Golden pizza", {});
     if (PlaceLabel(o, "Title", nullptr, {0, 580}, {620, 100}, 50, Color::White())) o->GetComponent<art::WindowArt>()->title.clear();
     PlaceLabel(o, "KeptLabel", nullptr, {0, 400}, {760, 70}, 38, Hex(0x6b4a35));
     LabelOf(card->countText, {0, 310}, {760, 90}, 62, ink::amberDark);
@@ -445,6 +445,13 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
     if (PlaceLabel(o, "AcceptLabel", &accept->gameObject(), {room.x + room.w / 2, 0}, {room.w, 70}, 42, ink::outline))
         accept->label.clear();
     CloseButton(world, o, kPanel, [card] { card->CancelButton(); });
+    // Large text: its rows keep one column on a wide screen too, a little further apart (a line wraps once more
+    // than upright), centred, where it has more of the height than docked.
+    if (platform::render::TextScale::factor > 1) {
+        KeepCentred(windowMotion);
+        WideLayout(o, 15, false, 0, 122, 24);
+        return;
+    }
     // Wide: still docked beside the tower, in the width half a wide screen leaves it, so that it is short enough
     // for a screen twice as wide as high: what is kept and the bonus side by side, each figure under its words,
     // then what starts over and the choice. Its first line keeps under the close button.
@@ -482,7 +489,9 @@ void DressGoldenPizzaCard(World& world, GoldenPizzaCard* card, GameObject* overl
 void DressStatisticsCard(World& world, StatisticsCard* card, GameObject* overlay) {
     if (!card) return;
     GameObject* o = &card->gameObject();
-    constexpr Vec2 kPanel{900, 1180};
+    // Large text: a little wider, for a long name and its value on one row (the wide screen's two columns
+    // still fit it at full size).
+    const Vec2 kPanel{platform::render::TextScale::factor > 1 ? 940.0f : 900.0f, 1180};
     // Centred on a wide screen too, where a docked card would be too small for its rows.
     art::WindowMotion* motion = MakeWindow(o, overlay, kPanel, "Statistics", {});
     motion->dockWhenWide = false;
