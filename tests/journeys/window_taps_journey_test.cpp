@@ -61,18 +61,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, ClosingMenuWindow,
                                     (std::get<1>(p.param) == 0 ? "_SameFrame" : "_NextFrames");
                          });
 
-// A window still growing open takes a tap on the button drawn where the finger is; the menu's button behind it
-// gets nothing.
+// A window still growing open takes a tap on the button drawn where the finger is; the menu behind it gets
+// nothing, not even at the screen's edge its shrunken panel leaves bare.
 TEST_F(MenuJourney, AWindowGrowingOpenTakesTapsWhereItIsDrawn) {
     OpenMenu();
-    platform::Vec2 send;
+    platform::Vec2 send, logIn;
+    ASSERT_TRUE(player->PixelOf(Object("Canvas/LogInButton"), logIn));
     Tap("Canvas/FeedbackButton");  // two frames: the window has only started to grow
+    player->TapAt(logIn);
     ASSERT_TRUE(player->PixelOf(Object("Canvas/FeedbackWindow/Panel/SendButton"), send));
     ASSERT_EQ(player->Under(send), Object("Canvas/FeedbackWindow/Panel/SendButton"));
     player->TapAt(send);
     EXPECT_EQ(TextOf("Canvas/FeedbackWindow/Panel/ErrorMessage"), "The field is empty");
     Wait(0.5);
     EXPECT_FALSE(Shown("Canvas/CreateAccountPopUp/Panel"));  // the Leaderboard button lies behind Send
+    EXPECT_FALSE(Shown("Canvas/AccountWindow/Panel"));
+
+    // Open, it leaves the menu around its panel to the finger as before.
+    ASSERT_EQ(player->Under(logIn), Object("Canvas/LogInButton"));
 }
 
 }  // namespace

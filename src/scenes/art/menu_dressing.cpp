@@ -121,6 +121,9 @@ void DressWindow(GameObject& window) {
     auto* motion = window.AddComponent<art::WindowMotion>();
     motion->panelSize = p.GetComponent<UiRect>()->sizeDelta;
     if (p.GetComponent<SetContentSizeByText>()) motion->sizedPanel = p.GetComponent<UiRect>();
+    // Well past the screen's edges, so that even shrunk to its smallest it covers the whole screen.
+    window.GetComponent<UiRect>()->sizeDelta = {4000, 4000};
+    window.AddComponent<art::MotionShield>();
 }
 
 void DressField(InputField& field) {

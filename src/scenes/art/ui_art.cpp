@@ -164,6 +164,7 @@ void WindowMotion::Apply() {
         group_ = gameObject().GetComponent<platform::CanvasGroup>();
         rect_ = gameObject().GetComponent<platform::render::UiRect>();
         layout_ = gameObject().GetComponent<ScreenShapeLayout>();
+        shield_ = gameObject().GetComponent<MotionShield>() != nullptr;
     }
     // A window with a layout of its own for wide screens takes it (and its panel's size) before it is fitted.
     if (auto* layout = layout_.get()) layout->Update();
@@ -190,6 +191,7 @@ void WindowMotion::Apply() {
         alpha = 1 - k;
     }
     SetShown(scale > 0);
+    if (auto* ui = rect_.get(); ui && shield_) ui->raycastTarget = moving();
     const platform::Vec2 screen = platform::render::UiRect::screenUnits;
     const bool docked = dockWhenWide && WideScreen();
     // Docked, the window also keeps below the money plate.
@@ -205,6 +207,12 @@ void WindowMotion::Apply() {
 bool WindowMotion::TakesPointers() const {
     const platform::Animator* anim = found_ ? anim_.get() : gameObject().GetComponent<platform::Animator>();
     return !anim || anim->state() != "Close";
+}
+
+bool WindowMotion::moving() const {
+    const platform::Animator* anim = found_ ? anim_.get() : gameObject().GetComponent<platform::Animator>();
+    if (!shown_ || !anim) return false;
+    return anim->state() == "Close" || (anim->state() == "Open" && anim->stateTime() < openSeconds);
 }
 
 bool WindowMotion::WideScreen() {

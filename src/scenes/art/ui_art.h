@@ -66,6 +66,7 @@ public:
 // "Close"; hidden (scale 0, so nothing of it takes a pointer) until opened and once closed. The panel is
 // scaled down to fit screens smaller than it. A docking window keeps to the right half of a wide screen,
 // so the tower stays in view beside it.
+class MotionShield;
 class WindowMotion : public platform::Component {
 public:
     WindowMotion() { ReceiveUpdates(); }
@@ -88,6 +89,8 @@ public:
     // nothing either until it is gone. Growing open, it takes taps on what is drawn there (picking follows
     // its scale) and already covers what is behind it.
     bool TakesPointers() const override;
+    // On screen and not at rest: growing open or closing.
+    bool moving() const;
 
 private:
     void SetShown(bool shown);
@@ -99,9 +102,19 @@ private:
     platform::Ref<platform::CanvasGroup> group_;
     platform::Ref<platform::render::UiRect> rect_;
     platform::Ref<ScreenShapeLayout> layout_;
+    bool shield_ = false;
     bool found_ = false, restingClosed_ = false;
     platform::Vec2 restingScreen_{};
     static inline int dockedShown_ = 0;
+};
+
+// On a menu window, which leaves the menu around its open panel to the finger: while the window grows open or
+// closes (its WindowMotion turns it on and off), a tap anywhere lands here and goes nowhere, so none reaches the
+// menu through the room a panel not yet (or no longer) at its full size leaves. It draws nothing.
+class MotionShield : public platform::render::Drawable {
+public:
+    MotionShield() { layer = platform::render::DrawLayer::Screen; }
+    void Draw(Canvas&) override {}
 };
 
 }  // namespace pizzeria::art
