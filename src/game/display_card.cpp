@@ -3,6 +3,7 @@
 #include "economy/display_settings.h"
 #include "frame/game_seams.h"
 #include "frame/price_text.h"
+#include "platform/world.h"
 
 namespace pizzeria {
 namespace {
@@ -45,5 +46,13 @@ void DisplayCard::ReducedMotionButton() {
 }
 
 bool DisplayCard::ReducedMotionOn() { return DisplaySettings::reducedMotion; }
+bool DisplayCard::LargeTextOn() { return DisplaySettings::LargeText(); }
+
+void DisplayCard::LargeTextButton() {
+    DisplaySettings::SetLargeText(!DisplaySettings::LargeText());
+    Changed();
+    // Every label and plate takes its size as the scene is built.
+    platform::SceneManager::LoadScene(platform::SceneManager::GetActiveScene().name);
+}
 
 }  // namespace pizzeria

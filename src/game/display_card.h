@@ -21,8 +21,11 @@ public:
     void CloseButton();
     void NotationButton();
     void ReducedMotionButton();
+    // Large text: stored, then the scene is built again at the new size (the game as saved).
+    void LargeTextButton();
 
     static bool ReducedMotionOn();
+    static bool LargeTextOn();
     // The example the notation button shows: 12,345,678 in the chosen notation ("12.34M", "1.23e7", "12.34e6").
     static std::string NotationExample();
     // Called after a choice changed how the scene is drawn (the scene re-reads its labels' sizes and amounts).

@@ -80,6 +80,7 @@ constexpr FixedLabel kLabels[] = {
     {"StatisticsCard", "MilestonesLabel", "Milestones", "milestones", {0, -1.6f, 0}, 34},
     {"DisplayCard", "Title", "Display", "display", {0, 3.8f, 0}, 44},
     {"DisplayCard", "NotationLabel", "Numbers", "numbers", {0, 1.6f, 0}, 36},
+    {"DisplayCard", "LargeTextLabel", "Large text", "large_text", {0, 0, 0}, 36},
     {"DisplayCard", "ReducedMotionLabel", "Reduced motion", "reduced_motion", {0, -1.0f, 0}, 36},
     {"ImportCard", "Title", "Import save", "import_save", {0, 3.8f, 0}, 44},
     {"ImportCard", "QuestionLabel", "Replace your save with this file? The save you have now is kept among the backups.",

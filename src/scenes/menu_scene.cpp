@@ -70,11 +70,11 @@ void BuildCreditsWindow(MenuWidgets& ui, MenuSceneParts& parts) {
         WhileAlive(controller, [](CreditsController& c) { c.CloseCreditsButton(); }));
 }
 
-// The display settings the pause card holds as well, stored in the same keys: how amounts are written and
-// reduced motion. Each press stores its choice at once; the game scene reads them when it is built.
+// The display settings the pause card holds as well, stored in the same keys: how amounts are written, large
+// text and reduced motion. Each press stores its choice at once; the game scene reads them when it is built.
 Animator* BuildDisplayWindow(MenuWidgets& ui, GameObject* canvas) {
-    WindowView v = ui.Window(canvas, "DisplayWindow", {900, 640}, "Display", "display");
-    MagicButton* notation = ui.Button(v.panel, "NotationButton", {0, 60}, {700, 140}, "", "");
+    WindowView v = ui.Window(canvas, "DisplayWindow", {900, 820}, "Display", "display");
+    MagicButton* notation = ui.Button(v.panel, "NotationButton", {0, 150}, {700, 140}, "", "");
     ui.Label(&notation->gameObject(), "Label", "Numbers", "numbers", {-150, 0}, {340, 80}, 44);
     Text* example = ui.PlainText(&notation->gameObject(), "Example", {170, 0}, {280, 80}, 48);
     // 12,345,678 in the chosen notation ("12.34M", "1.23e7", "12.34e6").
@@ -85,7 +85,14 @@ Animator* BuildDisplayWindow(MenuWidgets& ui, GameObject* canvas) {
         showExample();
     }));
     // A switch: its lamp at the right end is lit (with a tick) while motion is reduced.
-    MagicButton* motion = ui.Button(v.panel, "ReducedMotionButton", {0, -130}, {700, 140}, "", "",
+    // Large text: stored, then the menu is built again at the new size.
+    MagicButton* large = ui.Button(v.panel, "LargeTextButton", {0, -20}, {700, 140}, "", "", [] {
+        DisplaySettings::SetLargeText(!DisplaySettings::LargeText());
+        SceneManager::LoadScene("MainMenuScene");
+    });
+    Text* largeLabel = ui.Label(&large->gameObject(), "Label", "Large text", "large_text", {-50, 0}, {540, 80}, 44);
+    largeLabel->gameObject().GetComponent<ShrinkToFit>()->oneLine = true;
+    MagicButton* motion = ui.Button(v.panel, "ReducedMotionButton", {0, -190}, {700, 140}, "", "",
                                     [] { DisplaySettings::SetReducedMotion(!DisplaySettings::reducedMotion); });
     Text* motionLabel = ui.Label(&motion->gameObject(), "Label", "Reduced motion", "reduced_motion", {-50, 0}, {540, 80}, 44);
     motionLabel->gameObject().GetComponent<ShrinkToFit>()->oneLine = true;

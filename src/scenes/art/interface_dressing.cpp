@@ -534,7 +534,10 @@ void DressDisplayCard(World& world, DisplayCard* card, GameObject* overlay) {
         Label(&card->notationText->gameObject(), {0.5f, 0.5f}, {170, 0}, {260, 80}, 48, ink::outline, HAlign::Right);
         FitToPlate(&card->notationText->gameObject());
     }
-    ButtonArt* motion = Blue(Button(world, o, "ReducedMotion", {0, 150}, {660, 130}, "Reduced motion",
+    ButtonArt* large = Blue(Button(world, o, "LargeText", {0, 150}, {660, 130}, "Large text", [card] { card->LargeTextButton(); }));
+    large->switchedOn = [] { return DisplayCard::LargeTextOn(); };
+    if (PlaceLabel(o, "LargeTextLabel", &large->gameObject(), {-40, 0}, {520, 70}, 42, Color::White())) large->label.clear();
+    ButtonArt* motion = Blue(Button(world, o, "ReducedMotion", {0, -20}, {660, 130}, "Reduced motion",
                                     [card] { card->ReducedMotionButton(); }));
     motion->switchedOn = [] { return DisplayCard::ReducedMotionOn(); };
     if (PlaceLabel(o, "ReducedMotionLabel", &motion->gameObject(), {-40, 0}, {520, 70}, 42, Color::White()))

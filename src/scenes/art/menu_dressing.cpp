@@ -98,6 +98,9 @@ void DressButton(GameObject& o) {
         art->fill = ink::blue, art->edge = ink::blueDark;
     } else if (o.transform().parent() && o.transform().parent()->gameObject().name() == "Canvas") {
         art->fill = ink::tomato, art->edge = ink::brickDark;
+    } else if (EndsWith(n, "/DisplayWindow/Panel/LargeTextButton")) {
+        art->fill = ink::blue, art->edge = ink::blueDark;
+        art->switchedOn = [] { return DisplaySettings::LargeText(); };
     } else if (EndsWith(n, "/DisplayWindow/Panel/ReducedMotionButton")) {
         art->fill = ink::blue, art->edge = ink::blueDark;
         art->switchedOn = [] { return DisplaySettings::reducedMotion; };
