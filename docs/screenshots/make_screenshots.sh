@@ -110,5 +110,15 @@ for card in pause_card_export import_card; do
         done
     done
 done
+# Large text, chosen on the pause card: the Display card, the game, a level-up window and the statistics card,
+# each in one of the languages with the longest words.
+for pair in display_card:de_DE game:nl_NL level_up:fr_FR statistics_card:es_ES; do
+    card=${pair%:*} lang=${pair#*:}
+    for shape in portrait landscape; do
+        out="$here/large_text_${card}_${lang%_*}.png" flag=""
+        [ $shape = landscape ] && out="$here/large_text_${card}_${lang%_*}_landscape.png" flag=--landscape
+        LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene GameScene --script "$here/scripts/large_text_$card.txt" $flag
+    done
+done
 shot house_ad_interstitial GameScene house_ad_interstitial.txt
 shot house_ad_rewarded GameScene house_ad_rewarded.txt

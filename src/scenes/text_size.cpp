@@ -38,11 +38,17 @@ public:
         style.fontSize = v->fontSize;
         style.wrap = false;
         style.minPixels = TextFloor::pixels;
+        // The row is where the value's plate is now (a wide screen's layout moves it).
+        if (const auto* vUi = v->gameObject().GetComponent<UiRect>()) {
+            width = vUi->sizeDelta.x;
+            left = vUi->anchoredPosition.x - vUi->pivot.x * vUi->sizeDelta.x;
+        }
         const float taken = LayOutText(v->text, style, 0, TextMetrics::Active(), scale).size.x / scale;
         const float w = std::max(width * 0.4f, width - taken - 12);
-        if (std::abs(ui->sizeDelta.x - w) < 1) return;
+        const float x = left + ui->pivot.x * w;
+        if (std::abs(ui->sizeDelta.x - w) < 1 && std::abs(ui->anchoredPosition.x - x) < 1) return;
         ui->sizeDelta.x = w;
-        ui->anchoredPosition.x = left + ui->pivot.x * w;
+        ui->anchoredPosition.x = x;
     }
 };
 
