@@ -240,6 +240,14 @@ TEST_P(GameLayout, EveryWindowInEveryLanguage) {
     std::filesystem::remove_all(scratch);
 }
 
+// The statistics card after a short game: its values are no longer those it was built with, and each row's
+// name keeps clear of its value wherever the screen's layout put the row.
+TEST_P(GameLayout, TheStatisticsCardAfterAShortGame) {
+    Do("repeat 2 tap chef 0; wait 14; tap elevator; wait 7; tap delivery; wait 8\n"
+       "money 3000\nmanager chef 0\nhire\nboost chef 0\nwait 5\nback\nwait 1\npress PauseCard/Statistics\n");
+    CheckWindow("StatisticsCard", "after a short game");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, GameLayout, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<CheckedShape>& shape) { return shape.param.name; });
 
