@@ -361,11 +361,22 @@ std::vector<std::string> EmptyWindow(double rate, double seconds, bool drag = fa
     return args;
 }
 
+// The data directories a run made, removed when the benchmark program ends.
+struct MadeDirs {
+    std::vector<fs::path> dirs;
+    ~MadeDirs() {
+        std::error_code ignored;
+        for (const fs::path& d : dirs) fs::remove_all(d, ignored);
+    }
+};
+
 std::string FreshDataDir() {
     static int n = 0;
+    static MadeDirs made;
     const fs::path dir = fs::temp_directory_path() / ("pizzeria_bench_" + std::to_string(getpid()) + "_" + std::to_string(++n));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    made.dirs.push_back(dir);
     return dir.string();
 }
 

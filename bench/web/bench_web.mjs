@@ -11,7 +11,7 @@ if (!process.env.PIZZERIA_DESKTOP_GAME) process.env.PIZZERIA_DESKTOP_GAME = 'bui
 import { gzipSync } from 'node:zlib';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { launchBrowser, playedSaveCopy, repo, serve, startFromCopy } from '../../tests/web/page_driver.mjs';
 import { tmpdir } from 'node:os';
 
@@ -76,6 +76,7 @@ for (let i = 0; i < runs; ++i) {
 }
 await chromium.close();
 server.stop();
+rmSync(dir, { recursive: true, force: true });
 
 const sizes = ['index.html', 'pizzeria.js', 'pizzeria.wasm', 'pizzeria.data'].map((f) => {
   const raw = readFileSync(path.join(build, 'site', f));
