@@ -18,6 +18,14 @@ shot() {  # name scene [script]
         else "$game" --screenshot "$out" --scene "$2" $flag; fi
     done
 }
+# shot_in LANGUAGE name scene [script]: a shot on a device in that language (en_US, nl_NL, ...).
+languages="en_US nl_NL fr_FR de_DE it_IT es_ES"
+shot_in() {
+    LANG=$1.UTF-8
+    shift
+    shot "$@"
+    LANG=en_US.UTF-8
+}
 # journey NAME PLAYERS SCRIPT...: the menu after the scripts (one after the other), on a data folder of its
 # own holding a game played for a while, with PLAYERS other players on the embedded server's leaderboard.
 journey() {
@@ -47,7 +55,7 @@ journey leaderboard_empty 0 sign_up.txt leaderboard.txt
 journey leaderboard_three 2 sign_up.txt leaderboard.txt
 journey leaderboard_hundred 99 sign_up.txt leaderboard_end.txt
 # The display settings' window of the menu on a device in each of the six languages.
-for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
+for lang in $languages; do
     for shape in portrait landscape; do
         out="$here/menu_display_${lang%_*}.png" flag=""
         [ $shape = landscape ] && out="$here/menu_display_${lang%_*}_landscape.png" flag=--landscape
@@ -78,28 +86,16 @@ shot floor_bought GameScene floor_bought.txt
 shot unaffordable_floor GameScene unaffordable_floor.txt
 shot sale GameScene sale.txt
 # The golden pizza's card on a device in each of the six languages.
-for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
-    for shape in portrait landscape; do
-        out="$here/golden_pizza_card_${lang%_*}.png" flag=""
-        [ $shape = landscape ] && out="$here/golden_pizza_card_${lang%_*}_landscape.png" flag=--landscape
-        LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene GameScene --script "$here/scripts/golden_pizza_card.txt" $flag
-    done
-done
+for lang in $languages; do shot_in $lang "golden_pizza_card_${lang%_*}" GameScene golden_pizza_card.txt; done
 shot pause_card GameScene pause_card.txt
 # The statistics card and the display settings opened from the pause card, in each of the six languages.
 for card in statistics_card display_card; do
-    for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
-        for shape in portrait landscape; do
-            out="$here/${card}_${lang%_*}.png" flag=""
-            [ $shape = landscape ] && out="$here/${card}_${lang%_*}_landscape.png" flag=--landscape
-            LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene GameScene --script "$here/scripts/$card.txt" $flag
-        done
-    done
+    for lang in $languages; do shot_in $lang "${card}_${lang%_*}" GameScene "$card.txt"; done
 done
 # The pause card after an export and the question before an import of it, in each of the six languages; the
 # save in a home folder of its own, so the card shows the folder as on a player's machine.
 for card in pause_card_export import_card; do
-    for lang in en_US nl_NL fr_FR de_DE it_IT es_ES; do
+    for lang in $languages; do
         for shape in portrait landscape; do
             out="$here/${card}_${lang%_*}.png" flag=""
             [ $shape = landscape ] && out="$here/${card}_${lang%_*}_landscape.png" flag=--landscape
@@ -114,11 +110,7 @@ done
 # each in one of the languages with the longest words.
 for pair in display_card:de_DE game:nl_NL level_up:fr_FR statistics_card:es_ES; do
     card=${pair%:*} lang=${pair#*:}
-    for shape in portrait landscape; do
-        out="$here/large_text_${card}_${lang%_*}.png" flag=""
-        [ $shape = landscape ] && out="$here/large_text_${card}_${lang%_*}_landscape.png" flag=--landscape
-        LANG=$lang.UTF-8 "$game" --screenshot "$out" --scene GameScene --script "$here/scripts/large_text_$card.txt" $flag
-    done
+    shot_in $lang "large_text_${card}_${lang%_*}" GameScene "large_text_$card.txt"
 done
 shot house_ad_interstitial GameScene house_ad_interstitial.txt
 shot house_ad_rewarded GameScene house_ad_rewarded.txt
