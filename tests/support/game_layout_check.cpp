@@ -57,6 +57,19 @@ Rect CenteredInk(const Affine& map, Vec2 at, const std::string& text, float size
     }
     return ink;
 }
+
+// Each shown interface object with the art T that the check does not skip, with its frame and the map from the
+// frame to screen pixels.
+template <class T, class Each>
+void EachShown(const World& world, const LayoutCheck::Options& options, render::SceneRenderer& renderer, Each&& each) {
+    for (const auto& o : world.objects()) {
+        T* art = o->GetComponent<T>();
+        const auto* ui = o->GetComponent<render::UiRect>();
+        if (!art || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
+        const render::UiFrame f = render::ResolveUiFrame(*ui);
+        each(*o, *art, f, renderer.UiMap(f));
+    }
+}
 }  // namespace
 
 Rect GameLayoutCheck::WorldRect(const GameObject& o, Rect local) const {
@@ -118,50 +131,38 @@ std::vector<Placed> GameLayoutCheck::WorldButtons(const World& world) const {
 
 std::vector<Placed> GameLayoutCheck::InterfaceButtons(const World& world, const LayoutCheck::Options& options) const {
     std::vector<Placed> out;
-    for (const auto& o : world.objects()) {
-        auto* button = o->GetComponent<art::ButtonArt>();
-        const auto* ui = o->GetComponent<render::UiRect>();
-        if (!button || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
-        const Rect r = Mapped(check_.renderer().UiMap(render::ResolveUiFrame(*ui)), render::ResolveUiFrame(*ui).localRect);
-        if (r.w > 0.5f && r.h > 0.5f) out.push_back({o->name(), "", r, r, false});
-    }
+    EachShown<art::ButtonArt>(world, options, check_.renderer(), [&](const GameObject& o, art::ButtonArt&, const render::UiFrame& f, const Affine& map) {
+        const Rect r = Mapped(map, f.localRect);
+        if (r.w > 0.5f && r.h > 0.5f) out.push_back({o.name(), "", r, r, false});
+    });
     return out;
 }
 
 std::vector<Placed> GameLayoutCheck::WindowPanels(const World& world, const LayoutCheck::Options& options) const {
     std::vector<Placed> out;
-    for (const auto& o : world.objects()) {
-        auto* window = o->GetComponent<art::WindowArt>();
-        const auto* ui = o->GetComponent<render::UiRect>();
-        if (!window || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
-        const Affine map = check_.renderer().UiMap(render::ResolveUiFrame(*ui));
-        const Rect r = Mapped(map, Union(Centered(window->panelSize), art::WindowArt::Ribbon(window->panelSize)));
-        if (r.w > 0.5f && r.h > 0.5f) out.push_back({o->name(), "", r, r, false});
-    }
+    EachShown<art::WindowArt>(world, options, check_.renderer(), [&](const GameObject& o, art::WindowArt& window, const render::UiFrame&, const Affine& map) {
+        const Rect r = Mapped(map, Union(Centered(window.panelSize), art::WindowArt::Ribbon(window.panelSize)));
+        if (r.w > 0.5f && r.h > 0.5f) out.push_back({o.name(), "", r, r, false});
+    });
     return out;
 }
 
 std::vector<Placed> GameLayoutCheck::ArtLabels(const World& world, const LayoutCheck::Options& options) const {
     std::vector<Placed> out;
-    for (const auto& o : world.objects()) {
-        auto* b = o->GetComponent<art::ButtonArt>();
-        const auto* ui = o->GetComponent<render::UiRect>();
-        if (!b || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
-        const render::UiFrame f = render::ResolveUiFrame(*ui);
-        const Affine map = check_.renderer().UiMap(f);
+    EachShown<art::ButtonArt>(world, options, check_.renderer(), [&](const GameObject& o, art::ButtonArt& b, const render::UiFrame& f, const Affine& map) {
         const Rect r = f.localRect, plate = Mapped(map, r);
-        const float x = b->LabelX(r);
-        if (!b->label.empty()) {
-            Placed p{o->name() + "/#label", b->label, plate, {}, true};
-            p.ink = CenteredInk(map, {x, r.y + r.h / 2}, b->label, b->fontSize, &p.pixelSize);
+        const float x = b.LabelX(r);
+        if (!b.label.empty()) {
+            Placed p{o.name() + "/#label", b.label, plate, {}, true};
+            p.ink = CenteredInk(map, {x, r.y + r.h / 2}, b.label, b.fontSize, &p.pixelSize);
             out.push_back(std::move(p));
         }
-        if (!b->caption.empty()) {
-            Placed p{o->name() + "/#caption", b->caption, plate, {}, true};
-            p.ink = CenteredInk(map, {x, r.y + r.h * 0.74f}, b->caption, b->fontSize * 0.75f, &p.pixelSize);
+        if (!b.caption.empty()) {
+            Placed p{o.name() + "/#caption", b.caption, plate, {}, true};
+            p.ink = CenteredInk(map, {x, r.y + r.h * 0.74f}, b.caption, b.fontSize * 0.75f, &p.pixelSize);
             out.push_back(std::move(p));
         }
-    }
+    });
     return out;
 }
 
@@ -225,37 +226,29 @@ std::vector<std::string> GameLayoutCheck::Check(const World& world, const std::s
 
     // A button's words, as drawn (a label's own plate may have grown to hold them), keep inside the button and
     // clear of its icon and its switch's lamp.
-    for (const auto& o : world.objects()) {
-        auto* b = o->GetComponent<art::ButtonArt>();
-        const auto* ui = o->GetComponent<render::UiRect>();
-        if (!b || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
-        const render::UiFrame f = render::ResolveUiFrame(*ui);
-        const Affine map = check_.renderer().UiMap(f);
+    EachShown<art::ButtonArt>(world, options, check_.renderer(), [&](const GameObject& o, art::ButtonArt& b, const render::UiFrame& f, const Affine& map) {
         const Rect plate = Mapped(map, f.localRect);
-        const Rect icon = Mapped(map, b->IconArea(f.localRect)), lamp = Mapped(map, b->LampArea(f.localRect));
+        const Rect icon = Mapped(map, b.IconArea(f.localRect)), lamp = Mapped(map, b.LampArea(f.localRect));
         for (const Placed& t : texts) {
-            if (t.name.rfind(o->name() + "/", 0) != 0 || t.ink.w <= 0) continue;
+            if (t.name.rfind(o.name() + "/", 0) != 0 || t.ink.w <= 0) continue;
             const std::string what = "\"" + t.text + "\" (" + t.name + ") is drawn " + Px(t.ink);
             if (t.ink.x < plate.x - kSlack || t.ink.y < plate.y - kSlack || t.ink.x + t.ink.w > plate.x + plate.w + kSlack ||
                 t.ink.y + t.ink.h > plate.y + plate.h + kSlack)
-                say(what + ", past its button " + o->name() + " of " + Px(plate));
-            if (icon.w > 0 && Overlap(t.ink, icon)) say(what + ", over the icon of " + o->name());
-            if (lamp.w > 0 && Overlap(t.ink, lamp)) say(what + ", over the lamp of " + o->name());
+                say(what + ", past its button " + o.name() + " of " + Px(plate));
+            if (icon.w > 0 && Overlap(t.ink, icon)) say(what + ", over the icon of " + o.name());
+            if (lamp.w > 0 && Overlap(t.ink, lamp)) say(what + ", over the lamp of " + o.name());
         }
-    }
+    });
 
     // A window's own buttons (its close button) keep off its title ribbon and the ribbon's outline.
-    for (const auto& o : world.objects()) {
-        auto* window = o->GetComponent<art::WindowArt>();
-        const auto* ui = o->GetComponent<render::UiRect>();
-        if (!window || !ui || !Visible(*o) || LayoutCheck::Skipped(*o, options)) continue;
-        const Rect ribbon = art::WindowArt::Ribbon(window->panelSize);
+    EachShown<art::WindowArt>(world, options, check_.renderer(), [&](const GameObject& o, art::WindowArt& window, const render::UiFrame&, const Affine& map) {
+        const Rect ribbon = art::WindowArt::Ribbon(window.panelSize);
         constexpr float kOutline = 6;
         const Rect outlined{ribbon.x - kOutline, ribbon.y - kOutline, ribbon.w + 2 * kOutline, ribbon.h + 2 * kOutline};
-        const Rect r = Mapped(check_.renderer().UiMap(render::ResolveUiFrame(*ui)), outlined);
+        const Rect r = Mapped(map, outlined);
         for (const Placed& b : buttons)
-            if (b.name.rfind(o->name() + "/", 0) == 0 && Overlap(b.plate, r)) say(b.name + " lies on the title ribbon of " + o->name());
-    }
+            if (b.name.rfind(o.name() + "/", 0) == 0 && Overlap(b.plate, r)) say(b.name + " lies on the title ribbon of " + o.name());
+    });
     if (!worldToo || !restView) return out;
 
     // What the interface lays over the world: its buttons and badges, the money plate, its texts.
