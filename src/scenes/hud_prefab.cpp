@@ -11,17 +11,10 @@
 
 namespace pizzeria {
 namespace {
-Animator* WindowAnimator(GameObject* o) {
-    auto* a = o->AddComponent<Animator>();
-    a->AddMotion("Open", 0.25f);
-    a->AddMotion("Close", 0.2f);
-    return a;
-}
-
 template <class W>
 W* BuildWorkerWindow(World& world, const std::string& name, Vec3 hintPosition) {
     GameObject* o = MakeChild(world, nullptr, name);
-    WindowAnimator(o);
+    AddWindowAnimator(o);
     auto* w = o->AddComponent<W>();
     w->currLevelText = MakeText(world, o, "Level", {0, 3.2f, 0}, 40);
     w->maxMulText = MakeText(world, o, "MaxCount", {2.4f, -2.2f, 0}, 28, false);
@@ -55,7 +48,7 @@ HudParts BuildHud(World& world) {
 
     GameObject* hiringObj = MakeChild(world, nullptr, "HiringWindow");
     auto* hiring = hiringObj->AddComponent<HiringWindow>();
-    hiring->anim = WindowAnimator(hiringObj);
+    hiring->anim = AddWindowAnimator(hiringObj);
     hiring->roleText = MakeText(world, hiringObj, "Role", {0, 1.5f, 0}, 40);
     hiring->descriptionText = MakeText(world, hiringObj, "Description", {0, 0.3f, 0}, 28);
     hiring->hiringPriceText = MakeText(world, hiringObj, "Price", {0, -1.2f, 0}, 36);
@@ -65,7 +58,7 @@ HudParts BuildHud(World& world) {
 
     GameObject* kitchenObj = MakeChild(world, nullptr, "KitckenWindow");
     auto* kw = kitchenObj->AddComponent<KitckenWindow>();
-    kw->anim = WindowAnimator(kitchenObj);
+    kw->anim = AddWindowAnimator(kitchenObj);
     kw->currentLevelText = MakeText(world, kitchenObj, "Level", {0, 3.2f, 0}, 40);
     kw->maxMulText = MakeText(world, kitchenObj, "MaxCount", {2.4f, -2.2f, 0}, 28, false);
     kw->levelUpPriceText = MakeText(world, kitchenObj, "Price", {0, -3.0f, 0}, 36);
@@ -84,13 +77,13 @@ HudParts BuildHud(World& world) {
     // What the golden pizza keeps and starts over, asked before the save is wiped.
     GameObject* cardObj = MakeChild(world, nullptr, "GoldenPizzaCard");
     auto* card = cardObj->AddComponent<GoldenPizzaCard>();
-    card->anim = WindowAnimator(cardObj);
+    card->anim = AddWindowAnimator(cardObj);
     card->goldenPizza = golden->GetComponent<GoldenPizza>();
     card->countText = MakeText(world, cardObj, "Count", {0, 1.9f, 0}, 40);
     card->bonusText = MakeText(world, cardObj, "Bonus", {0, -1.4f, 0}, 40);
 
     GameObject* pauseObj = MakeChild(world, nullptr, "PauseCard");
-    pauseObj->AddComponent<PauseCard>()->anim = WindowAnimator(pauseObj);
+    pauseObj->AddComponent<PauseCard>()->anim = AddWindowAnimator(pauseObj);
     BuildStatisticsParts(world);
     return parts;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/render/drawable.h"
+#include "scenes/scene_parts.h"
 #include "platform/render/ui_rect.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/magic_button.h"
@@ -93,9 +94,7 @@ WindowView MenuWidgets::Window(GameObject* parent, const std::string& name, Vec2
                                const std::string& titleKey) {
     WindowView v;
     v.window = Stretched(parent, name);
-    v.anim = v.window->AddComponent<Animator>();
-    v.anim->AddMotion("Open", 0.25f);
-    v.anim->AddMotion("Close", 0.2f);
+    v.anim = AddWindowAnimator(v.window);
     v.panel = Object(v.window, "Panel", {}, size, false);
     v.panel->AddComponent<Image>()->color = kPanel;
     auto* panel = v.window->AddComponent<WindowPanel>();

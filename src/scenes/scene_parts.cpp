@@ -28,6 +28,13 @@ Text* MakeText(World& world, GameObject* parent, const std::string& name, Vec3 l
     return t;
 }
 
+Animator* AddWindowAnimator(GameObject* window) {
+    auto* a = window->AddComponent<Animator>();
+    a->AddMotion("Open", 0.25f);
+    a->AddMotion("Close", 0.2f);
+    return a;
+}
+
 LoadAction* MakeLoadBar(World& world, GameObject* parent, Vec3 localPosition) {
     GameObject* bar = MakeChild(world, parent, "LoadBar", localPosition, false);
     auto* load = bar->AddComponent<LoadAction>();

@@ -17,6 +17,8 @@ Text* MakeText(World& world, GameObject* parent, const std::string& name, Vec3 l
                bool shown = true);
 // A hidden progress bar with its fill image.
 LoadAction* MakeLoadBar(World& world, GameObject* parent, Vec3 localPosition);
+// A window's animator with the motions every window opens and closes with.
+Animator* AddWindowAnimator(GameObject* window);
 
 // A manager figure's parts: aura, hiring hint and the boost interface (button, countdown, ad button).
 struct ManagerParts {

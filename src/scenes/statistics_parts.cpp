@@ -6,31 +6,23 @@
 #include "scenes/scene_parts.h"
 
 namespace pizzeria {
-namespace {
-Animator* CardAnimator(GameObject* o) {
-    auto* a = o->AddComponent<Animator>();
-    a->AddMotion("Open", 0.25f);
-    a->AddMotion("Close", 0.2f);
-    return a;
-}
-}  // namespace
 
 void BuildStatisticsParts(World& world) {
     GameObject* statsObj = MakeChild(world, nullptr, "StatisticsCard");
     auto* stats = statsObj->AddComponent<StatisticsCard>();
-    stats->anim = CardAnimator(statsObj);
+    stats->anim = AddWindowAnimator(statsObj);
     for (int i = 0; i < 9; ++i)
         stats->valueTexts.push_back(MakeText(world, statsObj, "Value" + std::to_string(i), {1.5f, 3.0f - 0.5f * float(i), 0}, 30));
     stats->milestonesText = MakeText(world, statsObj, "MilestoneList", {0, -2.6f, 0}, 26);
 
     GameObject* displayObj = MakeChild(world, nullptr, "DisplayCard");
     auto* display = displayObj->AddComponent<DisplayCard>();
-    display->anim = CardAnimator(displayObj);
+    display->anim = AddWindowAnimator(displayObj);
     display->notationText = MakeText(world, displayObj, "NotationExample", {0, 1.0f, 0}, 36);
 
     GameObject* importObj = MakeChild(world, nullptr, "ImportCard");
     auto* ask = importObj->AddComponent<ImportCard>();
-    ask->anim = CardAnimator(importObj);
+    ask->anim = AddWindowAnimator(importObj);
     ask->fileText = MakeText(world, importObj, "File", {0, 0, 0}, 36);
 
     GameObject* bannerObj = MakeChild(world, nullptr, "MilestoneBanner");
