@@ -17,6 +17,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (enabled) world().NoteActivation();
+    if (gameObject_) world().NoteActiveChange();
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
     if (enabled) {
         OnEnable();

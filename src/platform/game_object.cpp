@@ -27,6 +27,7 @@ void GameObject::SetActive(bool active) {
     active_ = active;
     RefreshHierarchyActive();  // before the hooks, which may ask
     world_.NoteActivation();
+    world_.NoteActiveChange();
     if (parentActive) PropagateActivation(active);
 }
 

@@ -81,6 +81,7 @@ void World::Awaken(Component* c) {
 void World::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_) return;
     object->pendingDestroy_ = true;
+    NoteActiveChange();
     for (auto& c : object->components_) c->pendingDestroy_ = true;
     for (Transform* child : object->transform().children()) Destroy(&child->gameObject());
     destroyPending_ = true;
@@ -89,6 +90,7 @@ void World::Destroy(GameObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->pendingDestroy_) return;
     component->pendingDestroy_ = true;
+    NoteActiveChange();
     destroyPending_ = true;
 }
 

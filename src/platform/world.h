@@ -62,9 +62,16 @@ public:
     // Changes whenever an object or a component is created or removed, or an object changes parent: what a
     // cache of the hierarchy (the renderer's) checks before it trusts itself.
     uint64_t structureVersion() const { return structureVersion_; }
-    void NoteStructureChange() { structureVersion_ = ++structureClock_; }
+    void NoteStructureChange() {
+        structureVersion_ = ++structureClock_;
+        ++activityVersion_;
+    }
     // Something may now start that could not before (an object shown, a component enabled).
     void NoteActivation() { startDirty_ = true; }
+    // Changes whenever the structure does or an object is shown or hidden, a component enabled or disabled:
+    // with the frame's number, what a cache of what is drawn (picking's) checks before it trusts itself.
+    uint64_t activityVersion() const { return activityVersion_; }
+    void NoteActiveChange() { ++activityVersion_; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     // Scenes.
@@ -105,6 +112,7 @@ public:
 
     // Services.
     TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
     WallClock& wallClock() { return *wallClock_; }
     PreferenceStore& preferences() { return *preferences_; }
     std::mt19937& rng() { return rng_; }
@@ -168,6 +176,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     static inline uint64_t structureClock_ = 0;  // versions never repeat, not even across worlds
     uint64_t structureVersion_ = ++structureClock_;
+    uint64_t activityVersion_ = 0;
     int buildDepth_ = 0;
     std::vector<Component*> created_;  // made inside a build, waiting for the creation pass
     std::vector<Ref<Component>> toStart_;

@@ -550,16 +550,41 @@ void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map, uint64_t p
     frame_.Append(capture_);
 }
 
+const SceneRenderer::PickList& SceneRenderer::PickListOf(const World& world) const {
+    PickList& p = pick_;
+    if (p.world == &world && p.frame == world.time().frameCount && p.structure == world.structureVersion() &&
+        p.activity == world.activityVersion())
+        return p;
+    p.world = &world;
+    p.frame = world.time().frameCount;
+    p.structure = world.structureVersion();
+    p.activity = world.activityVersion();
+    p.ui.clear();
+    p.colliders.clear();
+    p.rank.clear();
+    const auto items = CollectDrawItems(world);
+    for (int i = 0; i < int(items.size()); ++i) {
+        const auto& it = items[size_t(i)];
+        GameObject& o = it.component->gameObject();
+        if (it.layer == DrawLayer::World) {
+            p.rank[&o] = i;
+        } else if (dynamic_cast<Image*>(it.component) || dynamic_cast<Drawable*>(it.component)) {
+            if (auto* ui = o.GetComponent<UiRect>()) p.ui.emplace_back(&o, ui);
+        }
+    }
+    for (auto& o : world.objects())
+        if (auto* box = o->GetComponent<BoxCollider2D>()) p.colliders.emplace_back(o.get(), box);
+    return p;
+}
+
 GameObject* SceneRenderer::PickUi(const World& world, Vec2 pixel) const {
     const float k = uiScale();
     const Vec2 u{pixel.x / k, (device_.pixelSize().y - pixel.y) / k};
-    const auto items = CollectDrawItems(world);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (it->layer != DrawLayer::Screen) continue;
-        if (!dynamic_cast<Image*>(it->component) && !dynamic_cast<Drawable*>(it->component)) continue;
-        GameObject& o = it->component->gameObject();
-        auto* ui = o.GetComponent<UiRect>();
-        if (!ui || !ui->raycastTarget || !o.activeInHierarchy()) continue;
+    const PickList& list = PickListOf(world);
+    for (auto it = list.ui.rbegin(); it != list.ui.rend(); ++it) {
+        GameObject& o = *it->first;
+        const UiRect* ui = it->second;
+        if (!ui->raycastTarget || o.IsDestroyed() || !o.activeInHierarchy()) continue;
         const UiFrame f = ResolveUiFrame(*ui);
         if (f.scale.x == 0 || f.scale.y == 0) continue;
         const Vec2 local{(u.x - f.origin.x) / f.scale.x, (u.y - f.origin.y) / f.scale.y};
@@ -574,24 +599,18 @@ GameObject* SceneRenderer::PickWorld(const World& world, Vec2 pixel, uint32_t la
     const OrthoView view = ViewOf(world);
     const Vec2 wp = view.ScreenToWorld(pixel);
     // Rank by drawing order: the object drawn last is on top.
-    const auto items = CollectDrawItems(world);
-    auto rankOf = [&](const GameObject* o) {
-        int rank = -1;
-        for (int i = 0; i < int(items.size()); ++i)
-            if (items[size_t(i)].layer == DrawLayer::World && &items[size_t(i)].component->gameObject() == o) rank = i;
-        return rank;
-    };
+    const PickList& list = PickListOf(world);
     GameObject* best = nullptr;
     int bestRank = -2;
-    for (auto& o : world.objects()) {
-        if (!o->activeInHierarchy() || (layerMask & (1u << (o->layer & 31))) == 0) continue;
-        auto* box = o->GetComponent<BoxCollider2D>();
-        if (!box || !box->enabled()) continue;
+    for (const auto& [o, box] : list.colliders) {
+        if (o->IsDestroyed() || box->IsDestroyed() || !o->activeInHierarchy() || (layerMask & (1u << (o->layer & 31))) == 0) continue;
+        if (!box->enabled()) continue;
         const Vec2 local = LocalToWorld(*o).Inverse().Apply(wp);
         const Rect r{box->offset.x - box->size.x / 2, box->offset.y - box->size.y / 2, box->size.x, box->size.y};
         if (!r.Contains(local)) continue;
-        const int rank = rankOf(o.get());
-        if (rank >= bestRank) best = o.get(), bestRank = rank;
+        const auto ranked = list.rank.find(o);
+        const int rank = ranked == list.rank.end() ? -1 : ranked->second;
+        if (rank >= bestRank) best = o, bestRank = rank;
     }
     return best;
 }

@@ -19,6 +19,8 @@ class World;
 
 namespace platform::render {
 
+class BoxCollider2D;
+
 struct RenderSettings {
     Vec2 uiReference{1080, 1920};  // interface units of the reference screen
     float uiMatch = 0.5f;          // 0 match width, 1 match height
@@ -59,6 +61,18 @@ public:
     bool ClipOf(const GameObject& object, Rect& pixels) const;
 
 private:
+    // What picking looks through: gathered once while the world's objects, what is shown and enabled and the
+    // frame stay the same, so a pointer reporting many times a frame gathers the drawn items once.
+    struct PickList {
+        const World* world = nullptr;
+        long long frame = -1;
+        uint64_t structure = 0, activity = 0;
+        std::vector<std::pair<GameObject*, UiRect*>> ui;  // interface elements that may take pointers, topmost last
+        std::vector<std::pair<GameObject*, BoxCollider2D*>> colliders;  // in the world's object order
+        std::unordered_map<const GameObject*, int> rank;  // of a world object's last drawn item; none: -1
+    };
+    const PickList& PickListOf(const World& world) const;
+
     // What the renderer remembers of one item between frames.
     struct ItemState {
         std::weak_ptr<char> life;
@@ -119,6 +133,7 @@ private:
     uint64_t frameCount_ = 0;
     std::unique_ptr<ArtCache> art_;  // null when the device keeps no pictures
     std::unordered_map<const Component*, ItemState> states_;
+    mutable PickList pick_;
 };
 
 }  // namespace platform::render

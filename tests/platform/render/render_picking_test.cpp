@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,4 +120,38 @@ TEST(RenderPicking, PointerEventsGoToThePressedObjectAndFollowTheHover) {
     EXPECT_EQ(pointer.primary().delta, (Vec2{0, 200}));
     pointer.BeginFrame();
     EXPECT_EQ(pointer.primary().delta, (Vec2{0, 0}));
+}
+
+// Picking gathers what is drawn once a frame for every pointer report; what changes between two reports of
+// one frame is still seen by the second.
+TEST(RenderPicking, ChangesBetweenReportsOfOneFrameAreSeen) {
+    Scene s;
+    GameObject* floor = s.WorldBox("floor", {0, 0, 0}, 0);
+    GameObject* button = s.Button("button", {0, 0}, {200, 100});  // pixels 220..320 x 455..505
+    GameObject* cover = nullptr;
+    input::PointerInput pointer(s.renderer);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        GameObject** picked;  // null: nothing
+    };
+    const std::vector<Step> steps{
+        {"as built", [] {}, &button},
+        {"image disabled", [&] { button->GetComponent<Image>()->SetEnabled(false); }, &floor},
+        {"image enabled", [&] { button->GetComponent<Image>()->SetEnabled(true); }, &button},
+        {"button hidden", [&] { button->SetActive(false); }, &floor},
+        {"a cover made", [&] { cover = s.Button("cover", {0, 0}, {400, 400}); }, &cover},
+        {"the cover destroyed", [&] { s.world.Destroy(cover); }, &floor},
+        {"button shown", [&] { button->SetActive(true); }, &button},
+        {"the floor's collider destroyed and the button hidden",
+         [&] {
+             s.world.Destroy(floor->GetComponent<BoxCollider2D>());
+             button->SetActive(false);
+         },
+         nullptr},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(pointer.Pick(s.world, {270, 480}), step.picked ? *step.picked : nullptr) << step.what;
+    }
 }
