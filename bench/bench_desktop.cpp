@@ -5,8 +5,9 @@
 //   - CPU per wall second of the window idling on the menu and on a 30-floor game, against an empty SDL window
 //     presenting at the rate the game presented at, from a second after the first frame and from the first frame
 //     (the second that covers making the scene's piece of music);
-//   - a scrolling frame, a fling, scrolling and resting by turns, and a level-up window open during a boost over
-//     the 30-floor tower, offscreen, against clear-and-present like the drawn frame, with the slowest frame;
+//   - a scrolling frame, a fling, scrolling and resting by turns, a level-up window open during a boost, and
+//     that window opening and closing every second, over the 30-floor tower, offscreen, against
+//     clear-and-present like the drawn frame, with the slowest frame;
 //   - a made-up mouse dragging the 30-floor game's window: CPU a frame, frame intervals' 99th percentile and
 //     frames over 33 ms, against an empty window dragged alike;
 //   - resident memory of the game window after some minutes on a 30-floor game, against an empty SDL window's.
@@ -213,6 +214,16 @@ void BM_WindowAndBoostFrame(benchmark::State& state) {
     MeasureFrames(state, 30, "window", [](HeadlessRunner& runner, long frame) {
         if (frame == 0) bench::Run(runner, "open elevator");
         if (frame % 600 == 0) bench::Run(runner, "boost chef " + std::to_string(frame / 600 % 30));
+    });
+}
+
+// The elevator's level-up window opening and closing every second while a boost runs: it grows open over
+// the first quarter of each second, stays half a second, and shrinks away.
+void BM_WindowOpenCloseFrame(benchmark::State& state) {
+    MeasureFrames(state, 30, "window open and close", [](HeadlessRunner& runner, long frame) {
+        if (frame % 600 == 0) bench::Run(runner, "boost chef " + std::to_string(frame / 600 % 30));
+        if (frame % 60 == 0) bench::Run(runner, "open elevator");
+        if (frame % 60 == 40) bench::Run(runner, "close elevator");
     });
 }
 
@@ -601,7 +612,8 @@ void PrintTable() {
     const double still = Figure("ratio 30");
     for (auto [name, what] : {std::pair{"scroll", "scrolling 1.13 units a frame, up and down"}, std::pair{"fling", "a fling, 3.07 units a frame"},
                               std::pair{"scroll and rest", "scrolling a second, resting a second"},
-                              std::pair{"window", "the elevator's level-up window open while a boost runs"}}) {
+                              std::pair{"window", "the elevator's level-up window open while a boost runs"},
+                              std::pair{"window open and close", "that window opening and closing every second"}}) {
         const double r = Figure(std::string("ratio ") + name);
         if (r <= 0) continue;
         char goal[64] = "";
@@ -638,6 +650,7 @@ BENCHMARK(BM_ScrollingFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_FlingFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ScrollAndRestFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_WindowAndBoostFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_WindowOpenCloseFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleGame30Floors)->Unit(benchmark::kSecond)->Iterations(1);
