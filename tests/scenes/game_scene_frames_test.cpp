@@ -86,18 +86,24 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
         };
         // Up at the top, down the tower a few storeys at a time to the street, and back up; then dragged down
         // and flung up and down, compared while the view moves; windows slide in and out over the tower, one
-        // while a boost runs and the view moves under it.
+        // while a boost runs and the view moves under it. The last steps compare every frame: a scroll and a
+        // fling, and windows growing open and shrinking away (at rest and over a moving view) with a boost running.
         struct Step {
             std::string command;
             float unitsPerFrame;  // the view moved before each frame
             int frames;
+            bool everyFrame = false;
         };
         const Step steps[] = {{"", 0, 40},           {"scroll -4", 0, 40},      {"scroll -4", 0, 40},     {"scroll -6", 0, 40},
                               {"scroll -100", 0, 40}, {"scroll 3", 0, 40},       {"scroll 7", 0, 40},      {"scroll 12", 0, 40},
                               {"", -1.13f, 40},       {"", 3.07f, 20},           {"", -3.07f, 20},         {"", 0, 20},
                               {"", 1.13f, 12},        {"", 0, 3},                {"", 1.13f, 12},          {"", 0, 30},
                               {"open elevator", 0, 40}, {"close elevator", 0, 40}, {"boost chef 2", 0, 5},   {"open floor 2", 1.13f, 30},
-                              {"close floor", 0, 40},  {"manager chef 12", 0, 30}, {"cancel", -1.13f, 30}, {"", 0, 20}};
+                              {"close floor", 0, 40},  {"manager chef 12", 0, 30}, {"cancel", -1.13f, 30}, {"", 0, 20},
+                              {"", 1.13f, 12, true},  {"", -3.07f, 8, true},     {"boost chef 3", 0, 3},
+                              {"open elevator", 0, 20, true},  {"close elevator", 0, 16, true},
+                              {"open floor 3", -1.13f, 20, true}, {"close floor", 3.07f, 16, true},
+                              {"manager chef 13", 0, 20, true},   {"cancel", 0, 16, true},     {"", 0, 3, true}};
         auto* cam = runner.world().FindObjectOfType<CameraMovement>();
         ASSERT_NE(cam, nullptr);
         for (const Step& step : steps) {
@@ -113,7 +119,7 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
                 renderer.Render(runner.world());
                 target.device().Present();
                 // While it moves, and while it rests before the kept world gives way to the still scenery.
-                if (i % 10 == 5 || (step.unitsPerFrame == 0 && i == 1)) compare();
+                if (step.everyFrame || i % 10 == 5 || (step.unitsPerFrame == 0 && i == 1)) compare();
             }
             compare();
         }
