@@ -8,12 +8,16 @@
 //   - a scrolling frame, a fling, scrolling and resting by turns, a level-up window open during a boost, and
 //     that window opening and closing every second, over the 30-floor tower, offscreen, against
 //     clear-and-present like the drawn frame, with the slowest frame;
-//   - a made-up mouse dragging the 30-floor game's window: CPU a frame, frame intervals' 99th percentile and
-//     frames over 33 ms, against an empty window dragged alike;
+//   - a made-up mouse dragging the 30-floor game's window: CPU a frame, frame intervals' 99th percentile,
+//     frames over 33 ms and the slowest interval with its frame, against an empty window dragged alike, in
+//     runs taking turns with it;
 //   - resident memory of the game window after some minutes on a 30-floor game, against an empty SDL window's.
 // The window figures run under an Xvfb of their own (skipped without one); `bench_desktop --empty-window RATE
-// SECONDS` is the empty window itself. Options after the benchmark ones: --idle-seconds N (30),
-// --memory-minutes M (10), --drag-seconds S (30), --frames-to DIR (writes the last drawn frame of each tower there as a PNG, to look at).
+// SECONDS` is the empty window itself, and `bench_desktop --tower-save DIR` writes into DIR the 30-floor save
+// the window figures play (to run or profile the game window by hand: `pizzeria --data-dir DIR --scene
+// GameScene`). Options after the benchmark ones: --idle-seconds N (30), --memory-minutes M (10),
+// --drag-seconds S (30), --drag-runs N (5), --frames-to DIR (writes the last drawn frame of each tower there
+// as a PNG, to look at).
 // The program replaces operator new to count allocations; GCC takes the library's frees of them for mismatches.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <SDL2/SDL.h>
@@ -510,11 +514,14 @@ void BM_ResidentAfterMinutes(benchmark::State& state) {
 
 // A made-up mouse (125 reports a second) drags the view of a 30-floor game up and down for dragSeconds; the
 // game's CPU a frame and its frame intervals against an empty window dragged alike, presenting at the
-// display's rate.
+// display's rate. The game's run starts at its process and counts every frame from its first shown: the
+// start-up work a player meets in the first frames is in the figures. Game and empty window take turns,
+// dragRuns of each (the first of a pair alternating), and each figure is the median of its runs.
 double dragSeconds = 30;
+int dragRuns = 5;
 struct Dragged {
-    double cpuPerFrame = 0, p99 = 0;
-    long frames = 0, over33 = 0;
+    double cpuPerFrame = 0, p99 = 0, slowest = 0;
+    long frames = 0, over33 = 0, slowestFrame = 0;
 };
 Dragged DragWindow(const std::vector<std::string>& args) {
     Child c = Spawn(args);
@@ -524,27 +531,61 @@ Dragged DragWindow(const std::vector<std::string>& args) {
     std::string line;
     if (!c.WaitFor("frame intervals:", dragSeconds + 30, &line)) return r;
     const double cpu = CpuSeconds(c.pid) - cpu0;
-    std::sscanf(line.c_str(), "frame intervals: %ld frames, p99 %lf ms, %ld over", &r.frames, &r.p99, &r.over33);
+    std::sscanf(line.c_str(), "frame intervals: %ld frames, p99 %lf ms, %ld over 33 ms, slowest %lf ms at frame %ld", &r.frames, &r.p99,
+                &r.over33, &r.slowest, &r.slowestFrame);
     r.cpuPerFrame = r.frames > 0 ? cpu / double(r.frames) : 0;
     c.Wait();
     return r;
 }
 
+std::vector<std::string> dragLines;  // one a run, printed under the table
+
 void BM_WindowDrag(benchmark::State& state) {
     if (!NeedDisplay(state)) return;
     const double run = dragSeconds + 1;
     for (auto _ : state) {
-        std::vector<std::string> game = Game(TowerDataDir(), "GameScene", run);
-        game.insert(game.end(), {"--drag-for", std::to_string(dragSeconds)});
-        const Dragged g = DragWindow(game);
-        const Dragged e = DragWindow(EmptyWindow(60, run, true));
-        figures["drag cpu"] = g.cpuPerFrame, figures["drag cpu empty"] = e.cpuPerFrame;
-        figures["drag p99"] = g.p99, figures["drag p99 empty"] = e.p99;
-        figures["drag over33"] = double(g.over33), figures["drag over33 empty"] = double(e.over33);
-        figures["drag rate"] = double(g.frames) / run, figures["drag rate empty"] = double(e.frames) / run;
-        state.counters["game_cpu_ms"] = g.cpuPerFrame * 1e3;
-        state.counters["empty_cpu_ms"] = e.cpuPerFrame * 1e3;
-        state.counters["over_33ms"] = double(g.over33);
+        std::vector<Dragged> games, empties;
+        for (int i = 0; i < dragRuns; ++i) {
+            std::vector<std::string> game = Game(TowerDataDir(), "GameScene", run);
+            game.insert(game.end(), {"--drag-for", std::to_string(dragSeconds)});
+            Dragged g, e;
+            if (i % 2 == 0) g = DragWindow(game), e = DragWindow(EmptyWindow(60, run, true));
+            else e = DragWindow(EmptyWindow(60, run, true)), g = DragWindow(game);
+            if (g.frames == 0 || e.frames == 0) {
+                state.SkipWithError("a window did not report its frames");
+                return;
+            }
+            games.push_back(g), empties.push_back(e);
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "  drag run %d (%s first): game %.2f ms CPU a frame, p99 %.2f ms, %ld over 33 ms, slowest %.1f ms at frame %ld; "
+                          "empty %.2f ms, p99 %.2f ms, %ld over 33 ms, slowest %.1f ms at frame %ld",
+                          i + 1, i % 2 == 0 ? "game" : "empty", g.cpuPerFrame * 1e3, g.p99, g.over33, g.slowest, g.slowestFrame,
+                          e.cpuPerFrame * 1e3, e.p99, e.over33, e.slowest, e.slowestFrame);
+            dragLines.push_back(line);
+        }
+        auto median = [](const std::vector<Dragged>& runs, auto field) {
+            std::vector<double> v;
+            for (const Dragged& d : runs) v.push_back(double(d.*field));
+            return Median(v);
+        };
+        auto slowest = [](const std::vector<Dragged>& runs) {
+            return *std::max_element(runs.begin(), runs.end(), [](const Dragged& a, const Dragged& b) { return a.slowest < b.slowest; });
+        };
+        figures["drag cpu"] = median(games, &Dragged::cpuPerFrame), figures["drag cpu empty"] = median(empties, &Dragged::cpuPerFrame);
+        figures["drag p99"] = median(games, &Dragged::p99), figures["drag p99 empty"] = median(empties, &Dragged::p99);
+        figures["drag over33"] = median(games, &Dragged::over33), figures["drag over33 empty"] = median(empties, &Dragged::over33);
+        long over = 0, overEmpty = 0;
+        for (const Dragged& d : games) over += d.over33;
+        for (const Dragged& d : empties) overEmpty += d.over33;
+        figures["drag over33 all"] = double(over), figures["drag over33 all empty"] = double(overEmpty);
+        figures["drag slowest"] = slowest(games).slowest, figures["drag slowest frame"] = double(slowest(games).slowestFrame);
+        figures["drag slowest empty"] = slowest(empties).slowest, figures["drag slowest frame empty"] = double(slowest(empties).slowestFrame);
+        figures["drag rate"] = median(games, &Dragged::frames) / run, figures["drag rate empty"] = median(empties, &Dragged::frames) / run;
+        state.counters["game_cpu_ms"] = figures["drag cpu"] * 1e3;
+        state.counters["empty_cpu_ms"] = figures["drag cpu empty"] * 1e3;
+        state.counters["p99_ratio"] = figures["drag p99"] / figures["drag p99 empty"];
+        state.counters["over_33ms"] = double(over);
     }
 }
 
@@ -638,7 +679,14 @@ void PrintTable() {
         std::snprintf(what, sizeof what, "CPU a frame dragging a 30-floor game %.0f s (%.1f frames/s) / empty window", dragSeconds, Figure("drag rate"));
         row(what, Figure("drag cpu"), Figure("drag cpu empty"), "ms", 1e3, "<= 3");
         row("the same, frame intervals p99 / empty window's", Figure("drag p99"), Figure("drag p99 empty"), "ms", 1, "<= 1.25");
-        std::printf("%-58s %9.0f    %12.0f       %8s %s\n", "the same, frames over 33 ms", Figure("drag over33"), Figure("drag over33 empty"), "", "none");
+        std::printf("%-58s %9.0f    %12.0f       %8s %s\n", "the same, frames over 33 ms (median of the runs)", Figure("drag over33"),
+                    Figure("drag over33 empty"), "", "none");
+        char all[96];
+        std::snprintf(all, sizeof all, "the same, frames over 33 ms in all %d runs", dragRuns);
+        std::printf("%-58s %9.0f    %12.0f       %8s\n", all, Figure("drag over33 all"), Figure("drag over33 all empty"), "");
+        std::printf("%-58s %6.1f ms @%-4.0f %6.1f ms @%-4.0f\n", "the same, slowest interval of all runs, at frame", Figure("drag slowest"),
+                    Figure("drag slowest frame"), Figure("drag slowest empty"), Figure("drag slowest frame empty"));
+        for (const std::string& line : dragLines) std::printf("%s\n", line.c_str());
     }
     row("resident memory after " + std::to_string(int(memoryMinutes * 60)) + " s, 30-floor game / empty window", Figure("memory game"),
         Figure("memory empty"), "MB", 1.0 / 1024, "<= 1.3");
@@ -660,12 +708,21 @@ BENCHMARK(BM_ResidentAfterMinutes)->Unit(benchmark::kSecond)->Iterations(1);
 int main(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--empty-window") == 0)
         return EmptyWindowMain(std::atof(argv[2]), std::atof(argv[3]), argc == 5 && std::strcmp(argv[4], "--drag") == 0);
+    if (argc == 3 && std::strcmp(argv[1], "--tower-save") == 0) {
+        HeadlessRunner::Options o;
+        fs::create_directories(argv[2]);
+        o.saveFile = (fs::path(argv[2]) / "preferences.sqlite3").string();
+        HeadlessRunner runner(o);
+        BuildAutomatedTower(runner, 30);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc) idleSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--memory-minutes") == 0 && i + 1 < argc) memoryMinutes = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--frames-to") == 0 && i + 1 < argc) framesDir = argv[++i];
         else if (std::strcmp(argv[i], "--drag-seconds") == 0 && i + 1 < argc) dragSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--drag-runs") == 0 && i + 1 < argc) dragRuns = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "bench_desktop: unknown option %s\n", argv[i]);
             return 1;

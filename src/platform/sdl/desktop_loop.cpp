@@ -136,8 +136,11 @@ std::string FrameIntervals::Report() const {
     std::sort(g.begin(), g.end());
     const double p99 = g.empty() ? 0 : g[std::min(g.size() - 1, size_t(double(g.size()) * 0.99))];
     const long over = long(std::count_if(g.begin(), g.end(), [](double x) { return x > 0.033; }));
-    char line[128];
-    std::snprintf(line, sizeof line, "frame intervals: %zu frames, p99 %.2f ms, %ld over 33 ms", g.size() + (last >= 0), p99 * 1e3, over);
+    const auto slowest = std::max_element(gaps.begin(), gaps.end());
+    char line[192];
+    std::snprintf(line, sizeof line, "frame intervals: %zu frames, p99 %.2f ms, %ld over 33 ms, slowest %.2f ms at frame %ld",
+                  g.size() + (last >= 0), p99 * 1e3, over, slowest == gaps.end() ? 0.0 : *slowest * 1e3,
+                  slowest == gaps.end() ? 0L : long(slowest - gaps.begin()) + 1);
     return line;
 }
 

@@ -58,9 +58,10 @@ private:
     int timer_ = 0;
 };
 
-// The intervals between frames shown, for a report: how many frames, the 99th percentile, how many over 33 ms.
+// The intervals between frames shown, for a report: how many frames, the 99th percentile, how many over
+// 33 ms, and the slowest with the number of the frame that ended it (frame 1 follows the first frame shown).
 struct FrameIntervals {
-    std::vector<double> gaps;
+    std::vector<double> gaps;  // gaps[i] ends frame i + 1
     double last = -1;
     void Shown(double seconds);
     std::string Report() const;
