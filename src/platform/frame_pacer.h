@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -25,6 +26,33 @@ public:
 private:
     double period_, idle_, pace_;
     bool lastShown_ = true;
+};
+
+// The beat of a window that paces its own frames (no display's vertical sync does it): each frame is shown
+// on its beat, a refresh after the last one's (at once when drawing it took longer), so however long each
+// frame took to draw, they reach the screen evenly spaced; the next frame starts as soon as one is shown
+// while the pace is the display's rate, or later by what the pacer adds while frames change nothing (an
+// event ends that wait early). Whatever comes in while a frame waits for its beat goes to the next frame,
+// so a mouse reporting faster than the display refreshes gets one frame a refresh. Times in seconds.
+class FrameBeat {
+public:
+    explicit FrameBeat(double period, double idle = 0.1) : pacer_(period, idle) {}
+
+    // When a frame drawn by `now` is to be shown.
+    double ShowAt(double now) const { return std::max(now, beat_ + pacer_.period()); }
+    // The frame's beat has come (`at`, the time ShowAt gave or later): it showed something or nothing.
+    void Shown(double at, bool shown, bool animating) {
+        beat_ = at;
+        pacer_.Framed(shown, animating);
+    }
+    // When the next frame starts, unless an event comes before.
+    double NextStart() const { return beat_ + pacer_.pace() - pacer_.period(); }
+    void Woken() { pacer_.Woken(); }
+    const FramePacer& pacer() const { return pacer_; }
+
+private:
+    FramePacer pacer_;
+    double beat_ = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace platform

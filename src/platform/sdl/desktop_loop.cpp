@@ -9,7 +9,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/audio/audio_engine.h"
 #include "platform/frame_pacer.h"
@@ -43,7 +45,7 @@ struct EventPump {
         pointer.BeginFrame();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (translator.Translate(w, e)) continue;
+            if (EventTranslator::Superseded(e) || translator.Translate(w, e)) continue;
             if (e.type == SDL_QUIT) {
                 Focus(w, false);
                 quit = true;
@@ -80,6 +82,12 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
     const std::string n = name;
     return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
            n.find("Software Rasterizer") != std::string::npos || n.find("swrast") != std::string::npos;
+}
+// Sleeps until `clock()` reads `at` (seconds), to well within a millisecond.
+template <class Clock>
+void WaitUntil(const Clock& clock, double at) {
+    for (double left = at - clock(); left > 0.0001; left = at - clock())
+        std::this_thread::sleep_for(std::chrono::duration<double>(left > 0.002 ? left - 0.001 : left / 2));
 }
 }  // namespace
 
@@ -218,47 +226,52 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
 
         // The pace of frames (see FramePacer): the display's rate while frames show something new or
         // something animates, slower and slower while they change nothing; never more than one a refresh.
-        // A frame that changes nothing is not shown. Game time is real time in either case.
+        // A frame that changes nothing is not shown. Game time is real time in either case. Without the
+        // display's sync the loop keeps the beat itself (FrameBeat): a frame waits for its beat to be shown.
         SDL_DisplayMode mode{};
         const int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0
                            ? mode.refresh_rate
                            : 60;
+        // SDL's software renderer says it syncs where it has only been asked to: it never waits itself.
+        SDL_RendererInfo info{};
+        const bool synced = SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0 &&
+                            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         const double frequency = double(SDL_GetPerformanceFrequency());
-        FramePacer pacer(1.0 / double(hz));
+        const Uint64 opened = SDL_GetPerformanceCounter();
+        auto clock = [&] { return double(SDL_GetPerformanceCounter() - opened) / frequency; };
+        FrameBeat beat(1.0 / double(hz));
         std::unique_ptr<MadeUpDrag> drag;
         if (o.dragSeconds > 0) drag = std::make_unique<MadeUpDrag>(window, o.dragSeconds);
         FrameIntervals intervals;
-        Uint64 last = SDL_GetPerformanceCounter();
-        const Uint64 opened = last;
+        double last = 0;
         long presented = 0, frames = 0;
         bool closeAsked = false;
         while (!pump.quit) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const float dt = std::min(kLongestFrame, float(double(now - last) / frequency));
+            const double now = clock();
+            const float dt = std::min(kLongestFrame, float(now - last));
             last = now;
             if (pump.uncovered) device.Invalidate();
             pump.uncovered = false;
             world.Frame(dt);
+            double at = clock();
+            if (!synced) WaitUntil(clock, at = beat.ShowAt(at));
             const bool shown = device.Present();
+            if (synced) at = clock();
             if (frames++ == 0) audio.mixer().HoldMaking(false);
-            pacer.Framed(shown, world.animating());
-            if (shown && o.reportFrames) intervals.Shown(double(SDL_GetPerformanceCounter() - opened) / frequency);
+            beat.Shown(at, shown, world.animating());
+            if (shown && o.reportFrames) intervals.Shown(clock());
             if (shown && ++presented == 1 && o.reportFrames) {
                 std::printf("first frame presented\n");
                 std::fflush(stdout);
             }
-            const double elapsed = double(SDL_GetPerformanceCounter() - opened) / frequency;
-            if (o.quitAfterSeconds > 0 && !closeAsked && elapsed >= o.quitAfterSeconds) {
+            if (o.quitAfterSeconds > 0 && !closeAsked && clock() >= o.quitAfterSeconds) {
                 closeAsked = true;
                 DesktopContext{audio, pointer, renderer}.RequestClose();
             }
-            auto left = [&] { return pacer.pace() - double(SDL_GetPerformanceCounter() - now) / frequency; };
-            // An event ends the wait early, but not before a refresh has passed since this frame began:
-            // a mouse reporting 125 times a second still gets one frame a refresh.
-            for (double wait = left(); wait > 0.0005; wait = left()) {
+            // While frames change nothing the next one waits longer; an event ends that wait.
+            for (double wait = beat.NextStart() - clock(); wait > 0.0005; wait = beat.NextStart() - clock()) {
                 if (SDL_WaitEventTimeout(nullptr, std::max(1, int(wait * 1000))) != 1) continue;
-                pacer.Woken();
-                if (const double rest = left(); rest > 0.0005) SDL_Delay(Uint32(rest * 1000));
+                beat.Woken();
                 break;
             }
         }

@@ -28,6 +28,14 @@ void EventTranslator::Queue(World& world, const std::function<void()>& action) c
     if (action) world.QueueInput(action);
 }
 
+bool EventTranslator::Superseded(const SDL_Event& e) {
+    if (e.type != SDL_MOUSEMOTION && e.type != SDL_FINGERMOTION) return false;
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || next.type != e.type) return false;
+    if (e.type == SDL_MOUSEMOTION) return next.motion.which == e.motion.which && next.motion.windowID == e.motion.windowID;
+    return next.tfinger.touchId == e.tfinger.touchId && next.tfinger.fingerId == e.tfinger.fingerId;
+}
+
 bool EventTranslator::Translate(World& w, const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:

@@ -25,6 +25,10 @@ public:
 
     // False when the event is neither a pointer's nor a key's (the loop handles those itself).
     bool Translate(World& world, const SDL_Event& e);
+    // Whether `e`, just taken from SDL's queue, is a pointer's motion that a motion of the same pointer
+    // follows there: the later one carries it on (places are absolute, and a move to the last place is the
+    // whole way), so a mouse reporting several times a frame moves, drags and picks once a frame.
+    static bool Superseded(const SDL_Event& e);
 
 private:
     int FingerId(SDL_FingerID finger);
