@@ -61,7 +61,7 @@ bool ArtCache::Picture::Covers(const PixelBox& screen, Vec2 origin) const {
            coverage.y1 + dy >= screen.y1;
 }
 
-bool ArtCache::Paint(Picture& p, const CommandList& list, Vec2 origin, const PixelBox& keep) {
+bool ArtCache::Paint(Picture& p, const CommandList& list, Vec2 origin, const PixelBox& keep, bool now) {
     PixelBox b = list.Bounds();
     p.coverage = {};
     if (!keep.Empty() && (b.Empty() || !(b.Intersect(keep) == b))) {
@@ -79,7 +79,7 @@ bool ArtCache::Paint(Picture& p, const CommandList& list, Vec2 origin, const Pix
     // much new art at once (the first ones, a window opening) does not paint it all.
     const long area = long(b.x1 - b.x0) * long(b.y1 - b.y0);
     const Vec2 screen = device_.pixelSize();
-    if (paintedThisFrame_ > 0 && paintedThisFrame_ + area > long(screen.x * screen.y) / 2) return false;
+    if (!now && paintedThisFrame_ > 0 && paintedThisFrame_ + area > long(screen.x * screen.y) / 2) return false;
     paintedThisFrame_ += area;
     const Vec2 size{float(b.x1 - b.x0), float(b.y1 - b.y0)};
     if (p.art && p.size != size) Release(p);

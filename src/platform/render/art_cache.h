@@ -39,8 +39,9 @@ public:
     // Null when it is not (yet) worth keeping; `digest` is the list's either way.
     const Picture* Sprite(const CommandList& list, Vec2 origin, uint64_t& digest);
     // Paints (or repaints) a kept picture from `list`, cut to `keep` if given; false when the device keeps
-    // none, it is too big, or this frame has painted its share (half a screen of pixels; one picture at least).
-    bool Paint(Picture& picture, const CommandList& list, Vec2 origin, const PixelBox& keep = {});
+    // none, it is too big, or this frame has painted its share (half a screen of pixels; one picture at least)
+    // unless it is wanted `now` (a picture that stands for what would be drawn differently meanwhile).
+    bool Paint(Picture& picture, const CommandList& list, Vec2 origin, const PixelBox& keep = {}, bool now = false);
     // Sprites named by a pose (Drawable::PoseKey with what places it): the sprite of a digest once a pose
     // has been drawn as it, null while it has not been or its sprite was given back.
     const Picture* PoseSprite(uint64_t pose);

@@ -96,6 +96,7 @@ uint64_t CommandList::DigestMoved(size_t i, int dx, int dy) const {
         case Command::Kind::Art:
             d.Word(c.art), d.Word(c.first);
             d.Float(c.at.x + float(dx)), d.Float(c.at.y + float(dy)), d.Float(c.alpha);
+            d.Float(c.extent.x), d.Float(c.extent.y);
             break;
     }
     return d.h | 1;
@@ -179,6 +180,7 @@ CommandList::Command ArtCommand(ArtId art, uint32_t version, Vec2 topLeft, Vec2 
     c.art = art;
     c.at = topLeft;
     c.alpha = alpha;
+    c.extent = extent;
     c.box = {int(topLeft.x), int(topLeft.y), int(topLeft.x + extent.x), int(topLeft.y + extent.y)};
     c.first = version;  // an art command keeps its picture's version here
     return c;
@@ -247,6 +249,26 @@ void CommandList::Append(const CommandList& o, Vec2 offset) {
             c.box = {c.box.x0 + dx, c.box.y0 + dy, c.box.x1 + dx, c.box.y1 + dy};
             if (!c.clip.Empty()) c.clip = {c.clip.x0 + dx, c.clip.y0 + dy, c.clip.x1 + dx, c.clip.y1 + dy};
         }
+        commands_.push_back(c);
+    }
+}
+
+void CommandList::AppendRange(const CommandList& o, size_t from, size_t to, float alpha) {
+    to = std::min(to, o.commands_.size());
+    for (size_t i = from; i < to; ++i) {
+        const Command& src = o.commands_[i];
+        if (alpha < 1 && src.kind == Command::Kind::Triangles) {
+            faded_.assign(o.VerticesOf(src), o.VerticesOf(src) + src.count);
+            for (Vertex& v : faded_) v.color.a *= alpha;
+            const PixelBox clip = clip_;
+            clip_ = src.clip;
+            AddTriangles(faded_.data(), int(src.count), o.IndicesOf(src), int(src.indexCount), src.image);
+            clip_ = clip;
+            continue;
+        }
+        Command c = CopyMoved(o, src, {});
+        if (alpha < 1 && c.kind == Command::Kind::Text) c.color.a *= alpha, c.outline.a *= alpha;
+        if (alpha < 1 && c.kind == Command::Kind::Art) c.alpha *= alpha;
         commands_.push_back(c);
     }
 }
@@ -335,7 +357,7 @@ void CommandList::PlayInto(RenderDevice& device, Vec2 offset, const PixelBox& cl
                 if (c.outline.a > 0) device.DrawOutlinedTextRun(TextOf(c), c.size, c.at + offset, c.color, c.outline);
                 else device.DrawTextRun(TextOf(c), c.size, c.at + offset, c.color);
                 break;
-            case Command::Kind::Art: device.DrawArt(c.art, c.at + offset, c.alpha); break;
+            case Command::Kind::Art: device.DrawArt(c.art, c.at + offset, c.alpha, c.extent); break;
         }
     }
     if (!clipNow.Empty()) device.SetClip(nullptr);

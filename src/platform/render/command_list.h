@@ -41,6 +41,7 @@ public:
         Vec2 at{};                                // text top-left; art top-left (whole pixels)
         ArtId art = 0;
         float alpha = 1;  // art
+        Vec2 extent{};    // art: the size it is copied at (scaled when not the picture's own)
         PixelBox box;     // pixels it may touch
         PixelBox clip;    // what it is clipped to; empty: nothing
     };
@@ -79,7 +80,7 @@ public:
     // `extent` is the run's pixel size as the device draws it.
     void AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep = {},
                  Color outline = {0, 0, 0, 0});
-    // `version` tells two paintings of one picture apart.
+    // `version` tells two paintings of one picture apart; an extent other than the picture's size scales it.
     void AddArt(ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent, float alpha);
     // Turns a command into the copy of a picture that holds what it drew.
     void ReplaceWithArt(size_t index, ArtId art, uint32_t version, Vec2 topLeft, Vec2 extent);
@@ -87,6 +88,8 @@ public:
     void AssignOne(const CommandList& other, size_t index);
     // Appends another list's commands, moved by whole pixels.
     void Append(const CommandList& other, Vec2 offset = {});
+    // Appends the commands [from, to) of another list, their shapes and texts faded by `alpha`.
+    void AppendRange(const CommandList& other, size_t from, size_t to, float alpha = 1);
     // Appends, moved by whole pixels, the commands of another list that touch `box` (where they land), each
     // clipped to it: what a part of a picture shows, drawn on its own.
     void AppendTouching(const CommandList& other, Vec2 offset, const PixelBox& box);
@@ -111,6 +114,7 @@ private:
     mutable std::vector<uint64_t> digests_;  // 0: not worked out yet
     std::vector<Vertex> vertices_;
     mutable std::vector<Vertex> moved_;  // PlayInto's scratch
+    std::vector<Vertex> faded_;          // AppendRange's
     std::vector<int> indices_;
     std::string text_;
 };

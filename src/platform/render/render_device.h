@@ -41,8 +41,9 @@ public:
     // Paints a picture from scratch (transparent, then the commands moved by `offset` whole pixels); its
     // translucent pixels blend onto what it is later copied over as they would have if drawn there.
     virtual void PaintArt(ArtId, const CommandList& /*what*/, Vec2 /*offset*/) {}
-    // Copies a picture whole to a whole-pixel position, under an alpha.
-    virtual void DrawArt(ArtId, Vec2 /*topLeft*/, float /*alpha*/) {}
+    // Copies a picture whole to a whole-pixel position, under an alpha; scaled to `size` when that is given and
+    // not the picture's own.
+    virtual void DrawArt(ArtId, Vec2 /*topLeft*/, float /*alpha*/, Vec2 /*size*/ = {}) {}
 
     // Draws a whole frame. This plays every command; a device that keeps its last frame may redraw only the
     // places where the new one differs.

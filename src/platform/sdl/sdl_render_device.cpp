@@ -401,7 +401,7 @@ void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what
     SDL_SetRenderTarget(renderer_, previous);
 }
 
-void SdlRenderDevice::DrawArt(render::ArtId id, Vec2 topLeft, float alpha) {
+void SdlRenderDevice::DrawArt(render::ArtId id, Vec2 topLeft, float alpha, Vec2 size) {
     auto it = art_.find(id);
     if (it == art_.end()) return;
     Flush();
@@ -415,6 +415,14 @@ void SdlRenderDevice::DrawArt(render::ArtId id, Vec2 topLeft, float alpha) {
     }
     SDL_SetTextureAlphaMod(art.texture, a);
     const int x = int(topLeft.x), y = int(topLeft.y);
+    if (size.x > 0 && size.y > 0 && (int(size.x) != art.w || int(size.y) != art.h)) {
+        // Scaled (a window growing open): copied whole, smoothed.
+        SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
+        const SDL_Rect dst{x, y, int(size.x), int(size.y)};
+        SDL_RenderCopy(renderer_, art.texture, nullptr, &dst);
+        SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeNearest);
+        return;
+    }
     if (!premultipliedBlend_ && !art.opaque) {
         // Only where it shows anything, and its solid core copied without blending.
         const render::PixelBox core{art.coreX, art.coreY, art.coreX + art.coreW, art.coreY + art.coreH};
@@ -478,7 +486,7 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
         if (c.kind == Kind::Art && c.clip.Empty() && !(pieces_.size() == 1 && pieces_[0] == shows) && pieces_.size() <= 8) {
             for (const render::PixelBox& piece : pieces_) {
                 SetClipBox(&piece);
-                DrawArt(c.art, c.at, c.alpha);
+                DrawArt(c.art, c.at, c.alpha, c.extent);
             }
             clipped = {-1, -1, 0, 0};  // set again for the next command
             continue;
@@ -509,7 +517,7 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
                 if (c.outline.a > 0) DrawOutlinedTextRun(frame.TextOf(c), c.size, c.at, c.color, c.outline);
                 else DrawTextRun(frame.TextOf(c), c.size, c.at, c.color);
                 break;
-            case Kind::Art: DrawArt(c.art, c.at, c.alpha); break;
+            case Kind::Art: DrawArt(c.art, c.at, c.alpha, c.extent); break;
         }
     }
     Flush();
@@ -525,6 +533,7 @@ void SdlRenderDevice::FindCovers(const render::CommandList& frame) {
         const auto it = art_.find(c.art);
         if (it == art_.end()) continue;
         const Art& a = it->second;
+        if (int(c.extent.x) != a.w || int(c.extent.y) != a.h) continue;  // scaled
         const int x = int(c.at.x), y = int(c.at.y);
         if (a.opaque) covers_.push_back({i, {x, y, x + a.w, y + a.h}});
         else if (a.coreW > 0) covers_.push_back({i, {x + a.coreX, y + a.coreY, x + a.coreX + a.coreW, y + a.coreY + a.coreH}});

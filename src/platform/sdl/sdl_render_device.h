@@ -45,7 +45,7 @@ public:
     render::ArtId CreateArt(int width, int height) override;
     void DestroyArt(render::ArtId id) override;
     void PaintArt(render::ArtId id, const render::CommandList& what, Vec2 offset) override;
-    void DrawArt(render::ArtId id, Vec2 topLeft, float alpha) override;
+    void DrawArt(render::ArtId id, Vec2 topLeft, float alpha, Vec2 size = {}) override;
 
     void DrawFrame(const render::CommandList& frame) override;
     // Shows the last frame drawn; false, doing nothing, when it shows the same pixels as the one shown before.
