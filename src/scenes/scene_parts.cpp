@@ -3,6 +3,7 @@
 #include "services/reward_ad.h"
 
 #include "frame/timed_actions.h"
+#include "platform/render/drawable.h"
 #include "scenes/tap_action.h"
 
 namespace pizzeria {
@@ -29,6 +30,7 @@ Text* MakeText(World& world, GameObject* parent, const std::string& name, Vec3 l
 }
 
 Animator* AddWindowAnimator(GameObject* window) {
+    window->AddComponent<platform::render::MovingPicture>();  // what it shows moves as one picture while it opens and closes
     auto* a = window->AddComponent<Animator>();
     a->AddMotion("Open", 0.25f);
     a->AddMotion("Close", 0.2f);

@@ -41,8 +41,10 @@ void DrawTree::Add(GameObject& o, int parent) {
     if (o.IsDestroyed()) return;
     const int index = int(nodes_.size());
     const int mask = o.GetComponent<RectMask>() ? index : parent >= 0 ? nodes_[size_t(parent)].maskNode : -1;
+    auto* motion = o.GetComponent<MovingPicture>();
+    const int motionNode = motion ? index : parent >= 0 ? nodes_[size_t(parent)].motionNode : -1;
     nodes_.push_back({&o, parent, 0, o.GetComponent<UiRect>(), o.GetComponent<CanvasGroup>(), int(items_.size()), 0, mask,
-                      o.GetComponent<CullBounds>()});
+                      o.GetComponent<CullBounds>(), motion, motionNode});
     const bool ui = nodes_.back().ui != nullptr;
     for (auto& c : o.components()) {
         Component* p = c.get();
@@ -82,25 +84,8 @@ void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits, const Rect* vi
             i = n.end;
             continue;
         }
-        Place& p = places_[size_t(i)];
-        const Transform& t = o.transform();
-        if (n.parent < 0) {
-            p.position = t.localPosition;
-            p.scale = t.localScale;
-            p.eulerZ = t.localEulerZ;
-            p.uiNode = -1;
-        } else {
-            const Place& up = places_[size_t(n.parent)];
-            p.position = up.position + Rotate(Mul(up.scale, t.localPosition), up.eulerZ);
-            p.scale = Mul(up.scale, t.localScale);
-            p.eulerZ = up.eulerZ + t.localEulerZ;
-            p.uiNode = up.uiNode;
-            if (p.uiNode >= 0) p.frame = up.frame;
-        }
-        if (n.ui) {
-            p.frame = FrameIn(*n.ui, p.uiNode >= 0 ? p.frame : screen);
-            p.uiNode = i;
-        }
+        PlaceNode(i, screen);
+        const Place& p = places_[size_t(i)];
         if (visibleWorld && n.cull && n.cull->enabled() && !n.cull->IsDestroyed() && !Overlaps(LocalToWorld(p), n.cull->local, *visibleWorld)) {
             i = n.end;
             continue;
@@ -125,9 +110,45 @@ void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits, const Rect* vi
     });
 }
 
-float DrawTree::GroupAlpha(int node) const {
+void DrawTree::PlaceNode(int i, const UiFrame& screen) {
+    const Node& n = nodes_[size_t(i)];
+    Place& p = places_[size_t(i)];
+    const Transform& t = n.object->transform();
+    if (n.parent < 0) {
+        p.position = t.localPosition;
+        p.scale = t.localScale;
+        p.eulerZ = t.localEulerZ;
+        p.uiNode = -1;
+    } else {
+        const Place& up = places_[size_t(n.parent)];
+        p.position = up.position + Rotate(Mul(up.scale, t.localPosition), up.eulerZ);
+        p.scale = Mul(up.scale, t.localScale);
+        p.eulerZ = up.eulerZ + t.localEulerZ;
+        p.uiNode = up.uiNode;
+        if (p.uiNode >= 0) p.frame = up.frame;
+    }
+    if (n.ui) {
+        p.frame = FrameIn(*n.ui, p.uiNode >= 0 ? p.frame : screen);
+        p.uiNode = i;
+    }
+}
+
+void DrawTree::PlaceBranch(int root, Vec2 screenUnits) {
+    const UiFrame screen{{0, 0}, {1, 1}, {0, 0, screenUnits.x, screenUnits.y}};
+    for (int i = root; i < nodes_[size_t(root)].end;) {
+        const Node& n = nodes_[size_t(i)];
+        if (!n.object->activeSelf() || n.object->IsDestroyed()) {
+            i = n.end;
+            continue;
+        }
+        PlaceNode(i, screen);
+        ++i;
+    }
+}
+
+float DrawTree::GroupAlpha(int node, int above) const {
     float a = 1;
-    for (int i = node; i >= 0; i = nodes_[size_t(i)].parent)
+    for (int i = node; i >= 0 && i != above; i = nodes_[size_t(i)].parent)
         if (CanvasGroup* g = nodes_[size_t(i)].group; g && g->enabled() && !g->IsDestroyed()) a *= g->alpha;
     return a;
 }

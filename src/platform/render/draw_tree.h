@@ -36,6 +36,8 @@ public:
         int firstItem, itemCount;
         int maskNode;  // the nearest node with a RectMask, itself or above; -1 for none
         CullBounds* cull;  // only where the branch below holds world items alone
+        MovingPicture* motion;
+        int motionNode;  // the nearest node with a MovingPicture, itself or above; -1 for none
     };
     // Where an active node stands this frame.
     struct Place {
@@ -78,14 +80,19 @@ public:
     const std::vector<Item>& items() const { return items_; }
     const Node& node(int i) const { return nodes_[size_t(i)]; }
     const Place& place(int i) const { return places_[size_t(i)]; }
-    // The product of the CanvasGroup alphas from the node up to its root, in that order.
-    float GroupAlpha(int node) const;
+    // The product of the CanvasGroup alphas from the node up to its root, in that order; with `above`, only
+    // those below that node.
+    float GroupAlpha(int node, int above = -1) const;
     // The world's first active, enabled camera in the world's object order.
     Camera* MainCamera() const;
 
     static Affine LocalToWorld(const Place& p);
+    // Works out the places of a branch again from its objects' transforms as they stand now (about its
+    // root's parent's place this frame).
+    void PlaceBranch(int root, Vec2 screenUnits);
 
 private:
+    void PlaceNode(int i, const UiFrame& screen);
     void Add(GameObject& o, int parent);
     static bool ActiveSelf(const Node& n);
     static bool Enabled(const Item& it) { return it.component->enabled() && !it.component->IsDestroyed(); }

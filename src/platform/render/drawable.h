@@ -84,6 +84,17 @@ public:
     Rect local;
 };
 
+// An interface branch that moves as one picture (a window growing open or shrinking away): while `moving`, what
+// it draws is painted once as it stands at rest (its object at `restScale`, at full alpha), and each frame
+// copies that picture scaled by `scale` about the branch's pivot, under the branch's group alpha. Leading fills
+// over the whole screen (a window's dim) stay shapes, faded. At rest it is drawn as any other branch.
+class MovingPicture : public Component {
+public:
+    bool moving = false;
+    float scale = 1;  // the object's scale now over restScale
+    Vec3 restScale{1, 1, 1};
+};
+
 class ImageFillOptions : public Component {
 public:
     FillMethod method = FillMethod::Horizontal;

@@ -151,7 +151,8 @@ void SceneRenderer::Render(World& world) {
     // The leading still scenery of the world (art that names its picture) is the frame's background, and
     // the whole world (figures and labels too) the part of it that moves with the view.
     bool background = art_ != nullptr, inWorld = art_ != nullptr;
-    for (const DrawTree::Entry& e : entries_) {
+    for (size_t n = 0; n < entries_.size();) {
+        const DrawTree::Entry& e = entries_[n];
         const DrawTree::Item& item = tree_.items()[size_t(e.item)];
         if (background && !(e.layer == DrawLayer::World && item.kind == DrawTree::Kind::Drawable &&
                             static_cast<const Drawable*>(item.component)->ArtKey() != 0)) {
@@ -162,7 +163,12 @@ void SceneRenderer::Render(World& world) {
             inWorld = false;
             if (frame_.size() > 1) frame_.MarkWorld();
         }
+        if (const int root = tree_.node(item.node).motionNode; art_ && root >= 0 && e.layer == DrawLayer::Screen && MovesAsPicture(root)) {
+            n = DrawMoving(root, n);
+            continue;
+        }
         DrawEntry(item);
+        ++n;
     }
     if (inWorld && frame_.size() > 1) frame_.MarkWorld();
     if (art_) KeepBlends();
@@ -212,7 +218,8 @@ void SceneRenderer::ForgetGoneStates() {
 void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
     Component* c = item.component;
     GameObject& o = c->gameObject();
-    const float alpha = tree_.GroupAlpha(item.node);
+    // A moving branch drawn at rest is drawn at full alpha: its picture is copied under its group's.
+    const float alpha = tree_.GroupAlpha(item.node, restRoot_);
     if (alpha <= 0) return;
     canvas_.SetAlpha(alpha);
     const bool screen = item.kind == DrawTree::Kind::Drawable ? static_cast<Drawable*>(c)->layer == DrawLayer::Screen : item.screen;
@@ -267,6 +274,78 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
         learnt->extentFrame = frameCount_;
         learnt->hasExtent = true;
     }
+}
+
+bool SceneRenderer::MovesAsPicture(int node) const {
+    const DrawTree::Node& n = tree_.node(node);
+    const MovingPicture* m = n.motion;
+    return m && m->moving && m->enabled() && !m->IsDestroyed() && n.ui && tree_.place(node).uiNode == node;
+}
+
+size_t SceneRenderer::DrawMoving(int root, size_t first) {
+    const DrawTree::Node& r = tree_.node(root);
+    size_t end = first;
+    for (; end < entries_.size() && entries_[end].layer == DrawLayer::Screen; ++end) {
+        const int n = tree_.items()[size_t(entries_[end].item)].node;
+        if (n < root || n >= r.end || tree_.node(n).motionNode != root) break;
+    }
+    const float alpha = tree_.GroupAlpha(root), k = r.motion->scale;
+    if (alpha <= 0 || !(k > 0)) return end;  // nothing of it shows
+    // Drawn as it stands at rest: its places worked out again with its object at its resting scale (the very
+    // places it has once at rest, so what it keeps of itself then is what it keeps now), and back again after.
+    const Vec2 pivot = UiMap(tree_.place(root).frame).Apply({0, 0});
+    Transform& t = r.object->transform();
+    const Vec3 now = t.localScale;
+    t.localScale = r.motion->restScale;
+    tree_.PlaceBranch(root, UiRect::screenUnits);
+    group_.Reset();
+    recorder_.RecordInto(&group_);
+    out_ = &group_;
+    restRoot_ = root;
+    for (size_t i = first; i < end; ++i) DrawEntry(tree_.items()[size_t(entries_[i].item)]);
+    restRoot_ = -1;
+    out_ = &frame_;
+    recorder_.RecordInto(&frame_);
+    recorder_.SetClip(nullptr);
+    t.localScale = now;
+    tree_.PlaceBranch(root, UiRect::screenUnits);
+    // Leading fills of one colour that cover the whole screen at the branch's scale now (a dim behind a window)
+    // look the same wherever they stand: they stay shapes, faded, and the picture holds the rest.
+    size_t lead = 0;
+    for (; lead < group_.size(); ++lead) {
+        const CommandList::Command& c = group_.commands()[lead];
+        if (c.kind != CommandList::Command::Kind::Triangles || c.image || !c.clip.Empty() || c.count == 0) break;
+        const Vertex* v = group_.VerticesOf(c);
+        bool one = true;
+        for (uint32_t i = 1; i < c.count && one; ++i) one = v[i].color == v[0].color;
+        const auto scaled = [&](int at, float about) { return about + (float(at) - about) * k; };
+        if (!one || scaled(c.box.x0, pivot.x) > float(screen_.x0) || scaled(c.box.y0, pivot.y) > float(screen_.y0) ||
+            scaled(c.box.x1, pivot.x) < float(screen_.x1) || scaled(c.box.y1, pivot.y) < float(screen_.y1))
+            break;
+    }
+    content_.Reset();
+    content_.AppendRange(group_, lead, group_.size());
+    if (content_.empty()) {
+        frame_.AppendRange(group_, 0, lead, alpha);
+        return end;
+    }
+    ItemState& s = StateOf(*r.motion);
+    const uint64_t digest = content_.DigestAbout({0, 0});
+    if (!s.kept.art || s.keptKey != digest) {
+        if (!art_->Paint(s.kept, content_, {0, 0}, {}, true)) {
+            // No picture (too big to keep): drawn as it stands.
+            Release(s);
+            s.keptKey = 0;
+            for (size_t i = first; i < end; ++i) DrawEntry(tree_.items()[size_t(entries_[i].item)]);
+            return end;
+        }
+        s.keptKey = digest;
+    }
+    frame_.AppendRange(group_, 0, lead, alpha);
+    const Vec2 at = pivot + (s.kept.offset - pivot) * k;
+    frame_.AddArt(s.kept.art, s.kept.version, {std::floor(at.x), std::floor(at.y)},
+                  {std::round(s.kept.size.x * k), std::round(s.kept.size.y * k)}, alpha);
+    return end;
 }
 
 bool SceneRenderer::MaskOf(int node, Rect& pixels) const {
@@ -380,7 +459,7 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
             recorder_.RecordInto(&capture_);
             recorder_.SetKeep(around);
             d.Draw(canvas_);
-            recorder_.RecordInto(&frame_);
+            recorder_.RecordInto(out_);
             recorder_.SetKeep(screen_);
             // Kept once the same key comes twice running, so art that is moving is not painted every frame.
             if (state.pendingKey == key && art_->Paint(state.kept, capture_, origin, around)) {
@@ -388,7 +467,7 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
                 AddPicture(state.kept, origin);  // none if blank
             } else {
                 state.pendingKey = key;
-                frame_.Append(capture_);
+                out_->Append(capture_);
             }
         }
         d.DrawLive(canvas_);
@@ -410,12 +489,12 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
     d.DrawBehind(canvas_);
     d.Draw(canvas_);
     d.DrawLive(canvas_);
-    recorder_.RecordInto(&frame_);
+    recorder_.RecordInto(out_);
     // Something fading (a window closing) is drawn as it is: its shapes blended one by one onto what lies
     // under them come out a little differently from a picture of them blended down at once, and a fade
     // draws a new picture every frame anyway.
     if (alpha < 1) {
-        frame_.Append(capture_);
+        out_->Append(capture_);
         return;
     }
     DrawCaptured(state, map, pose);
@@ -430,7 +509,7 @@ void SceneRenderer::DrawWorldArt(Drawable& d, ItemState& s, uint64_t key, const 
         canvas_.SetTransform({map.a, map.b, map.c, map.d, map.tx - origin.x, map.ty - origin.y});
         d.Draw(canvas_);
         canvas_.SetTransform(map);
-        recorder_.RecordInto(&frame_);
+        recorder_.RecordInto(out_);
         recorder_.SetKeep(screen_);
         recorder_.ResetSeen();
         const PixelBox b = capture_.Bounds();
@@ -442,7 +521,7 @@ void SceneRenderer::DrawWorldArt(Drawable& d, ItemState& s, uint64_t key, const 
         // Kept once the same key comes twice running, so art that changes every frame is not painted every frame.
         if (s.pendingKey != key) {
             s.pendingKey = key;
-            frame_.AppendTouching(capture_, origin, screen_);
+            out_->AppendTouching(capture_, origin, screen_);
             return;
         }
         s.whole = capture_;
@@ -468,10 +547,10 @@ void SceneRenderer::DrawWorldArt(Drawable& d, ItemState& s, uint64_t key, const 
             continue;
         }
         if (!t.made && !MakeTile(s, t)) {
-            frame_.AppendTouching(s.whole, origin, at.Intersect(screen_));
+            out_->AppendTouching(s.whole, origin, at.Intersect(screen_));
             continue;
         }
-        if (t.picture.art) frame_.AddArt(t.picture.art, t.picture.version, origin + t.picture.offset, t.picture.size, 1);
+        if (t.picture.art) out_->AddArt(t.picture.art, t.picture.version, origin + t.picture.offset, t.picture.size, 1);
     }
 }
 
@@ -483,7 +562,7 @@ bool SceneRenderer::MakeTile(ItemState& s, ItemState::Tile& t) {
 }
 
 void SceneRenderer::AddPicture(const ArtCache::Picture& p, Vec2 origin) {
-    frame_.AddArt(p.art, p.version, origin + p.offset, p.size, 1);
+    out_->AddArt(p.art, p.version, origin + p.offset, p.size, 1);
     // What it shows counts as where the item drew, for leaving it out once it stands off screen; a picture
     // cut to a box (or blank within it) says nothing of what lies past the box, so such an item is never left out.
     constexpr int kFar = 1 << 28;
@@ -515,7 +594,7 @@ void SceneRenderer::KeepBlends() {
 void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map, uint64_t pose) {
     if (capture_.empty()) return;
     if (art_->frame() < state.noSpritesUntil) {
-        frame_.Append(capture_);
+        out_->Append(capture_);
         return;
     }
     uint32_t triangles = 0;
@@ -547,7 +626,7 @@ void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map, uint64_t p
             return;
         }
     }
-    frame_.Append(capture_);
+    out_->Append(capture_);
 }
 
 const SceneRenderer::PickList& SceneRenderer::PickListOf(const World& world) const {

@@ -105,6 +105,11 @@ private:
     };
 
     void DrawEntry(const DrawTree::Item& item);
+    // Whether a node's MovingPicture asks for its branch to move as one picture now.
+    bool MovesAsPicture(int node) const;
+    // Draws the run of entries from `first` that lie in the branch of `root` (which moves as one picture) at
+    // rest into the branch's picture, and places that; returns the entry after the run.
+    size_t DrawMoving(int root, size_t first);
     void DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
                   float alpha, bool clipped);
     // The pixels of the nearest RectMask above a node, from this frame's places.
@@ -126,7 +131,9 @@ private:
     Canvas canvas_;
     DrawTree tree_;
     std::vector<DrawTree::Entry> entries_;
-    CommandList frame_, capture_, one_, tile_;
+    CommandList frame_, capture_, one_, tile_, group_, content_;
+    CommandList* out_ = &frame_;  // where items are drawn: the frame, or a moving branch's list
+    int restRoot_ = -1;  // the node of a moving branch being drawn at rest
     int tilesAhead_ = 0;
     Affine worldMap_;  // world to screen pixels this frame  // pictures still to be made ahead this frame
     PixelBox screen_;

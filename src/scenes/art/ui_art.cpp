@@ -163,6 +163,7 @@ void WindowMotion::Apply() {
         anim_ = gameObject().GetComponent<platform::Animator>();
         group_ = gameObject().GetComponent<platform::CanvasGroup>();
         rect_ = gameObject().GetComponent<platform::render::UiRect>();
+        picture_ = gameObject().GetComponent<platform::render::MovingPicture>();
         layout_ = gameObject().GetComponent<ScreenShapeLayout>();
         shield_ = gameObject().GetComponent<MotionShield>() != nullptr;
     }
@@ -200,6 +201,12 @@ void WindowMotion::Apply() {
     const float fit = std::min({1.0f, (screen.y - (docked ? 220 : 140)) / panelSize.y, (room - 40) / panelSize.x});
     transform().localScale = {scale * fit, scale * fit, 1};
     if (group) group->alpha = alpha;
+    // Growing open or shrinking away, what it shows moves as one picture.
+    if (auto* picture = picture_.get()) {
+        picture->scale = scale;
+        picture->restScale = {fit, fit, 1};
+        picture->moving = scale > 0 && (state == "Close" || (state == "Open" && t < openSeconds));
+    }
     restingClosed_ = scale == 0 && state != "Open";
     restingScreen_ = screen;
 }

@@ -101,6 +101,7 @@ private:
     platform::Ref<platform::Animator> anim_;
     platform::Ref<platform::CanvasGroup> group_;
     platform::Ref<platform::render::UiRect> rect_;
+    platform::Ref<platform::render::MovingPicture> picture_;
     platform::Ref<ScreenShapeLayout> layout_;
     bool shield_ = false;
     bool found_ = false, restingClosed_ = false;
