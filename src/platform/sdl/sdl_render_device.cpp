@@ -605,6 +605,7 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t 
 
 namespace {
 constexpr int kInterfaceRows = 16;
+enum : uint8_t { kNothing, kSeeThrough, kSolid };
 
 // A channel of premultiplied colour at alpha a (1 to 254) turned back into plain colour, as a table by value.
 const uint8_t* Unpremultiplied(unsigned a) {
@@ -624,8 +625,10 @@ void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t fr
     const render::PixelBox screen{0, 0, w, h};
     if (interfaceAlpha_.size() != size_t(w) * size_t(h)) {
         interfaceAlpha_.assign(size_t(w) * size_t(h), 0);
-        interfaceSpans_.assign(size_t((h + kInterfaceRows - 1) / kInterfaceRows), {0, 0});
+        interfaceColumns_.assign(size_t((h + kInterfaceRows - 1) / kInterfaceRows) * size_t(w), kNothing);
+        interfaceRuns_.clear();
     }
+    bool spread = false;
     SDL_SetRenderTarget(renderer_, interface_);
     for (const render::PixelBox& d : boxes) {
         const render::PixelBox b = d.Intersect(screen);
@@ -658,54 +661,85 @@ void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t fr
             }
         }
         if (changed) SDL_UpdateTexture(interface_, &r, readBack_.data(), r.w * 4);
-        // What each band it touches shows now.
+        // What each column of each band it touches shows now.
         for (int band = r.y / kInterfaceRows; band * kInterfaceRows < r.y + r.h; ++band) {
-            int x0 = w, x1 = 0;
-            for (int y = band * kInterfaceRows; y < std::min(h, (band + 1) * kInterfaceRows); ++y) {
-                const uint8_t* alpha = interfaceAlpha_.data() + size_t(y) * size_t(w);
-                int l = 0;
-                while (l < x0 && alpha[l] == 0) ++l;
-                x0 = std::min(x0, l);
-                int rr = w;
-                while (rr > std::max(x1, x0) && alpha[rr - 1] == 0) --rr;
-                x1 = std::max(x1, rr);
+            uint8_t* kinds = interfaceColumns_.data() + size_t(band) * size_t(w);
+            const int y0 = band * kInterfaceRows, y1 = std::min(h, y0 + kInterfaceRows);
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                bool none = true, solid = true;
+                for (int y = y0; y < y1; ++y) {
+                    const uint8_t a = interfaceAlpha_[size_t(y) * size_t(w) + size_t(x)];
+                    none = none && a == 0;
+                    solid = solid && a == 255;
+                }
+                kinds[x] = none ? kNothing : solid ? kSolid : kSeeThrough;
             }
-            interfaceSpans_[size_t(band)] = {x0, x1};
         }
+        spread = true;
     }
+    if (spread) SpreadInterface(w, h);
     SDL_SetRenderTarget(renderer_, nullptr);
 }
 
+void SdlRenderDevice::SpreadInterface(int w, int h) {
+    // Each band's columns as runs of one kind: a short solid run is blended with its neighbours and a short
+    // gap blended over, since every copy is a call of its own. Runs of the same columns and kind in
+    // neighbouring bands are one rect; see-through ones of about the same columns too (blending a solid or a
+    // clear pixel gives what copying or leaving it gives).
+    constexpr int kShortest = 24, kSlack = 16;
+    const int bands = (h + kInterfaceRows - 1) / kInterfaceRows;
+    interfaceRuns_.clear();
+    size_t open = 0;  // interfaceRuns_[open..] end at the band before this one
+    std::vector<std::pair<render::PixelBox, bool>>& runs = bandRuns_;
+    for (int band = 0; band < bands; ++band) {
+        const uint8_t* kinds = interfaceColumns_.data() + size_t(band) * size_t(w);
+        const int y0 = band * kInterfaceRows, y1 = std::min(h, y0 + kInterfaceRows);
+        runs.clear();
+        for (int x = 0; x < w;) {
+            int e = x + 1;
+            while (e < w && kinds[e] == kinds[x]) ++e;
+            const uint8_t kind = kinds[x];
+            const bool shortRun = e - x < kShortest;
+            if (kind == kNothing && (!shortRun || runs.empty() || e == w)) {
+                x = e;
+                continue;
+            }
+            const bool solid = kind == kSolid && !shortRun;
+            if (!runs.empty() && !runs.back().second && !solid && runs.back().first.x1 == x) runs.back().first.x1 = e;
+            else runs.push_back({{x, y0, e, y1}, solid});
+            x = e;
+        }
+        const size_t ended = interfaceRuns_.size();
+        for (auto& [b, solid] : runs) {
+            bool joined = false;
+            for (size_t k = open; k < ended && !joined; ++k) {
+                auto& [o, oSolid] = interfaceRuns_[k];
+                if (o.y1 != y0 || oSolid != solid) continue;
+                if (solid ? (o.x0 == b.x0 && o.x1 == b.x1) : (std::abs(o.x0 - b.x0) <= kSlack && std::abs(o.x1 - b.x1) <= kSlack)) {
+                    o.x0 = std::min(o.x0, b.x0), o.x1 = std::max(o.x1, b.x1), o.y1 = y1;
+                    joined = true;
+                }
+            }
+            if (!joined) interfaceRuns_.push_back({b, solid});
+        }
+        // Those not carried on to this band are done with; keep the ones ending here next to the end.
+        std::stable_partition(interfaceRuns_.begin() + long(open), interfaceRuns_.end(),
+                              [&](const auto& r) { return r.first.y1 != y1; });
+        while (open < interfaceRuns_.size() && interfaceRuns_[open].first.y1 != y1) ++open;
+    }
+}
+
 void SdlRenderDevice::CopyInterface(const render::PixelBox& box) {
-    // Band by band, only where it shows anything; neighbouring bands of about the same columns in one copy.
+    // Only where it shows anything: its solid rects copied, the rest blended.
     Flush();
-    SDL_SetTextureBlendMode(interface_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(interface_, 255);
-    constexpr int kSlack = 16;
-    render::PixelBox run;
-    auto put = [&] {
+    for (const auto& [run, solid] : interfaceRuns_) {
         const render::PixelBox b = run.Intersect(box);
-        if (b.Empty()) return;
+        if (b.Empty()) continue;
+        SDL_SetTextureBlendMode(interface_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const SDL_Rect r = RectOf(b);
         SDL_RenderCopy(renderer_, interface_, &r, &r);
-    };
-    const int first = std::max(0, box.y0 / kInterfaceRows), last = std::min(int(interfaceSpans_.size()), (box.y1 + kInterfaceRows - 1) / kInterfaceRows);
-    for (int band = first; band < last; ++band) {
-        const auto [x0, x1] = interfaceSpans_[size_t(band)];
-        if (x0 >= x1 || x1 <= box.x0 || x0 >= box.x1) {
-            put();
-            run = {};
-            continue;
-        }
-        const render::PixelBox b{x0, band * kInterfaceRows, x1, (band + 1) * kInterfaceRows};
-        if (!run.Empty() && run.y1 == b.y0 && std::abs(run.x0 - b.x0) <= kSlack && std::abs(run.x1 - b.x1) <= kSlack) {
-            run = run.Union(b);
-            continue;
-        }
-        put();
-        run = b;
     }
-    put();
 }
 
 // Where the rows [y0, y1) of the screen lie in the kept background turned by ring_: one or two parts, each

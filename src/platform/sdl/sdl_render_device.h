@@ -95,6 +95,7 @@ private:
     // commands changed, so the world changing or moving under it costs one blended copy of it there.
     void PaintInterface(const render::CommandList& frame, size_t from, const std::vector<render::PixelBox>& boxes);
     void CopyInterface(const render::PixelBox& box);
+    void SpreadInterface(int w, int h);
     // Takes a hole out of a set of boxes.
     void CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole);
     // The solid parts of the frame's pictures, by command, and those over the box Redraw draws now.
@@ -136,8 +137,10 @@ private:
     // scenery), so a scroll moves all of it; once the view has rested a while, the still scenery alone.
     SDL_Texture* interface_ = nullptr;
     std::vector<uint8_t> interfaceAlpha_;  // its alpha, row by row
-    // Of each band of kInterfaceRows rows of it, the columns [x0, x1) that show anything (x0 >= x1: none).
-    std::vector<std::pair<int, int>> interfaceSpans_;
+    // Of each band of kInterfaceRows rows of it, what each column shows (nothing, something see-through, solid
+    // colour), and from those the rects to copy it by, each solid (copied) or not (blended).
+    std::vector<uint8_t> interfaceColumns_;
+    std::vector<std::pair<render::PixelBox, bool>> interfaceRuns_, bandRuns_;
     std::vector<render::PixelBox> interfaceDirty_;
     std::vector<uint8_t> readBack_;
     bool interfaceStale_ = true;  // it holds an older interface than the last frame's (drawn straight instead)
