@@ -23,6 +23,7 @@ OffscreenTarget::OffscreenTarget(int width, int height, std::shared_ptr<FontCach
     }
     if (!fonts) fonts = std::make_shared<FontCache>(LocateFont());
     device_ = std::make_unique<SdlRenderDevice>(renderer_, std::move(fonts));
+    device_->SetSurface(surface_);
 }
 
 OffscreenTarget::~OffscreenTarget() {

@@ -129,6 +129,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (scrolled_) SDL_DestroyTexture(scrolled_);
     if (shapes_) SDL_DestroyTexture(shapes_);
     if (interface_) SDL_DestroyTexture(interface_);
+    for (auto& [k, b] : sceneryBands_) SDL_DestroyTexture(b.texture);
 }
 
 Vec2 SdlRenderDevice::pixelSize() const {
@@ -464,13 +465,14 @@ void SdlRenderDevice::Redraw(const render::CommandList& frame, const render::Pix
     // copied in the pieces left, a shape or a text wholly covered not at all); only pictures drawn in this
     // pass cover, and only those over the box.
     boxCovers_.clear();
+    auto drawn = [&](size_t i) { return !only_ || i >= only_->size() || (*only_)[i]; };
     for (const auto& cover : covers_)
-        if (cover.first >= from && cover.first < to && cover.second.Intersects(box)) boxCovers_.push_back(cover);
+        if (cover.first >= from && cover.first < to && drawn(cover.first) && cover.second.Intersects(box)) boxCovers_.push_back(cover);
     size_t firstCover = 0;  // covers_[firstCover..] lie after the command drawn now
     render::PixelBox clipped;  // the command clip set now on top of the box's
     for (size_t i = from; i < to; ++i) {
         const auto& c = commands[i];
-        if (!c.box.Intersects(box)) continue;
+        if (!c.box.Intersects(box) || !drawn(i)) continue;
         while (firstCover < boxCovers_.size() && boxCovers_[firstCover].first <= i) ++firstCover;
         const render::PixelBox shows = c.box.Intersect(box);
         bool covered = false;
@@ -661,6 +663,10 @@ void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t fr
             }
         }
         if (changed) SDL_UpdateTexture(interface_, &r, readBack_.data(), r.w * 4);
+        if (interfacePixels_.size() != size_t(w) * size_t(h) * 4) interfacePixels_.assign(size_t(w) * size_t(h) * 4, 0);
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(interfacePixels_.data() + (size_t(r.y + y) * size_t(w) + size_t(r.x)) * 4, readBack_.data() + size_t(y) * size_t(r.w) * 4,
+                        size_t(r.w) * 4);
         // What each column of each band it touches shows now.
         for (int band = r.y / kInterfaceRows; band * kInterfaceRows < r.y + r.h; ++band) {
             uint8_t* kinds = interfaceColumns_.data() + size_t(band) * size_t(w);
@@ -732,6 +738,7 @@ void SdlRenderDevice::SpreadInterface(int w, int h) {
 void SdlRenderDevice::CopyInterface(const render::PixelBox& box) {
     // Only where it shows anything: its solid rects copied, the rest blended.
     Flush();
+    if (BlendInterfaceInto(box)) return;
     SDL_SetTextureAlphaMod(interface_, 255);
     for (const auto& [run, solid] : interfaceRuns_) {
         const render::PixelBox b = run.Intersect(box);
@@ -740,6 +747,76 @@ void SdlRenderDevice::CopyInterface(const render::PixelBox& box) {
         const SDL_Rect r = RectOf(b);
         SDL_RenderCopy(renderer_, interface_, &r, &r);
     }
+}
+
+namespace {
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words8 = uint16_t __attribute__((vector_size(16)));
+
+// Blends plain-colour RGBA pixels over a row of the target as SDL's own blit of a picture with alpha does, to
+// the bit (the colour channels weighed by the alpha, the target's alpha kept by the rest; solid pixels copied,
+// clear ones left), four at a time; `swap` when the target holds its channels in BGRA order.
+void BlendRow(const uint8_t* src, uint8_t* dst, int n, bool swap) {
+    int x = 0;
+    using Bytes8 = uint8_t __attribute__((vector_size(8)));
+    auto widen = [](const Bytes16& v, bool high) {
+        return high ? __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15), Words8)
+                    : __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), Words8);
+    };
+    // Two pixels as eight 16-bit channels: blended as SDL's blit does, solid ones copied, clear ones left.
+    auto blend = [swap](Words8 s, Words8 d) {
+        if (swap) s = __builtin_shufflevector(s, s, 2, 1, 0, 3, 6, 5, 4, 7);
+        const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+        const Words8 alphaLane = {0, 0, 0, 255, 0, 0, 0, 255};
+        const Words8 mixed = ((s * (a | alphaLane)) >> 8) + ((d * (255 - a)) >> 8);
+        const Words8 solid = Words8(a == 255), clear = Words8(a == 0);
+        return (mixed & ~solid & ~clear) | (s & solid) | (d & clear);
+    };
+    for (; x + 4 <= n; x += 4) {
+        Bytes16 s, d;
+        std::memcpy(&s, src + x * 4, 16);
+        std::memcpy(&d, dst + x * 4, 16);
+        const Bytes8 l = __builtin_convertvector(blend(widen(s, false), widen(d, false)), Bytes8);
+        const Bytes8 h = __builtin_convertvector(blend(widen(s, true), widen(d, true)), Bytes8);
+        const Bytes16 out = __builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        std::memcpy(dst + x * 4, &out, 16);
+    }
+    for (; x < n; ++x) {
+        const uint8_t* s = src + x * 4;
+        uint8_t* d = dst + x * 4;
+        const unsigned a = s[3];
+        if (a == 0) continue;
+        const unsigned c[4] = {swap ? s[2] : s[0], s[1], swap ? s[0] : s[2], s[3]};
+        for (int k = 0; k < 4; ++k)
+            d[k] = a == 255 ? uint8_t(c[k]) : uint8_t((c[k] * (k == 3 ? 255 : a) >> 8) + (d[k] * (255 - a) >> 8));
+    }
+}
+}  // namespace
+
+bool SdlRenderDevice::BlendInterfaceInto(const render::PixelBox& box) {
+    // Straight into the target's pixels where the caller gave them: SDL blends a pixel at a time.
+    if (!surface_ || interfacePixels_.empty()) return false;
+    const uint32_t f = surface_->format->format;
+    const bool same = f == SDL_PIXELFORMAT_RGBA32, swap = f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888;
+    if (!same && !swap) return false;
+    const int w = surface_->w, h = surface_->h;
+    if (interfacePixels_.size() != size_t(w) * size_t(h) * 4) return false;
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    const render::PixelBox screen = box.Intersect({0, 0, w, h});
+    for (const auto& [run, solid] : interfaceRuns_) {
+        const render::PixelBox b = run.Intersect(screen);
+        if (b.Empty()) continue;
+        for (int y = b.y0; y < b.y1; ++y) {
+            const uint8_t* from = interfacePixels_.data() + (size_t(y) * size_t(w) + size_t(b.x0)) * 4;
+            uint8_t* to = pixels + size_t(y) * size_t(surface_->pitch) + size_t(b.x0) * 4;
+            if (solid && same) std::memcpy(to, from, size_t(b.x1 - b.x0) * 4);
+            else BlendRow(from, to, b.x1 - b.x0, swap);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
 }
 
 // Where the rows [y0, y1) of the screen lie in the kept background turned by ring_: one or two parts, each
@@ -752,19 +829,175 @@ void SdlRenderDevice::ForRingParts(const render::PixelBox& box, F f) {
 }
 
 void SdlRenderDevice::RedrawKept(const render::CommandList& frame, const render::PixelBox& box, size_t back) {
-    if (ring_ == 0) return Redraw(frame, box, 0, back);
+    // The whole world kept: its still scenery comes from the world-space pictures of it, the rest drawn over.
+    const size_t scenery = frame.background();
+    const bool fromScenery = software_ && worldKept_ && scenery > 1 && scenery < back && MakeScenery(frame, box);
     const Vec2 size = pixelSize();
     ForRingParts(box, [&](const render::PixelBox& part, int dy) {
         // Drawn as on the screen, the whole view moved down the picture by dy.
         const SDL_Rect v{0, dy, int(size.x), int(size.y)};
         viewportY_ = dy;
-        viewportSet_ = true;
+        viewportSet_ = dy != 0;
         Flush();
-        SDL_RenderSetViewport(renderer_, &v);
+        if (viewportSet_) SDL_RenderSetViewport(renderer_, &v);
+        if (fromScenery) {
+            CopyScenery(frame, part);
+            only_ = &sceneryLive_;
+        }
         Redraw(frame, part, 0, back);
+        only_ = nullptr;
+        if (viewportSet_) SDL_RenderSetViewport(renderer_, nullptr);
         viewportSet_ = false;
-        SDL_RenderSetViewport(renderer_, nullptr);
     });
+}
+
+void SdlRenderDevice::DigestScenery(const render::CommandList& frame) {
+    // What each screen row of the still scenery is drawn from: the digests of the commands over it, as they
+    // would be with the world's origin at the top-left, in drawing order. Rows between the same command edges
+    // share one.
+    const int h = int(pixelSize().y);
+    const size_t scenery = frame.background();
+    const int ox = int(frame.worldOffset().x), oy = int(frame.worldOffset().y);
+    const auto& commands = frame.commands();
+    // Shapes and texts of the scenery that no picture of it covers later (a fire in an oven) stay out of the
+    // pictures and are drawn over them with the rest: they change from frame to frame, and would otherwise
+    // have whole rows painted again each time.
+    using Kind = render::CommandList::Command::Kind;
+    sceneryLive_.assign(scenery, 0);
+    sceneryStill_.assign(scenery, 1);
+    for (size_t i = scenery; i-- > 0;) {
+        const auto& c = commands[i];
+        if (c.kind == Kind::Clear || c.kind == Kind::Art) continue;
+        bool under = false;
+        for (size_t j = i + 1; j < scenery && !under; ++j) under = sceneryStill_[j] && commands[j].box.Intersects(c.box);
+        if (!under) sceneryLive_[i] = 1, sceneryStill_[i] = 0;
+    }
+    // What a solid part of a later picture hides altogether (a cloud behind the tower) shows nowhere: its
+    // changes leave the pictures as they are.
+    for (size_t i = 0; i < scenery; ++i) {
+        if (!sceneryStill_[i] || commands[i].kind == Kind::Clear) continue;
+        for (const auto& [j, cover] : covers_)
+            if (j > i && j < scenery && cover.Intersect(commands[i].box) == commands[i].box) {
+                sceneryStill_[i] = 0;
+                break;
+            }
+    }
+    edges_.assign({0, h});
+    for (size_t i = 0; i < scenery; ++i)
+        if (commands[i].kind != Kind::Clear && sceneryStill_[i])
+            edges_.push_back(std::clamp(commands[i].box.y0, 0, h)), edges_.push_back(std::clamp(commands[i].box.y1, 0, h));
+    std::sort(edges_.begin(), edges_.end());
+    edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+    rowDigests_.resize(size_t(h));
+    for (size_t e = 0; e + 1 < edges_.size(); ++e) {
+        const int y0 = edges_[e], y1 = edges_[e + 1];
+        uint64_t d = 1469598103934665603ull;
+        for (size_t i = 0; i < scenery; ++i) {
+            const auto& c = commands[i];
+            if (!sceneryStill_[i] || (c.kind != Kind::Clear && (c.box.y1 <= y0 || c.box.y0 >= y1))) continue;
+            d = (d ^ frame.DigestMoved(i, -ox, -oy)) * 1099511628211ull;
+            d ^= d >> 31;
+        }
+        std::fill(rowDigests_.begin() + y0, rowDigests_.begin() + y1, d | 1);
+    }
+    sceneryDigested_ = true;
+}
+
+SdlRenderDevice::SceneryBand* SdlRenderDevice::BandOf(int band, bool make) {
+    auto it = sceneryBands_.find(band);
+    if (it != sceneryBands_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    if (!make) return nullptr;
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    SDL_Texture* t = nullptr;
+    if (sceneryBands_.size() >= kSceneryBands) {
+        // The one the view left longest ago gives its picture to this one.
+        auto oldest = std::min_element(sceneryBands_.begin(), sceneryBands_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        t = oldest->second.texture;
+        sceneryBands_.erase(oldest);
+    }
+    if (!t) t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    SceneryBand& b = sceneryBands_[band];
+    b.texture = t;
+    b.rows.assign(size_t(h), 0);
+    b.lastUsed = frame_;
+    return &b;
+}
+
+bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render::PixelBox& box) {
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    const int ox = int(frame.worldOffset().x), oy = int(frame.worldOffset().y);
+    if (w != sceneryW_ || h != sceneryH_ || ox != sceneryX_) {
+        // Pictures of another width, or of the world placed elsewhere across: none of it holds.
+        for (auto& [k, b] : sceneryBands_) SDL_DestroyTexture(b.texture);
+        sceneryBands_.clear();
+        sceneryW_ = w, sceneryH_ = h, sceneryX_ = ox;
+    }
+    if (!sceneryDigested_) DigestScenery(frame);
+    // The rows of the box its pictures do not hold as this frame draws them, painted across the whole width.
+    const int y0 = std::max(0, box.y0), y1 = std::min(h, box.y1);
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    bool painted = false, ok = true;
+    for (int y = y0; y < y1;) {
+        const int world = y - oy, band = floorDiv(world, h), row = world - band * h;
+        const int end = std::min(y1, y + (h - row));  // where this band ends on the screen
+        SceneryBand* b = BandOf(band, true);
+        if (!b) {
+            ok = false;
+            break;
+        }
+        int a = y;
+        while (a < end) {
+            while (a < end && b->rows[size_t(a - oy - band * h)] == rowDigests_[size_t(a)]) ++a;
+            int e = a;
+            while (e < end && b->rows[size_t(e - oy - band * h)] != rowDigests_[size_t(e)]) ++e;
+            if (a == e) break;
+            // Drawn as on the screen, the view moved so screen row y lands on the band's row.
+            Flush();
+            SDL_SetRenderTarget(renderer_, b->texture);
+            const int dy = -oy - band * h;
+            const SDL_Rect v{0, dy, w, h};
+            viewportY_ = dy;
+            viewportSet_ = true;
+            SDL_RenderSetViewport(renderer_, &v);
+            only_ = &sceneryStill_;
+            Redraw(frame, {0, a, w, e}, 0, frame.background());
+            only_ = nullptr;
+            viewportSet_ = false;
+            for (int r = a; r < e; ++r) b->rows[size_t(r - oy - band * h)] = rowDigests_[size_t(r)];
+            sceneryPainted_ += long(e - a) * w;
+            painted = true;
+            a = e;
+        }
+        y = end;
+    }
+    if (painted) {
+        Flush();
+        SDL_SetRenderTarget(renderer_, target);
+    }
+    return ok;
+}
+
+void SdlRenderDevice::CopyScenery(const render::CommandList& frame, const render::PixelBox& box) {
+    const int h = int(pixelSize().y), oy = int(frame.worldOffset().y);
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    for (int y = std::max(0, box.y0); y < std::min(h, box.y1);) {
+        const int world = y - oy, band = floorDiv(world, h), row = world - band * h;
+        const int end = std::min(box.y1, y + (h - row));
+        if (SceneryBand* b = BandOf(band, false)) {
+            SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_NONE);
+            const SDL_Rect from{box.x0, row, box.x1 - box.x0, end - y}, to{box.x0, y, box.x1 - box.x0, end - y};
+            SDL_RenderCopy(renderer_, b->texture, &from, &to);
+        }
+        y = end;
+    }
 }
 
 void SdlRenderDevice::CopyKept(const render::PixelBox& box) {
@@ -778,6 +1011,7 @@ void SdlRenderDevice::CopyKept(const render::PixelBox& box) {
 
 void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     Flush();
+    sceneryDigested_ = false;
     FindCovers(frame);
     const Vec2 size = pixelSize();
     const int w = int(size.x), h = int(size.y);

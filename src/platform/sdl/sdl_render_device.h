@@ -9,6 +9,7 @@
 #include "platform/sdl/font_cache.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -52,6 +53,9 @@ public:
     bool Present();
     // The next frame is drawn whole and shown (the window was uncovered, resized or lost its pixels).
     void Invalidate() { whole_ = true; }
+    // The surface a software renderer draws into, when the caller holds it: the interface layer is then
+    // blended straight into its pixels, several at a time.
+    void SetSurface(SDL_Surface* surface) { surface_ = surface; }
     // Flushes what is queued (before reading the target's pixels).
     void Flush();
 
@@ -89,6 +93,30 @@ private:
     void CopyKept(const render::PixelBox& box);
     template <class F>
     void ForRingParts(const render::PixelBox& box, F f);
+    // The still scenery (the background's commands) kept in world space while the whole world is kept: pictures
+    // of the screen's size, each a band of the world's rows, whose rows are painted as the view first shows them
+    // and again only where what they are drawn from changed. A scroll then copies the rows that came into view
+    // from them and draws only what stands over the scenery there.
+    struct SceneryBand {
+        SDL_Texture* texture = nullptr;
+        std::vector<uint64_t> rows;  // the digest each row was painted from (0: not painted)
+        uint64_t lastUsed = 0;
+    };
+    static constexpr size_t kSceneryBands = 8;
+    void DigestScenery(const render::CommandList& frame);
+    SceneryBand* BandOf(int band, bool make);
+    // Paints what the box's rows need of the pictures; false when they cannot be had.
+    bool MakeScenery(const render::CommandList& frame, const render::PixelBox& box);
+    void CopyScenery(const render::CommandList& frame, const render::PixelBox& box);
+    std::unordered_map<int, SceneryBand> sceneryBands_;
+    std::vector<uint64_t> rowDigests_;  // this frame's, by screen row
+    // By command of the scenery: kept in its pictures, or drawn over them each time (see DigestScenery).
+    std::vector<uint8_t> sceneryStill_, sceneryLive_;
+    const std::vector<uint8_t>* only_ = nullptr;  // Redraw draws only the commands this marks (null: all)
+    std::vector<int> edges_;
+    bool sceneryDigested_ = false;
+    int sceneryW_ = 0, sceneryH_ = 0, sceneryX_ = 0;
+    long sceneryPainted_ = 0;
     // Moves the last background as the world moved and draws what that leaves out; false when it cannot.
     bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my);
     // The interface's own picture (software targets): painted over transparency where the interface's
@@ -96,6 +124,9 @@ private:
     void PaintInterface(const render::CommandList& frame, size_t from, const std::vector<render::PixelBox>& boxes);
     void CopyInterface(const render::PixelBox& box);
     void SpreadInterface(int w, int h);
+    bool BlendInterfaceInto(const render::PixelBox& box);
+    SDL_Surface* surface_ = nullptr;
+    std::vector<uint8_t> interfacePixels_;  // its pixels in plain colour (RGBA), where a target surface is given
     // Takes a hole out of a set of boxes.
     void CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole);
     // The solid parts of the frame's pictures, by command, and those over the box Redraw draws now.
