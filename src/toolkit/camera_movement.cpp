@@ -1,6 +1,7 @@
 #include "toolkit/camera_movement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "economy/display_settings.h"
@@ -91,8 +92,12 @@ void CameraMovement::Reveal(float y, float below) {
 void CameraMovement::Update() {
     if (glideTo_) {
         Vec3 p = transform().position();
-        // Most of the way in a few tenths of a second, then exactly there.
-        const float step = std::max(0.02f, std::abs(*glideTo_ - p.y) * std::min(1.0f, Time::unscaledDeltaTime() * 8));
+        // Most of the way in a few tenths of a second, then exactly there, in the same time at any frame rate:
+        // the way left shrinks by a share a second (an eighth of it a frame at 60 frames a second), and by
+        // at least a slowest speed.
+        constexpr float kShrink = 8.6f, kSlowest = 1.2f;  // per second; units a second
+        const float dt = Time::unscaledDeltaTime();
+        const float step = std::max(kSlowest * dt, std::abs(*glideTo_ - p.y) * (1 - std::exp(-kShrink * dt)));
         p.y = p.y < *glideTo_ ? std::min(*glideTo_, p.y + step) : std::max(*glideTo_, p.y - step);
         if (p.y == *glideTo_) glideTo_.reset(), glidePace_.reset();
         transform().SetPosition(p);

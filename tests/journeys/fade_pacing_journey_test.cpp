@@ -1,12 +1,16 @@
-// A fading line takes the time its rule gives at the display's rate when frames are paced as the desktop
-// window paces them (slower while nothing changes), in the menu and in the game scene alike.
+// What animates takes the time its rule gives at the display's rate when frames are paced as the desktop
+// window paces them (slower while nothing changes): a fading line in the menu and in the game scene, and the
+// view's glide up to the next offer at any display rate.
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "journeys/menu_journey.h"
 #include "platform/frame_pacer.h"
 #include "platform/sdl/offscreen_target.h"
+#include "runner/headless_runner.h"
 #include "toolkit/alpha_group_fade_out.h"
+#include "toolkit/camera_movement.h"
 
 namespace pizzeria::test {
 namespace {
@@ -21,18 +25,27 @@ double FadeAtDisplayRate() {
     return AlphaGroupFadeOut::kHoldSeconds + steps * stepWait;
 }
 
+// Frames of `world` as the desktop window's loop paces them on a display refreshing every `refresh`
+// seconds (FrameBeat; drawing takes no time), each drawn and presented offscreen, until `done` (at most ten
+// seconds); the real seconds since `since`.
+double PacedUntil(platform::World& world, platform::sdl::OffscreenTarget& target, double refresh, double since,
+                  const std::function<bool()>& done) {
+    platform::FrameBeat beat(refresh);
+    beat.Shown(0, true, world.animating());
+    double start = beat.NextStart();
+    while (!done() && world.time().realtime - since < 10) {
+        const double at = beat.ShowAt(start);
+        world.Frame(float(at - start));
+        beat.Shown(at, target.device().Present(), world.animating());
+        start = std::max(at, beat.NextStart());
+    }
+    return world.time().realtime - since;
+}
+
 class FadePacing : public MenuJourney {
 public:
-    // Frames as the window's loop paces them, each drawn and presented offscreen, until `done` (at most ten
-    // seconds); the real seconds since `since`.
     double PacedUntil(double since, const std::function<bool()>& done) {
-        platform::FramePacer pacer(kRefresh);
-        pacer.Framed(true, world().animating());
-        while (!done() && world().time().realtime - since < 10) {
-            world().Frame(float(pacer.pace()));
-            pacer.Framed(target.device().Present(), world().animating());
-        }
-        return world().time().realtime - since;
+        return test::PacedUntil(world(), target, kRefresh, since, done);
     }
     void Draw() {
         platform::render::TextMetrics::SetActive(&target.device().metrics());
@@ -79,6 +92,41 @@ TEST_F(FadePacing, ALineInTheGameSceneFadesInItsOwnTime) {
     fade->SetText("The field is empty");
     const double took = PacedUntil(shown, [&] { return !o->activeInHierarchy(); });
     EXPECT_NEAR(took, FadeAtDisplayRate(), 0.1 * FadeAtDisplayRate());
+}
+
+// The glide that brings the next floor's offer into view once a floor is bought takes the same time whether
+// the display refreshes 30, 60 or 144 times a second.
+TEST(GlidePacing, TheViewGlidesUpToTheNextOfferInTheSameTimeAtAnyDisplayRate) {
+    auto play = [](HeadlessRunner& runner, const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::string error;
+        EXPECT_TRUE(runner.Run(in, out, error)) << error;
+    };
+    std::vector<double> took;
+    for (const double hz : {60.0, 30.0, 144.0}) {
+        SCOPED_TRACE(hz);
+        HeadlessRunner runner({});
+        play(runner, "restart\nmoney 1e6\nwait 1\n");
+        platform::sdl::OffscreenTarget target(540, 960);
+        platform::render::TextMetrics::SetActive(&target.device().metrics());
+        platform::render::SceneRenderer renderer(target.device());
+        renderer.Attach(runner.world());
+        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+        ASSERT_NE(cam, nullptr);
+        const float before = cam->transform().position().y;
+        play(runner, "buy-floor 1\n");  // pressed as a finger presses it, and one frame
+        ASSERT_TRUE(runner.world().animating()) << "the glide holds the display's rate";
+        const double bought = runner.world().time().realtime;
+        took.push_back(PacedUntil(runner.world(), target, 1 / hz, bought, [&] { return !runner.world().animating(); }));
+        EXPECT_GT(cam->transform().position().y, before + 1);
+        runner.world().SetRenderer(nullptr);
+        platform::render::TextMetrics::SetActive(nullptr);
+    }
+    EXPECT_GT(took[0], 0.2);
+    EXPECT_LT(took[0], 1.5);
+    EXPECT_NEAR(took[1], took[0], 2.0 / 30);
+    EXPECT_NEAR(took[2], took[0], 2.0 / 60);
 }
 
 }  // namespace

@@ -121,7 +121,9 @@ public:
         // a few times a second follows the buttons that come and go (a look walks every object: not each frame).
         const float low = move->restAbove.value_or(CameraMovement::minPosY);
         if (move->transform().position().y > low + 2 * band + 1) return;
-        if (frames_++ % 20 != 0) return;
+        // Three times a second of real time, alike at any frame rate.
+        if (looked_ && (sinceLook_ += Time::unscaledDeltaTime()) < kLookEvery) return;
+        looked_ = true, sinceLook_ = 0;
         // Each button or label forbids the camera heights at which its top is in the band: [top - half,
         // top - half + band).
         std::vector<float> tops;
@@ -147,7 +149,9 @@ public:
     }
 
 private:
-    unsigned frames_ = 0;
+    static constexpr float kLookEvery = 1.0f / 3;  // seconds
+    bool looked_ = false;
+    float sinceLook_ = 0;
 };
 
 // At the start of a game on a tall screen, the floor on sale that the view cuts at its top edge comes out from
