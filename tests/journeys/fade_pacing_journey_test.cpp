@@ -9,6 +9,9 @@
 #include "platform/frame_pacer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
+#include "frame/timed_actions.h"
+#include "production/chef.h"
+#include "scenes/art/feedback_art.h"
 #include "toolkit/alpha_group_fade_out.h"
 #include "toolkit/camera_movement.h"
 
@@ -127,6 +130,51 @@ TEST(GlidePacing, TheViewGlidesUpToTheNextOfferInTheSameTimeAtAnyDisplayRate) {
     EXPECT_LT(took[0], 1.5);
     EXPECT_NEAR(took[1], took[0], 2.0 / 30);
     EXPECT_NEAR(took[2], took[0], 2.0 / 60);
+}
+
+// A chef's bar filling, and the "+$" that rises where a pizza was sold, keep the display's rate while they
+// move: every refresh shows a frame, none waits longer as frames that change nothing would.
+TEST(BarAndPopPacing, AFillingBarAndARisingPopKeepTheDisplaysRate) {
+    HeadlessRunner runner({});
+    auto play = [&](const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::string error;
+        EXPECT_TRUE(runner.Run(in, out, error)) << error;
+    };
+    play("restart\nwait 1\n");
+    platform::sdl::OffscreenTarget target(540, 960);
+    platform::render::TextMetrics::SetActive(&target.device().metrics());
+    platform::render::SceneRenderer renderer(target.device());
+    renderer.Attach(runner.world());
+    auto paceWhile = [&](const std::function<void()>& start, const std::function<bool()>& moving) {
+        // Quiet first: the window slows down.
+        PacedUntil(runner.world(), target, kRefresh, runner.world().time().realtime, [&, n = 0]() mutable { return ++n > 30; });
+        start();
+        platform::FrameBeat beat(kRefresh);
+        double t = 0, slowest = 0;
+        int frames = 0;
+        while (moving() && frames < 1200) {
+            const double at = beat.ShowAt(t);
+            runner.world().Frame(float(at - t));
+            beat.Shown(at, target.device().Present(), runner.world().animating());
+            slowest = std::max(slowest, beat.pacer().pace());
+            t = std::max(at, beat.NextStart());
+            ++frames;
+        }
+        EXPECT_GT(frames, 20);
+        EXPECT_LT(frames, 1200);
+        EXPECT_EQ(slowest, kRefresh) << "a frame waited longer than the display's refresh";
+    };
+    Chef* chef = runner.world().FindObjectOfType<Chef>();
+    ASSERT_TRUE(chef && chef->loadAction);
+    SCOPED_TRACE("the chef's bar");
+    paceWhile([&] { play("tap chef 0\n"); }, [&] { return chef->loadAction->gameObject().activeInHierarchy(); });
+    SCOPED_TRACE("the pop");
+    paceWhile([&] { art::SpawnMoneyPop(runner.world(), {0, 1, 0}, 20); },
+              [&] { return runner.world().FindObjectOfType<art::MoneyPop>() != nullptr; });
+    runner.world().SetRenderer(nullptr);
+    platform::render::TextMetrics::SetActive(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 #include <cmath>
 #include <system_error>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace platform::audio {
 
 float DecibelsToGain(float db) { return db <= -80 ? 0.0f : std::pow(10.0f, db / 20.0f); }
@@ -80,6 +86,11 @@ void Mixer::Enqueue(Job job) {
 
 void Mixer::StartMaker() {
     maker_ = std::thread([this] {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        // Making sounds is far ahead of their playing: on a busy machine the frames go first (a thread's own
+        // niceness on Linux).
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
         for (;;) {
             Job job;
             {
