@@ -3,6 +3,7 @@
 #include "frame/game_settings.h"
 #include "menu/system_language.h"
 #include "menu/text_translations.h"
+#include "platform/background_priority.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/net/ad_sdk.h"
@@ -62,7 +63,10 @@ std::unique_ptr<ServicesRuntime> InstallServices(platform::World& world, const S
             config.bindAddress = "127.0.0.1";
             config.port = 0;
             config.threadCount = 8;  // workers for requests that have arrived; idle connections hold none
-            if (runtime->server_->server.Start(config)) {
+            // Its workers and the password hasher's first hash run below the frames (the hash overlaps the first).
+            bool started = false;
+            platform::StartBelowFrames([&] { started = runtime->server_->server.Start(config); });
+            if (started) {
                 runtime->base_ = runtime->server_->server.BaseUrl();
             } else {
                 platform::Log::Warning("embedded services did not start: " + runtime->server_->server.LastError());

@@ -4,11 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
+#include "platform/background_priority.h"
 
 namespace platform::audio {
 
@@ -86,11 +82,7 @@ void Mixer::Enqueue(Job job) {
 
 void Mixer::StartMaker() {
     maker_ = std::thread([this] {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-        // Making sounds is far ahead of their playing: on a busy machine the frames go first (a thread's own
-        // niceness on Linux).
-        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-#endif
+        LowerThisThreadsPriority();  // sounds are made far ahead of their playing
         for (;;) {
             Job job;
             {
