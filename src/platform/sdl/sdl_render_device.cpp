@@ -575,7 +575,7 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t 
     backgroundDirty_.clear();
     if (!render::DiffFrames(last_, frame, backgroundDirty_, 48, 0, backBefore, 0, back, {float(mx), float(my)}))
         return false;
-    if (software_ && mx == 0) {
+    if (mx == 0) {
         // The picture is a ring of rows: scrolling turns it, the rows that came into view drawn where they
         // now fall in it, and nothing is moved.
         ring_ = ((ring_ - my) % h + h) % h;
@@ -829,9 +829,11 @@ void SdlRenderDevice::ForRingParts(const render::PixelBox& box, F f) {
 }
 
 void SdlRenderDevice::RedrawKept(const render::CommandList& frame, const render::PixelBox& box, size_t back) {
-    // The whole world kept: its still scenery comes from the world-space pictures of it, the rest drawn over.
+    // The still scenery comes from the world-space pictures of it, the rest drawn over: while the whole world
+    // is kept, with what they lack painted first; at rest (the scenery alone kept) where they hold it already,
+    // as when the view comes to rest and the kept picture is made again of the scenery alone.
     const size_t scenery = frame.background();
-    const bool fromScenery = software_ && worldKept_ && scenery > 1 && scenery < back && MakeScenery(frame, box);
+    const bool fromScenery = scenery > 1 && scenery <= back && MakeScenery(frame, box, worldKept_);
     const Vec2 size = pixelSize();
     ForRingParts(box, [&](const render::PixelBox& part, int dy) {
         // Drawn as on the screen, the whole view moved down the picture by dy.
@@ -929,7 +931,7 @@ SdlRenderDevice::SceneryBand* SdlRenderDevice::BandOf(int band, bool make) {
     return &b;
 }
 
-bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render::PixelBox& box) {
+bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render::PixelBox& box, bool paint) {
     const Vec2 size = pixelSize();
     const int w = int(size.x), h = int(size.y);
     const int ox = int(frame.worldOffset().x), oy = int(frame.worldOffset().y);
@@ -948,7 +950,7 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
     for (int y = y0; y < y1;) {
         const int world = y - oy, band = floorDiv(world, h), row = world - band * h;
         const int end = std::min(y1, y + (h - row));  // where this band ends on the screen
-        SceneryBand* b = BandOf(band, true);
+        SceneryBand* b = BandOf(band, paint);
         if (!b) {
             ok = false;
             break;
@@ -959,6 +961,10 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
             int e = a;
             while (e < end && b->rows[size_t(e - oy - band * h)] != rowDigests_[size_t(e)]) ++e;
             if (a == e) break;
+            if (!paint) {
+                ok = false;
+                break;
+            }
             // Drawn as on the screen, the view moved so screen row y lands on the band's row.
             Flush();
             SDL_SetRenderTarget(renderer_, b->texture);
@@ -1077,7 +1083,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     const size_t ui = frame.world(), uiBefore = lastInterface_;
     lastInterface_ = ui;
     bool layered = false;
-    if (software_ && ui > 0 && ui < frame.size()) {
+    if (ui > 0 && ui < frame.size()) {
         if (Target(interface_, w, h)) interfaceStale_ = true;
         if (interface_) {
             interfaceDirty_.clear();
@@ -1119,6 +1125,17 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     whole_ = false;
     last_ = frame;
     if (!software_ && canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+render::PixelImage SdlRenderDevice::ReadFrame() {
+    Flush();
+    const Vec2 size = pixelSize();
+    render::PixelImage image(int(size.x), int(size.y));
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    if (!software_ && canvas_) SDL_SetRenderTarget(renderer_, canvas_);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
+    SDL_SetRenderTarget(renderer_, was);
+    return image;
 }
 
 bool SdlRenderDevice::Present() {

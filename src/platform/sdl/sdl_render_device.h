@@ -56,6 +56,8 @@ public:
     // The surface a software renderer draws into, when the caller holds it: the interface layer is then
     // blended straight into its pixels, several at a time.
     void SetSurface(SDL_Surface* surface) { surface_ = surface; }
+    // The pixels of the last frame drawn (read back from the renderer: slow, for tests and pictures).
+    render::PixelImage ReadFrame();
     // Flushes what is queued (before reading the target's pixels).
     void Flush();
 
@@ -105,8 +107,8 @@ private:
     static constexpr size_t kSceneryBands = 8;
     void DigestScenery(const render::CommandList& frame);
     SceneryBand* BandOf(int band, bool make);
-    // Paints what the box's rows need of the pictures; false when they cannot be had.
-    bool MakeScenery(const render::CommandList& frame, const render::PixelBox& box);
+    // Paints what the box's rows need of the pictures (when `paint`); false when they do not hold them all.
+    bool MakeScenery(const render::CommandList& frame, const render::PixelBox& box, bool paint);
     void CopyScenery(const render::CommandList& frame, const render::PixelBox& box);
     std::unordered_map<int, SceneryBand> sceneryBands_;
     std::vector<uint64_t> rowDigests_;  // this frame's, by screen row

@@ -1,0 +1,130 @@
+// The game scene drawn frame after frame through an accelerated renderer (SDL's OpenGL one, which Mesa draws
+// on the processor where there is no GPU) shows the pixels of each frame drawn whole, from nothing, through
+// the same renderer: at rest, while the view scrolls and flings, as it comes to rest, and with a window open.
+// It needs a display (an X server such as Xvfb) and is skipped without one.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "frame/game_seams.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/sdl/font_locator.h"
+#include "platform/sdl/offscreen_target.h"
+#include "platform/sdl/sdl_render_device.h"
+#include "runner/headless_runner.h"
+#include "support/picture_patches.h"
+#include "toolkit/camera_movement.h"
+
+namespace pizzeria {
+namespace {
+using namespace platform;
+
+// A hidden window drawn by SDL's OpenGL renderer; not ok() when there is no display or no such renderer.
+class GlWindow {
+public:
+    GlWindow() {
+        window_ = SDL_CreateWindow("frames", 0, 0, 540, 960, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!window_) return;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info{};
+        if (renderer_ && (SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name) != "opengl")) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    ~GlWindow() {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    bool ok() const { return renderer_ != nullptr; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+void Exec(HeadlessRunner& runner, const std::string& line) {
+    std::ostringstream out;
+    std::string error;
+    ASSERT_TRUE(runner.Execute(line, out, error)) << line << ": " << error;
+}
+}  // namespace
+
+TEST(GameSceneFramesOpenGl, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    GameSeams::Reset();
+    {
+        GlWindow kept, whole;
+        if (!kept.ok() || !whole.ok()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
+        }
+        HeadlessRunner runner(HeadlessRunner::Options{});
+        Exec(runner, "money 1e30");
+        for (int i = 1; i < 14; ++i) Exec(runner, "buy-floor " + std::to_string(i));
+        for (int i = 0; i < 12; ++i) {
+            Exec(runner, "manager chef " + std::to_string(i));
+            Exec(runner, "hire");
+        }
+        auto fonts = std::make_shared<sdl::FontCache>(sdl::LocateFont());
+        sdl::SdlRenderDevice device(kept.renderer(), fonts);
+        render::TextMetrics::SetActive(fonts.get());
+        render::SceneRenderer renderer(device);
+        int frame = 0;
+        auto compare = [&] {
+            render::RenderSettings everything;
+            everything.cullBranches = false;
+            sdl::SdlRenderDevice fresh(whole.renderer(), fonts);
+            render::SceneRenderer(fresh, everything).Render(runner.world());
+            const render::PixelImage drawn = device.ReadFrame(), expected = fresh.ReadFrame();
+            int at = 0;
+            const int patches = DifferentPatches(drawn, expected, at);
+            EXPECT_EQ(patches, 0) << "frame " << frame << ", first at pixel (" << at % 540 << ", " << at / 540 << ")";
+            // PIZZERIA_TEST_PICTURES=DIR keeps both pictures of a frame that differs, to look at.
+            if (patches > 0 && std::getenv("PIZZERIA_TEST_PICTURES")) {
+                const std::string dir = std::getenv("PIZZERIA_TEST_PICTURES");
+                sdl::SavePng(drawn, dir + "/gl_kept_" + std::to_string(frame) + ".png");
+                sdl::SavePng(expected, dir + "/gl_whole_" + std::to_string(frame) + ".png");
+            }
+        };
+        struct Step {
+            std::string command;
+            float unitsPerFrame;  // the view moved before each frame
+            int frames;
+        };
+        const Step steps[] = {{"", 0, 10},  {"scroll -6", 0, 10}, {"", -1.13f, 20}, {"", 3.07f, 12}, {"", -3.07f, 12},
+                              {"", 0, 25},  {"", 1.13f, 10},      {"open elevator", 0, 20}, {"", -1.13f, 10},
+                              {"close elevator", 0, 25}};
+        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+        ASSERT_NE(cam, nullptr);
+        for (const Step& step : steps) {
+            if (!step.command.empty()) Exec(runner, step.command);
+            for (int i = 0; i < step.frames; ++i, ++frame) {
+                if (step.unitsPerFrame != 0) {
+                    Vec3 p = cam->transform().position();
+                    p.y += step.unitsPerFrame;
+                    cam->transform().SetPosition(p);
+                    cam->Clamp();
+                }
+                runner.world().Frame(1.0f / 60);
+                renderer.Render(runner.world());
+                if (i % 4 == 3) compare();
+                device.Present();
+            }
+            compare();
+        }
+        render::TextMetrics::SetActive(nullptr);
+    }
+    GameSeams::Reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace pizzeria
