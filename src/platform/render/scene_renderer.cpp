@@ -134,6 +134,10 @@ void SceneRenderer::Render(World& world) {
     // scroll moves every piece of it by the same number of pixels.
     worldMap_ = view.WorldToScreenMap();
     if (art_) worldMap_.tx = std::round(worldMap_.tx), worldMap_.ty = std::round(worldMap_.ty);
+    // A view moved sideways or zoomed (a window docking beside the tower) may bring in what art that follows
+    // the view draws elsewhere: where items drew is learnt again. Scrolls up and down keep what was learnt.
+    if (worldMap_.a != lastMap_.a || worldMap_.d != lastMap_.d || worldMap_.tx != lastMap_.tx) ++viewEpoch_;
+    lastMap_ = worldMap_;
     frame_.Reset();
     frame_.SetWorldOffset({worldMap_.tx, worldMap_.ty});
     tilesAhead_ = 1;
@@ -258,7 +262,7 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
         learnt = &StateOf(*c);
         constexpr uint64_t kRelook = 30;
         constexpr int kMargin = 64;
-        if (learnt->hasExtent && frameCount_ - learnt->extentFrame < kRelook) {
+        if (learnt->hasExtent && learnt->extentView == viewEpoch_ && frameCount_ - learnt->extentFrame < kRelook) {
             const PixelBox& e = learnt->extent;
             const int ox = int(origin.x), oy = int(origin.y);
             const PixelBox near{screen_.x0 - kMargin, screen_.y0 - kMargin, screen_.x1 + kMargin, screen_.y1 + kMargin};
@@ -272,6 +276,7 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
         const int ox = int(origin.x), oy = int(origin.y);
         learnt->extent = {s.x0 - ox, s.y0 - oy, s.x1 - ox, s.y1 - oy};
         learnt->extentFrame = frameCount_;
+        learnt->extentView = viewEpoch_;
         learnt->hasExtent = true;
     }
 }

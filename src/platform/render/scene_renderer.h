@@ -81,7 +81,7 @@ private:
         // Where it drew last, about its whole-pixel origin, and when that was learnt: an item whose last
         // drawing would lie well off screen where it stands now is left out (and looked at again now and then).
         PixelBox extent;
-        uint64_t extentFrame = 0;
+        uint64_t extentFrame = 0, extentView = 0;
         bool hasExtent = false;
         // Sprites: an item that keeps drawing something new is left alone for a while.
         int spriteHits = 0, spritePaints = 0;
@@ -134,8 +134,9 @@ private:
     CommandList frame_, capture_, one_, tile_, group_, content_;
     CommandList* out_ = &frame_;  // where items are drawn: the frame, or a moving branch's list
     int restRoot_ = -1;  // the node of a moving branch being drawn at rest
-    int tilesAhead_ = 0;
-    Affine worldMap_;  // world to screen pixels this frame  // pictures still to be made ahead this frame
+    int tilesAhead_ = 0;         // pictures still to be made ahead this frame
+    Affine worldMap_, lastMap_;  // world to screen pixels this frame, and last frame
+    uint64_t viewEpoch_ = 0;     // changes when the view moves other than up or down
     PixelBox screen_;
     uint64_t frameCount_ = 0;
     std::unique_ptr<ArtCache> art_;  // null when the device keeps no pictures
