@@ -2,7 +2,8 @@
 // in world space and copied where the view puts it, figures copied from the sprite of their pose, storeys off
 // screen passed over) must show the pixels that each frame drawn whole, from nothing, with nothing left out
 // shows: at rest, while the view scrolls and flings (the whole world kept and moved as one picture), as it
-// pauses and comes to rest, and while windows slide in and out.
+// pauses and comes to rest, and while windows grow open and shrink away (each moved as one picture), on a tall
+// screen and on a wide one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,14 +46,23 @@ void Exec(HeadlessRunner& runner, const std::string& line) {
     std::string error;
     ASSERT_TRUE(runner.Execute(line, out, error)) << line << ": " << error;
 }
-}  // namespace
 
-TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
+// What the view and the player do before a run of frames.
+struct Step {
+    std::string command;
+    float unitsPerFrame;  // the view moved before each frame
+    int frames;
+    bool everyFrame = false;  // each frame compared, not only now and then
+};
+
+// Plays the steps over a tower taller than the screen on a screen of `width` x `height` pixels, comparing each
+// frame drawn as the window draws it (only what changed) with the frame drawn whole from nothing.
+void PlayAndCompare(int width, int height, const std::vector<Step>& steps) {
     GameSeams::Reset();
     {
         HeadlessRunner runner(HeadlessRunner::Options{});
-        // A tower taller than the screen, almost every stage running by itself: chefs walk, cook and carry,
-        // the cabin rides, the scooter comes and goes; the two top chefs doze, waiting for a tap.
+        // Almost every stage running by itself: chefs walk, cook and carry, the cabin rides, the scooter comes
+        // and goes; the two top chefs doze, waiting for a tap.
         Exec(runner, "money 1e30");
         for (int i = 1; i < 14; ++i) Exec(runner, "buy-floor " + std::to_string(i));
         for (int i = 0; i < 12; ++i) {
@@ -63,7 +73,7 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
             Exec(runner, std::string("manager ") + who);
             Exec(runner, "hire");
         }
-        sdl::OffscreenTarget target(540, 960);
+        sdl::OffscreenTarget target(width, height);
         ASSERT_TRUE(target.ok());
         render::TextMetrics::SetActive(&target.device().metrics());
         render::SceneRenderer renderer(target.device());
@@ -72,11 +82,12 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
         auto compare = [&] {
             render::RenderSettings everything;
             everything.cullBranches = false;
-            sdl::OffscreenTarget fresh(540, 960);
+            sdl::OffscreenTarget fresh(width, height);
             render::SceneRenderer(fresh.device(), everything).Render(runner.world());
             int at = 0;
             const int patches = DifferentPatches(target.Capture(), fresh.Capture(), at);
-            EXPECT_EQ(patches, 0) << "frame " << frame << ", first at pixel (" << at % 540 << ", " << at / 540 << ")";
+            EXPECT_EQ(patches, 0) << width << "x" << height << ", frame " << frame << ", first at pixel (" << at % width << ", "
+                                  << at / width << ")";
             // PIZZERIA_TEST_PICTURES=DIR keeps both pictures of a frame that differs, to look at.
             if (patches > 0 && std::getenv("PIZZERIA_TEST_PICTURES")) {
                 const std::string dir = std::getenv("PIZZERIA_TEST_PICTURES");
@@ -84,26 +95,6 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
                 fresh.SavePng(dir + "/whole_" + std::to_string(frame) + ".png");
             }
         };
-        // Up at the top, down the tower a few storeys at a time to the street, and back up; then dragged down
-        // and flung up and down, compared while the view moves; windows slide in and out over the tower, one
-        // while a boost runs and the view moves under it. The last steps compare every frame: a scroll and a
-        // fling, and windows growing open and shrinking away (at rest and over a moving view) with a boost running.
-        struct Step {
-            std::string command;
-            float unitsPerFrame;  // the view moved before each frame
-            int frames;
-            bool everyFrame = false;
-        };
-        const Step steps[] = {{"", 0, 40},           {"scroll -4", 0, 40},      {"scroll -4", 0, 40},     {"scroll -6", 0, 40},
-                              {"scroll -100", 0, 40}, {"scroll 3", 0, 40},       {"scroll 7", 0, 40},      {"scroll 12", 0, 40},
-                              {"", -1.13f, 40},       {"", 3.07f, 20},           {"", -3.07f, 20},         {"", 0, 20},
-                              {"", 1.13f, 12},        {"", 0, 3},                {"", 1.13f, 12},          {"", 0, 30},
-                              {"open elevator", 0, 40}, {"close elevator", 0, 40}, {"boost chef 2", 0, 5},   {"open floor 2", 1.13f, 30},
-                              {"close floor", 0, 40},  {"manager chef 12", 0, 30}, {"cancel", -1.13f, 30}, {"", 0, 20},
-                              {"", 1.13f, 12, true},  {"", -3.07f, 8, true},     {"boost chef 3", 0, 3},
-                              {"open elevator", 0, 20, true},  {"close elevator", 0, 16, true},
-                              {"open floor 3", -1.13f, 20, true}, {"close floor", 3.07f, 16, true},
-                              {"manager chef 13", 0, 20, true},   {"cancel", 0, 16, true},     {"", 0, 3, true}};
         auto* cam = runner.world().FindObjectOfType<CameraMovement>();
         ASSERT_NE(cam, nullptr);
         for (const Step& step : steps) {
@@ -126,6 +117,37 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
         render::TextMetrics::SetActive(nullptr);
     }
     GameSeams::Reset();
+}
+}  // namespace
+
+TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
+    // Up at the top, down the tower a few storeys at a time to the street, and back up; then dragged down
+    // and flung up and down, compared while the view moves; windows slide in and out over the tower, one
+    // while a boost runs and the view moves under it. The last steps compare every frame: a scroll and a
+    // fling, and windows growing open and shrinking away (at rest and over a moving view) with a boost running.
+    PlayAndCompare(540, 960, {{"", 0, 40},           {"scroll -4", 0, 40},      {"scroll -4", 0, 40},     {"scroll -6", 0, 40},
+                              {"scroll -100", 0, 40}, {"scroll 3", 0, 40},       {"scroll 7", 0, 40},      {"scroll 12", 0, 40},
+                              {"", -1.13f, 40},       {"", 3.07f, 20},           {"", -3.07f, 20},         {"", 0, 20},
+                              {"", 1.13f, 12},        {"", 0, 3},                {"", 1.13f, 12},          {"", 0, 30},
+                              {"open elevator", 0, 40}, {"close elevator", 0, 40}, {"boost chef 2", 0, 5},   {"open floor 2", 1.13f, 30},
+                              {"close floor", 0, 40},  {"manager chef 12", 0, 30}, {"cancel", -1.13f, 30}, {"", 0, 20},
+                              {"", 1.13f, 12, true},  {"", -3.07f, 8, true},     {"boost chef 3", 0, 3},
+                              {"open elevator", 0, 20, true},  {"close elevator", 0, 16, true},
+                              {"open floor 3", -1.13f, 20, true}, {"close floor", 3.07f, 16, true},
+                              {"manager chef 13", 0, 20, true},   {"cancel", 0, 16, true},     {"", 0, 3, true}});
+}
+
+// On a wide screen the level-up windows dock to the right half, beside the tower: they grow open and shrink
+// away there, over a view at rest and over one that moves, with a boost running.
+TEST(GameSceneFrames, WindowsDockedOnAWideScreenGiveThePixelsOfDrawingEverything) {
+    PlayAndCompare(960, 540, {{"", 0, 20},
+                              {"boost chef 1", 0, 3},
+                              {"open elevator", 0, 20, true},
+                              {"close elevator", 0, 16, true},
+                              {"open floor 1", 1.13f, 20, true},
+                              {"close floor", -3.07f, 16, true},
+                              {"manager chef 13", 0, 20, true},
+                              {"cancel", 0, 16, true}});
 }
 
 }  // namespace pizzeria
