@@ -208,7 +208,16 @@ SceneRenderer::ItemState& SceneRenderer::StateOf(const Component& c) {
     return it->second;
 }
 
+SceneRenderer::ItemState& SceneRenderer::StateOfItem(const DrawTree::Item& item) {
+    const size_t k = size_t(&item - tree_.items().data());
+    if (itemStates_.size() != tree_.items().size()) itemStates_.assign(tree_.items().size(), nullptr);
+    ItemState*& s = itemStates_[k];
+    if (!s) s = &StateOf(*item.component);
+    return *s;
+}
+
 void SceneRenderer::ForgetGoneStates() {
+    itemStates_.clear();
     for (auto it = states_.begin(); it != states_.end();) {
         if (it->second.life.expired()) {
             Release(it->second);
@@ -259,7 +268,7 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
     ItemState* learnt = nullptr;
     const Vec2 origin{std::floor(map.tx), std::floor(map.ty)};
     if (art_ && item.kind != DrawTree::Kind::Line) {
-        learnt = &StateOf(*c);
+        learnt = &StateOfItem(item);
         constexpr uint64_t kRelook = 30;
         constexpr int kMargin = 64;
         if (learnt->hasExtent && learnt->extentView == viewEpoch_ && frameCount_ - learnt->extentFrame < kRelook) {
@@ -270,7 +279,7 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
         }
         recorder_.ResetSeen();
     }
-    DrawItem(item, c, o, screen, local, map, alpha, clipped);
+    DrawItem(item, c, o, screen, local, map, alpha, clipped, learnt);
     if (learnt && !recorder_.seen().Empty()) {
         const PixelBox& s = recorder_.seen();
         const int ox = int(origin.x), oy = int(origin.y);
@@ -365,12 +374,12 @@ bool SceneRenderer::MaskOf(int node, Rect& pixels) const {
 }
 
 void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
-                             float alpha, bool clipped) {
+                             float alpha, bool clipped, ItemState* state) {
     switch (item.kind) {
         case DrawTree::Kind::Drawable: {
             auto* d = static_cast<Drawable*>(c);
             d->localRect_ = local;
-            DrawDrawable(*d, StateOf(*c), map, alpha, clipped);
+            DrawDrawable(*d, state ? *state : StateOf(*c), map, alpha, clipped);
             break;
         }
         case DrawTree::Kind::Image: {
@@ -397,7 +406,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             if (auto* plate = screen ? nullptr : o.GetComponent<TextPlate>())
                 style.fontSize = FitWorldLabel(txt->text, style, plate->size, device_.metrics(), scale);
             // Laid out again only when something it depends on changed.
-            ItemState& s = StateOf(*c);
+            ItemState& s = state ? *state : StateOf(*c);
             TextMetrics* metrics = &device_.metrics();
             const float width = local.w * scale;
             if (s.laidText != txt->text || s.laidStyle != style || s.laidWidth != width || s.laidScale != scale ||
@@ -530,13 +539,14 @@ void SceneRenderer::DrawWorldArt(Drawable& d, ItemState& s, uint64_t key, const 
             return;
         }
         s.whole = capture_;
+        s.wholeBounds = b;
         s.wholeKey = key;
         // Bands of rows, each a picture of its own: a tall piece (the backdrop of a tall tower) is made and
         // kept only where the view comes.
         constexpr int kBand = 256;
         for (int y = b.y0; y < b.y1; y += kBand) s.tiles.push_back({{b.x0, y, b.x1, std::min(b.y1, y + kBand)}, {}, false});
     } else {
-        const PixelBox b = s.whole.Bounds();
+        const PixelBox& b = s.wholeBounds;
         const int ox = int(origin.x), oy = int(origin.y);
         recorder_.Saw({b.x0 + ox, b.y0 + oy, b.x1 + ox, b.y1 + oy});
     }

@@ -95,6 +95,7 @@ private:
         // Still world art: everything it draws about its whole-pixel origin (under wholeKey), and the
         // pictures of it, one per band of rows, made as the view comes near them.
         CommandList whole;
+        PixelBox wholeBounds;  // of `whole`, worked out once
         uint64_t wholeKey = 0;
         struct Tile {
             PixelBox box;  // about the origin
@@ -111,7 +112,7 @@ private:
     // rest into the branch's picture, and places that; returns the entry after the run.
     size_t DrawMoving(int root, size_t first);
     void DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
-                  float alpha, bool clipped);
+                  float alpha, bool clipped, ItemState* state);
     // The pixels of the nearest RectMask above a node, from this frame's places.
     bool MaskOf(int node, Rect& pixels) const;
     void DrawDrawable(Drawable& d, ItemState& state, const Affine& map, float alpha, bool clipped);
@@ -123,6 +124,8 @@ private:
     // Copies a kept picture into the frame at an item's origin.
     void AddPicture(const ArtCache::Picture& picture, Vec2 origin);
     ItemState& StateOf(const Component& c);
+    // The same for a drawn item of the tree, remembered while the tree stays as it is.
+    ItemState& StateOfItem(const DrawTree::Item& item);
     void ForgetGoneStates();
 
     RenderDevice& device_;
@@ -141,6 +144,7 @@ private:
     uint64_t frameCount_ = 0;
     std::unique_ptr<ArtCache> art_;  // null when the device keeps no pictures
     std::unordered_map<const Component*, ItemState> states_;
+    std::vector<ItemState*> itemStates_;  // by the tree's item index; null: not looked up yet
     mutable PickList pick_;
 };
 
