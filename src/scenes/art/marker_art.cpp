@@ -125,6 +125,11 @@ void BarArt::Draw(Canvas& c) {
     c.FillRect({r.x + 0.06f, r.y + r.h - 0.05f, (r.w - 0.12f) * fill, 0.02f}, Color{1, 1, 1, 0.35f});
 }
 
+uint64_t WorldButtonArt::PoseKey() const {
+    const bool greyed = interactable && !interactable();
+    return (KeyOf({float(kind), size.x, size.y, greyed ? 1.0f : 0.0f}) ^ std::hash<std::string>{}(label) * 0x9e3779b97f4a7c15ull) | 1;
+}
+
 float WorldButtonArt::LabelSize() const {
     const float tall = size.y * 0.55f;
     // Measured at a large size, where the font's widths are exact, and scaled down.

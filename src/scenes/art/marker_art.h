@@ -72,6 +72,8 @@ public:
     std::string label;  // drawn on the button; the level buttons carry a label object instead
     std::function<bool()> interactable;  // greyed out while it answers false (the money does not cover it)
     void Draw(Canvas& c) override;
+    // Its kind, size, label and whether it is greyed out: all it draws.
+    uint64_t PoseKey() const override;
     // The label's size in world units: its height's share, smaller for a word too long for the button.
     float LabelSize() const;
 };
