@@ -663,10 +663,7 @@ void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t fr
             }
         }
         if (changed) SDL_UpdateTexture(interface_, &r, readBack_.data(), r.w * 4);
-        if (interfacePixels_.size() != size_t(w) * size_t(h) * 4) interfacePixels_.assign(size_t(w) * size_t(h) * 4, 0);
-        for (int y = 0; y < r.h; ++y)
-            std::memcpy(interfacePixels_.data() + (size_t(r.y + y) * size_t(w) + size_t(r.x)) * 4, readBack_.data() + size_t(y) * size_t(r.w) * 4,
-                        size_t(r.w) * 4);
+        if (surface_) KeepInterfaceTerms(b, w, h);
         // What each column of each band it touches shows now.
         for (int band = r.y / kInterfaceRows; band * kInterfaceRows < r.y + r.h; ++band) {
             uint8_t* kinds = interfaceColumns_.data() + size_t(band) * size_t(w);
@@ -753,54 +750,62 @@ namespace {
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Words8 = uint16_t __attribute__((vector_size(16)));
 
-// Blends plain-colour RGBA pixels over a row of the target as SDL's own blit of a picture with alpha does, to
-// the bit (the colour channels weighed by the alpha, the target's alpha kept by the rest; solid pixels copied,
-// clear ones left), four at a time; `swap` when the target holds its channels in BGRA order.
-void BlendRow(const uint8_t* src, uint8_t* dst, int n, bool swap) {
-    int x = 0;
+// Over a row of the target, each pixel becomes term + (pixel * weight >> 8) channel by channel: four at a time.
+void BlendRow(const uint8_t* term, const uint16_t* weight, uint8_t* dst, int n) {
     using Bytes8 = uint8_t __attribute__((vector_size(8)));
-    auto widen = [](const Bytes16& v, bool high) {
-        return high ? __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15), Words8)
-                    : __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), Words8);
-    };
-    // Two pixels as eight 16-bit channels: blended as SDL's blit does, solid ones copied, clear ones left.
-    auto blend = [swap](Words8 s, Words8 d) {
-        if (swap) s = __builtin_shufflevector(s, s, 2, 1, 0, 3, 6, 5, 4, 7);
-        const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-        const Words8 alphaLane = {0, 0, 0, 255, 0, 0, 0, 255};
-        const Words8 mixed = ((s * (a | alphaLane)) >> 8) + ((d * (255 - a)) >> 8);
-        const Words8 solid = Words8(a == 255), clear = Words8(a == 0);
-        return (mixed & ~solid & ~clear) | (s & solid) | (d & clear);
-    };
+    int x = 0;
     for (; x + 4 <= n; x += 4) {
-        Bytes16 s, d;
-        std::memcpy(&s, src + x * 4, 16);
+        Bytes16 t, d;
+        Words8 m;
+        std::memcpy(&t, term + x * 4, 16);
         std::memcpy(&d, dst + x * 4, 16);
-        const Bytes8 l = __builtin_convertvector(blend(widen(s, false), widen(d, false)), Bytes8);
-        const Bytes8 h = __builtin_convertvector(blend(widen(s, true), widen(d, true)), Bytes8);
-        const Bytes16 out = __builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        std::memcpy(&m, weight + x, 8);
+        const Words8 lo = __builtin_convertvector(__builtin_shufflevector(d, d, 0, 1, 2, 3, 4, 5, 6, 7), Words8) *
+                          __builtin_shufflevector(m, m, 0, 0, 0, 0, 1, 1, 1, 1);
+        const Words8 hi = __builtin_convertvector(__builtin_shufflevector(d, d, 8, 9, 10, 11, 12, 13, 14, 15), Words8) *
+                          __builtin_shufflevector(m, m, 2, 2, 2, 2, 3, 3, 3, 3);
+        const Bytes8 l = __builtin_convertvector(lo >> 8, Bytes8), h = __builtin_convertvector(hi >> 8, Bytes8);
+        const Bytes16 out = t + __builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         std::memcpy(dst + x * 4, &out, 16);
     }
-    for (; x < n; ++x) {
-        const uint8_t* s = src + x * 4;
-        uint8_t* d = dst + x * 4;
-        const unsigned a = s[3];
-        if (a == 0) continue;
-        const unsigned c[4] = {swap ? s[2] : s[0], s[1], swap ? s[0] : s[2], s[3]};
-        for (int k = 0; k < 4; ++k)
-            d[k] = a == 255 ? uint8_t(c[k]) : uint8_t((c[k] * (k == 3 ? 255 : a) >> 8) + (d[k] * (255 - a) >> 8));
-    }
+    for (; x < n; ++x)
+        for (int k = 0; k < 4; ++k) dst[x * 4 + k] = uint8_t(term[x * 4 + k] + (dst[x * 4 + k] * weight[x] >> 8));
 }
 }  // namespace
 
+void SdlRenderDevice::KeepInterfaceTerms(const render::PixelBox& box, int w, int h) {
+    const SDL_Rect r = RectOf(box);
+    // SDL blends a pixel of colour s and alpha a over d as (s * a >> 8) + (d * (255 - a) >> 8) a channel (the
+    // alpha channel's own weighed by 255), copies a solid one and leaves a clear one: the first part and the
+    // weight of d (256 for a clear pixel) are worked out here once, in the target's order of channels.
+    const uint32_t f = surface_->format->format;
+    const bool swap = f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888;
+    if (interfaceTerms_.size() != size_t(w) * size_t(h) * 4) {
+        interfaceTerms_.assign(size_t(w) * size_t(h) * 4, 0);
+        interfaceWeights_.assign(size_t(w) * size_t(h), 256);
+    }
+    for (int y = 0; y < r.h; ++y) {
+        const uint8_t* row = readBack_.data() + size_t(y) * size_t(r.w) * 4;
+        uint8_t* term = interfaceTerms_.data() + (size_t(r.y + y) * size_t(w) + size_t(r.x)) * 4;
+        uint16_t* weight = interfaceWeights_.data() + size_t(r.y + y) * size_t(w) + size_t(r.x);
+        for (int x = 0; x < r.w; ++x) {
+            const uint8_t* p = row + size_t(x) * 4;
+            const unsigned a = p[3];
+            const unsigned c[4] = {swap ? p[2] : p[0], p[1], swap ? p[0] : p[2], a};
+            for (int k = 0; k < 4; ++k)
+                term[x * 4 + k] = a == 255 ? uint8_t(c[k]) : a == 0 ? 0 : uint8_t(c[k] * (k == 3 ? 255 : a) >> 8);
+            weight[x] = uint16_t(a == 255 ? 0 : a == 0 ? 256 : 255 - a);
+        }
+    }
+}
+
 bool SdlRenderDevice::BlendInterfaceInto(const render::PixelBox& box) {
     // Straight into the target's pixels where the caller gave them: SDL blends a pixel at a time.
-    if (!surface_ || interfacePixels_.empty()) return false;
+    if (!surface_) return false;
     const uint32_t f = surface_->format->format;
-    const bool same = f == SDL_PIXELFORMAT_RGBA32, swap = f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888;
-    if (!same && !swap) return false;
+    if (f != SDL_PIXELFORMAT_RGBA32 && f != SDL_PIXELFORMAT_BGRA32 && f != SDL_PIXELFORMAT_RGB888) return false;
     const int w = surface_->w, h = surface_->h;
-    if (interfacePixels_.size() != size_t(w) * size_t(h) * 4) return false;
+    if (interfaceTerms_.size() != size_t(w) * size_t(h) * 4) return false;
     SDL_RenderFlush(renderer_);
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
     auto* pixels = static_cast<uint8_t*>(surface_->pixels);
@@ -809,10 +814,10 @@ bool SdlRenderDevice::BlendInterfaceInto(const render::PixelBox& box) {
         const render::PixelBox b = run.Intersect(screen);
         if (b.Empty()) continue;
         for (int y = b.y0; y < b.y1; ++y) {
-            const uint8_t* from = interfacePixels_.data() + (size_t(y) * size_t(w) + size_t(b.x0)) * 4;
+            const size_t at = size_t(y) * size_t(w) + size_t(b.x0);
             uint8_t* to = pixels + size_t(y) * size_t(surface_->pitch) + size_t(b.x0) * 4;
-            if (solid && same) std::memcpy(to, from, size_t(b.x1 - b.x0) * 4);
-            else BlendRow(from, to, b.x1 - b.x0, swap);
+            if (solid) std::memcpy(to, interfaceTerms_.data() + at * 4, size_t(b.x1 - b.x0) * 4);
+            else BlendRow(interfaceTerms_.data() + at * 4, interfaceWeights_.data() + at, to, b.x1 - b.x0);
         }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
@@ -1011,6 +1016,16 @@ void SdlRenderDevice::CopyKept(const render::PixelBox& box) {
     SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
     ForRingParts(box, [&](const render::PixelBox& part, int dy) {
         const SDL_Rect to = RectOf(part), from{to.x, to.y + dy, to.w, to.h};
+        // Where the interface is blended straight into the target's pixels, as two pieces, the second a pixel
+        // in: SDL copies rows aligned to 16 bytes with stores that bypass the cache, and the blending that
+        // follows would read them back from memory.
+        if (surface_ && to.w > 1) {
+            const SDL_Rect to1{to.x, to.y, 1, to.h}, from1{from.x, from.y, 1, from.h};
+            const SDL_Rect to2{to.x + 1, to.y, to.w - 1, to.h}, from2{from.x + 1, from.y, from.w - 1, from.h};
+            SDL_RenderCopy(renderer_, background_, &from1, &to1);
+            SDL_RenderCopy(renderer_, background_, &from2, &to2);
+            return;
+        }
         SDL_RenderCopy(renderer_, background_, &from, &to);
     });
 }

@@ -128,7 +128,11 @@ private:
     void SpreadInterface(int w, int h);
     bool BlendInterfaceInto(const render::PixelBox& box);
     SDL_Surface* surface_ = nullptr;
-    std::vector<uint8_t> interfacePixels_;  // its pixels in plain colour (RGBA), where a target surface is given
+    // Where a target surface is given: of each pixel of it, what blending it adds and how much of the target
+    // it keeps (see KeepInterfaceTerms).
+    void KeepInterfaceTerms(const render::PixelBox& box, int w, int h);
+    std::vector<uint8_t> interfaceTerms_;
+    std::vector<uint16_t> interfaceWeights_;
     // Takes a hole out of a set of boxes.
     void CutOut(std::vector<render::PixelBox>& pieces, const render::PixelBox& hole);
     // The solid parts of the frame's pictures, by command, and those over the box Redraw draws now.
