@@ -40,6 +40,8 @@ void PileArt::Draw(Canvas& c) {
     PizzaBox(c, Box(-0.01f, base + 0.38f, 0.38f, 0.15f), 0.02f);
 }
 
+uint64_t BadgeArt::PoseKey() const { return KeyOf({size.x, size.y, fill.r, fill.g, fill.b, fill.a}); }
+
 void BadgeArt::Draw(Canvas& c) {
     c.FillRoundedRect(Box(0, -0.02f, size.x + 0.06f, size.y + 0.06f), size.y / 2 + 0.03f, Color{0, 0, 0, 0.25f});
     c.FillRoundedRect(Box(0, 0, size.x, size.y), size.y / 2, fill);

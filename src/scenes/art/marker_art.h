@@ -12,6 +12,7 @@ public:
     Vec2 labelAt{0, 0.5f};  // where the value's plate sits, about the pile (the plate is the label's own badge)
     Vec2 labelSize{1.0f, 0.3f};
     void Draw(Canvas& c) override;
+    uint64_t PoseKey() const override { return 1; }  // always the same three boxes
 };
 
 // A rounded plate behind a value label (the cabin's and the scooter's load, the stock).
@@ -20,6 +21,7 @@ public:
     Vec2 size{0.9f, 0.32f};
     Color fill = Color{0.17f, 0.11f, 0.08f, 0.85f};
     void Draw(Canvas& c) override;
+    uint64_t PoseKey() const override;  // its size and colour
 };
 
 // The bobbing green arrow that says a purchase is affordable.
