@@ -1,11 +1,14 @@
-// The game scene drawn frame after frame through an accelerated renderer (SDL's OpenGL one, which Mesa draws
-// on the processor where there is no GPU) shows the pixels of each frame drawn whole, from nothing, through
-// the same renderer: at rest, while the view scrolls and flings, as it comes to rest, and with a window open.
-// It needs a display (an X server such as Xvfb) and is skipped without one.
+// The game scene drawn frame after frame into a window shows the pixels of each frame drawn whole, from
+// nothing: through an accelerated renderer (SDL's OpenGL one, which Mesa draws on the processor where there is
+// no GPU) against the same renderer, needing a display (an X server such as Xvfb) and skipped without one; and
+// through the software renderer into a window's own pixels (the interface blended straight into them) against
+// the same, on SDL's display-less video driver. At rest, while the view scrolls and flings,
+// as it comes to rest, and with a window open.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -53,6 +56,61 @@ void Exec(HeadlessRunner& runner, const std::string& line) {
     std::string error;
     ASSERT_TRUE(runner.Execute(line, out, error)) << line << ": " << error;
 }
+
+
+// Builds the tower, then moves the view and opens a window step by step, drawing each frame through `device`
+// and handing it to `compare` now and then (with the world and the frame's number).
+void PlayFrames(sdl::SdlRenderDevice& device, const std::function<void(World&, int)>& compare) {
+    HeadlessRunner runner(HeadlessRunner::Options{});
+    Exec(runner, "money 1e30");
+    for (int i = 1; i < 14; ++i) Exec(runner, "buy-floor " + std::to_string(i));
+    for (int i = 0; i < 12; ++i) {
+        Exec(runner, "manager chef " + std::to_string(i));
+        Exec(runner, "hire");
+    }
+    render::TextMetrics::SetActive(&device.metrics());
+    render::SceneRenderer renderer(device);
+    struct Step {
+        std::string command;
+        float unitsPerFrame;  // the view moved before each frame
+        int frames;
+    };
+    const Step steps[] = {{"", 0, 10},  {"scroll -6", 0, 10}, {"", -1.13f, 20}, {"", 3.07f, 12}, {"", -3.07f, 12},
+                          {"", 0, 25},  {"", 1.13f, 10},      {"open elevator", 0, 20}, {"", -1.13f, 10},
+                          {"close elevator", 0, 25}};
+    auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+    ASSERT_NE(cam, nullptr);
+    int frame = 0;
+    for (const Step& step : steps) {
+        if (!step.command.empty()) Exec(runner, step.command);
+        for (int i = 0; i < step.frames; ++i, ++frame) {
+            if (step.unitsPerFrame != 0) {
+                Vec3 p = cam->transform().position();
+                p.y += step.unitsPerFrame;
+                cam->transform().SetPosition(p);
+                cam->Clamp();
+            }
+            runner.world().Frame(1.0f / 60);
+            renderer.Render(runner.world());
+            if (i % 4 == 3) compare(runner.world(), frame);
+            device.Present();
+        }
+        compare(runner.world(), frame);
+    }
+    render::TextMetrics::SetActive(nullptr);
+}
+
+// Compares a frame with the one expected; PIZZERIA_TEST_PICTURES=DIR keeps both pictures of one that differs.
+void ExpectSame(const render::PixelImage& drawn, const render::PixelImage& expected, int frame, const std::string& name) {
+    int at = 0;
+    const int patches = DifferentPatches(drawn, expected, at);
+    EXPECT_EQ(patches, 0) << name << " frame " << frame << ", first at pixel (" << at % 540 << ", " << at / 540 << ")";
+    if (patches > 0 && std::getenv("PIZZERIA_TEST_PICTURES")) {
+        const std::string dir = std::getenv("PIZZERIA_TEST_PICTURES");
+        sdl::SavePng(drawn, dir + "/" + name + "_kept_" + std::to_string(frame) + ".png");
+        sdl::SavePng(expected, dir + "/" + name + "_whole_" + std::to_string(frame) + ".png");
+    }
+}
 }  // namespace
 
 TEST(GameSceneFramesOpenGl, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
@@ -67,61 +125,44 @@ TEST(GameSceneFramesOpenGl, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverythin
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
         }
-        HeadlessRunner runner(HeadlessRunner::Options{});
-        Exec(runner, "money 1e30");
-        for (int i = 1; i < 14; ++i) Exec(runner, "buy-floor " + std::to_string(i));
-        for (int i = 0; i < 12; ++i) {
-            Exec(runner, "manager chef " + std::to_string(i));
-            Exec(runner, "hire");
-        }
         auto fonts = std::make_shared<sdl::FontCache>(sdl::LocateFont());
         sdl::SdlRenderDevice device(kept.renderer(), fonts);
-        render::TextMetrics::SetActive(fonts.get());
-        render::SceneRenderer renderer(device);
-        int frame = 0;
-        auto compare = [&] {
+        PlayFrames(device, [&](World& world, int frame) {
             render::RenderSettings everything;
             everything.cullBranches = false;
             sdl::SdlRenderDevice fresh(whole.renderer(), fonts);
-            render::SceneRenderer(fresh, everything).Render(runner.world());
-            const render::PixelImage drawn = device.ReadFrame(), expected = fresh.ReadFrame();
-            int at = 0;
-            const int patches = DifferentPatches(drawn, expected, at);
-            EXPECT_EQ(patches, 0) << "frame " << frame << ", first at pixel (" << at % 540 << ", " << at / 540 << ")";
-            // PIZZERIA_TEST_PICTURES=DIR keeps both pictures of a frame that differs, to look at.
-            if (patches > 0 && std::getenv("PIZZERIA_TEST_PICTURES")) {
-                const std::string dir = std::getenv("PIZZERIA_TEST_PICTURES");
-                sdl::SavePng(drawn, dir + "/gl_kept_" + std::to_string(frame) + ".png");
-                sdl::SavePng(expected, dir + "/gl_whole_" + std::to_string(frame) + ".png");
-            }
-        };
-        struct Step {
-            std::string command;
-            float unitsPerFrame;  // the view moved before each frame
-            int frames;
-        };
-        const Step steps[] = {{"", 0, 10},  {"scroll -6", 0, 10}, {"", -1.13f, 20}, {"", 3.07f, 12}, {"", -3.07f, 12},
-                              {"", 0, 25},  {"", 1.13f, 10},      {"open elevator", 0, 20}, {"", -1.13f, 10},
-                              {"close elevator", 0, 25}};
-        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
-        ASSERT_NE(cam, nullptr);
-        for (const Step& step : steps) {
-            if (!step.command.empty()) Exec(runner, step.command);
-            for (int i = 0; i < step.frames; ++i, ++frame) {
-                if (step.unitsPerFrame != 0) {
-                    Vec3 p = cam->transform().position();
-                    p.y += step.unitsPerFrame;
-                    cam->transform().SetPosition(p);
-                    cam->Clamp();
-                }
-                runner.world().Frame(1.0f / 60);
-                renderer.Render(runner.world());
-                if (i % 4 == 3) compare();
-                device.Present();
-            }
-            compare();
+            render::SceneRenderer(fresh, everything).Render(world);
+            ExpectSame(device.ReadFrame(), fresh.ReadFrame(), frame, "gl");
+        });
+    }
+    GameSeams::Reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(GameSceneFramesWindow, TheSoftwareRendererOnAWindowsOwnPixelsGivesThePixelsOfDrawingEverything) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    GameSeams::Reset();
+    {
+        SDL_Window* windows[2] = {SDL_CreateWindow("kept", 0, 0, 540, 960, 0), SDL_CreateWindow("whole", 0, 0, 540, 960, 0)};
+        ASSERT_TRUE(windows[0] && windows[1]) << SDL_GetError();
+        SDL_Renderer* kept = SDL_CreateRenderer(windows[0], -1, SDL_RENDERER_SOFTWARE);
+        SDL_Renderer* whole = SDL_CreateRenderer(windows[1], -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_TRUE(kept && whole) << SDL_GetError();
+        {
+            auto fonts = std::make_shared<sdl::FontCache>(sdl::LocateFont());
+            sdl::SdlRenderDevice device(kept, fonts);
+            PlayFrames(device, [&](World& world, int frame) {
+                render::RenderSettings everything;
+                everything.cullBranches = false;
+                sdl::SdlRenderDevice fresh(whole, fonts);
+                render::SceneRenderer(fresh, everything).Render(world);
+                ExpectSame(device.ReadFrame(), fresh.ReadFrame(), frame, "window");
+            });
         }
-        render::TextMetrics::SetActive(nullptr);
+        SDL_DestroyRenderer(kept);
+        SDL_DestroyRenderer(whole);
+        for (SDL_Window* w : windows) SDL_DestroyWindow(w);
     }
     GameSeams::Reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1032,6 +1032,9 @@ void SdlRenderDevice::CopyKept(const render::PixelBox& box) {
 
 void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     Flush();
+    // A software renderer on a window draws into the window's surface (made again when the window is resized).
+    if (software_ && !surfaceGiven_)
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) surface_ = SDL_GetWindowSurface(window);
     sceneryDigested_ = false;
     FindCovers(frame);
     const Vec2 size = pixelSize();

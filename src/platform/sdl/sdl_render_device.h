@@ -53,9 +53,9 @@ public:
     bool Present();
     // The next frame is drawn whole and shown (the window was uncovered, resized or lost its pixels).
     void Invalidate() { whole_ = true; }
-    // The surface a software renderer draws into, when the caller holds it: the interface layer is then
-    // blended straight into its pixels, several at a time.
-    void SetSurface(SDL_Surface* surface) { surface_ = surface; }
+    // The surface a software renderer draws into, when the caller holds it (a window's is found by itself):
+    // the interface layer is then blended straight into its pixels, several at a time.
+    void SetSurface(SDL_Surface* surface) { surface_ = surface, surfaceGiven_ = true; }
     // The pixels of the last frame drawn (read back from the renderer: slow, for tests and pictures).
     render::PixelImage ReadFrame();
     // Flushes what is queued (before reading the target's pixels).
@@ -128,6 +128,7 @@ private:
     void SpreadInterface(int w, int h);
     bool BlendInterfaceInto(const render::PixelBox& box);
     SDL_Surface* surface_ = nullptr;
+    bool surfaceGiven_ = false;
     // Where a target surface is given: of each pixel of it, what blending it adds and how much of the target
     // it keeps (see KeepInterfaceTerms).
     void KeepInterfaceTerms(const render::PixelBox& box, int w, int h);
