@@ -983,7 +983,6 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
             only_ = nullptr;
             viewportSet_ = false;
             for (int r = a; r < e; ++r) b->rows[size_t(r - oy - band * h)] = rowDigests_[size_t(r)];
-            sceneryPainted_ += long(e - a) * w;
             painted = true;
             a = e;
         }

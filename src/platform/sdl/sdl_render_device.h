@@ -95,10 +95,11 @@ private:
     void CopyKept(const render::PixelBox& box);
     template <class F>
     void ForRingParts(const render::PixelBox& box, F f);
-    // The still scenery (the background's commands) kept in world space while the whole world is kept: pictures
-    // of the screen's size, each a band of the world's rows, whose rows are painted as the view first shows them
-    // and again only where what they are drawn from changed. A scroll then copies the rows that came into view
-    // from them and draws only what stands over the scenery there.
+    // The still scenery (the background's commands) kept in world space: pictures of the screen's size, each a
+    // band of the world's rows, whose rows are painted while the view moves as it first shows them and again
+    // only where what they are drawn from changed. A scroll then copies the rows that came into view from them
+    // and draws only what stands over the scenery there; at rest, the kept scenery is copied from them where
+    // they hold it.
     struct SceneryBand {
         SDL_Texture* texture = nullptr;
         std::vector<uint64_t> rows;  // the digest each row was painted from (0: not painted)
@@ -118,10 +119,9 @@ private:
     std::vector<int> edges_;
     bool sceneryDigested_ = false;
     int sceneryW_ = 0, sceneryH_ = 0, sceneryX_ = 0;
-    long sceneryPainted_ = 0;
     // Moves the last background as the world moved and draws what that leaves out; false when it cannot.
     bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my);
-    // The interface's own picture (software targets): painted over transparency where the interface's
+    // The interface's own picture: painted over transparency where the interface's
     // commands changed, so the world changing or moving under it costs one blended copy of it there.
     void PaintInterface(const render::CommandList& frame, size_t from, const std::vector<render::PixelBox>& boxes);
     void CopyInterface(const render::PixelBox& box);
@@ -183,8 +183,8 @@ private:
     std::vector<uint8_t> readBack_;
     bool interfaceStale_ = true;  // it holds an older interface than the last frame's (drawn straight instead)
     size_t lastInterface_ = 0;    // where the last frame's interface began
-    // On software targets the kept background is a ring of rows: screen row y is its row (y + ring_) mod h, so a
-    // scroll turns it instead of copying it.
+    // The kept background is a ring of rows: screen row y is its row (y + ring_) mod h, so a scroll turns it
+    // instead of copying it.
     int ring_ = 0;
     int viewportY_ = 0;  // how far down the turned ring drawing goes now
     bool viewportSet_ = false;
