@@ -129,6 +129,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (scrolled_) SDL_DestroyTexture(scrolled_);
     if (shapes_) SDL_DestroyTexture(shapes_);
     if (interface_) SDL_DestroyTexture(interface_);
+    if (composed_) SDL_DestroyTexture(composed_);
     for (auto& [k, b] : sceneryBands_) SDL_DestroyTexture(b.texture);
 }
 
@@ -373,6 +374,7 @@ void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what
     what.PlayInto(*this, offset);
     Flush();
     it->second.opaque = false;
+    it->second.premultiplied.clear();
     if (!premultipliedBlend_) {
         // Blending over transparency leaves premultiplied colour; turn it back into plain colour, so the
         // ordinary blend puts the picture down as its shapes would have gone down one by one. A picture
@@ -621,7 +623,7 @@ const uint8_t* Unpremultiplied(unsigned a) {
 }
 }  // namespace
 
-void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t from, const std::vector<render::PixelBox>& boxes) {
+void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t from, size_t to, const std::vector<render::PixelBox>& boxes) {
     const Vec2 size = pixelSize();
     const int w = int(size.x), h = int(size.y);
     const render::PixelBox screen{0, 0, w, h};
@@ -643,7 +645,7 @@ void SdlRenderDevice::PaintInterface(const render::CommandList& frame, size_t fr
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderFillRect(renderer_, &r);
         SDL_RenderSetClipRect(renderer_, nullptr);
-        Redraw(frame, b, from, ~size_t(0));
+        Redraw(frame, b, from, to);
         // Blending over transparency leaves premultiplied colour: turned back into plain colour, so the
         // picture blended down gives what its commands drawn one by one would have (as a kept picture does).
         readBack_.resize(size_t(r.w) * size_t(r.h) * 4);
@@ -1039,7 +1041,13 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     const Vec2 size = pixelSize();
     const int w = int(size.x), h = int(size.y);
     const render::PixelBox screen{0, 0, w, h};
-    const size_t end = ~size_t(0), backBefore = lastBack_;
+    const size_t backBefore = lastBack_;
+    // What a moving window draws is left out of the kept frame and drawn over it at the end.
+    size_t windowArt = 0;
+    const size_t top = MovingWindowStart(frame, windowArt), topBefore = lastTop_;
+    const bool composing = top < frame.size(), switchedComposing = composing != composing_;
+    lastTop_ = top;
+    composing_ = composing;
     // While the view moves (and for a little while after, so a drag that pauses a frame does not switch
     // back and forth), the kept background is the whole world; at rest, the still scenery alone, so what
     // moves over it costs a copy of it where it moves.
@@ -1100,13 +1108,13 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     const size_t ui = frame.world(), uiBefore = lastInterface_;
     lastInterface_ = ui;
     bool layered = false;
-    if (ui > 0 && ui < frame.size()) {
+    if (ui > 0 && ui < top) {
         if (Target(interface_, w, h)) interfaceStale_ = true;
         if (interface_) {
             interfaceDirty_.clear();
-            const bool fresh = whole_ || interfaceStale_ || uiBefore == 0 || last_.empty() || uiBefore >= last_.size();
-            if (fresh || !render::DiffFrames(last_, frame, interfaceDirty_, 32, uiBefore, end, ui, end)) interfaceDirty_.assign(1, screen);
-            PaintInterface(frame, ui, interfaceDirty_);
+            const bool fresh = whole_ || interfaceStale_ || uiBefore == 0 || last_.empty() || uiBefore >= topBefore;
+            if (fresh || !render::DiffFrames(last_, frame, interfaceDirty_, 32, uiBefore, topBefore, ui, top)) interfaceDirty_.assign(1, screen);
+            PaintInterface(frame, ui, top, interfaceDirty_);
             interfaceStale_ = false;
             layered = true;
         }
@@ -1117,9 +1125,19 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         if (Target(canvas_, w, h)) whole_ = true;
         if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     }
+    // Under a moving window the frame is kept in a picture of its own; the target then holds it dimmed.
+    bool freshComposed = false;
+    SDL_Surface* const surface = surface_;
+    if (composing) {
+        freshComposed = Target(composed_, w, h);
+        if (composed_) {
+            SDL_SetRenderTarget(renderer_, composed_);
+            surface_ = nullptr;  // the interface is blended into the picture, not the target's pixels
+        }
+    }
     const size_t from = under ? back : 0, fromBefore = under ? backBefore : 0;
-    const size_t to = layered ? ui : end, toBefore = layered ? uiBefore : end;
-    if (direct || whole_ || switched || last_.empty() || (under && backBefore == 0) ||
+    const size_t to = layered ? ui : top, toBefore = layered ? uiBefore : topBefore;
+    if (direct || whole_ || switched || switchedComposing || freshComposed || last_.empty() || (under && backBefore == 0) ||
         !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, toBefore, from, to)) {
         dirty_.clear();
         dirty_.push_back(screen);
@@ -1139,9 +1157,243 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         redrawn_ += b.Area();
         changed_ = true;
     }
+    surface_ = surface;
+    if (composing && composed_ && surface_) {
+        // The frame under the window as pixels, where it was drawn again.
+        const uint32_t f = surface_->format->format;
+        const size_t bytes = size_t(w) * size_t(h) * 4;
+        const bool ours = surface_->w == w && surface_->h == h &&
+                          (f == SDL_PIXELFORMAT_RGBA32 || f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888);
+        if (!ours) {
+            underPixels_.clear();
+        } else {
+            Flush();
+            const bool all = underPixels_.size() != bytes;
+            underPixels_.resize(bytes);
+            if (all) dirty_.assign(1, screen);
+            for (const render::PixelBox& d : dirty_) {
+                const render::PixelBox b = d.Intersect(screen);
+                if (b.Empty()) continue;
+                const SDL_Rect r = RectOf(b);
+                if (SDL_RenderReadPixels(renderer_, &r, f, underPixels_.data() + (size_t(r.y) * size_t(w) + size_t(r.x)) * 4, w * 4) != 0) {
+                    underPixels_.clear();
+                    break;
+                }
+            }
+        }
+    }
+    if (composing && composed_) {
+        Flush();
+        SDL_SetRenderTarget(renderer_, software_ ? nullptr : canvas_);
+        DrawMovingWindow(frame, top, windowArt);
+        redrawn_ = screen.Area();
+        changed_ = true;
+    }
+
     whole_ = false;
     last_ = frame;
     if (!software_ && canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+namespace {
+// Over a row, each pixel of `from` put down as term + (pixel * weight >> 8) channel by channel, one term for
+// every pixel: sixteen bytes at a time.
+void DimRow(const uint8_t* from, const uint8_t term[4], uint16_t weight, uint8_t* to, int n) {
+    using Bytes8 = uint8_t __attribute__((vector_size(8)));
+    Bytes16 t;
+    for (int k = 0; k < 16; ++k) t[k] = term[k % 4];
+    const Words8 m = Words8{} + weight;
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Bytes16 d;
+        std::memcpy(&d, from + x * 4, 16);
+        const Words8 lo = __builtin_convertvector(__builtin_shufflevector(d, d, 0, 1, 2, 3, 4, 5, 6, 7), Words8) * m;
+        const Words8 hi = __builtin_convertvector(__builtin_shufflevector(d, d, 8, 9, 10, 11, 12, 13, 14, 15), Words8) * m;
+        const Bytes8 l = __builtin_convertvector(lo >> 8, Bytes8), h = __builtin_convertvector(hi >> 8, Bytes8);
+        const Bytes16 out = t + __builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        std::memcpy(to + x * 4, &out, 16);
+    }
+    for (; x < n; ++x)
+        for (int k = 0; k < 4; ++k) to[x * 4 + k] = uint8_t(term[k] + (from[x * 4 + k] * weight >> 8));
+}
+}  // namespace
+
+bool SdlRenderDevice::DimInto(const render::CommandList& frame, size_t top, size_t art) {
+    // Where the target's pixels are given, the frame under the window is kept as pixels too (read back where it
+    // was drawn) and put down dimmed in one pass, instead of a copy and a blended fill of the whole screen.
+    if (!surface_ || underPixels_.size() != size_t(surface_->w) * size_t(surface_->h) * 4) return false;
+    const uint32_t f = surface_->format->format;
+    const bool swap = f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888;
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    const int w = surface_->w, h = surface_->h;
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    for (size_t i = top; i < art; ++i) {
+        const Color& c = frame.VerticesOf(frame.commands()[i])[0].color;
+        const unsigned a = Byte(c.a), r = Byte(c.r), g = Byte(c.g), b = Byte(c.b);
+        const unsigned in[4] = {swap ? b : r, g, swap ? r : b, 255};
+        uint8_t term[4];
+        for (int k = 0; k < 4; ++k) term[k] = uint8_t(in[k] * a >> 8);
+        const uint16_t weight = uint16_t(255 - a);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* to = pixels + size_t(y) * size_t(surface_->pitch);
+            DimRow(i == top ? underPixels_.data() + size_t(y) * size_t(w) * 4 : to, term, weight, to, w);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+bool SdlRenderDevice::ScaleArtInto(render::ArtId id, Vec2 topLeft, float alpha, Vec2 size) {
+    // SDL scales a blended copy into a picture of its own and blends that down, a pixel at a time: here each
+    // pixel of the target takes the four nearest of the picture, weighed, and is blended over at once.
+    auto it = art_.find(id);
+    if (it == art_.end() || !surface_ || premultipliedBlend_) return false;
+    Art& art = it->second;
+    const uint32_t f = surface_->format->format;
+    const uint32_t order = f == SDL_PIXELFORMAT_RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32;
+    if (art.premultiplied.empty() || art.premultipliedFormat != order) {
+        // Read back once (in the target's order of channels, alpha kept) and premultiplied.
+        art.premultiplied.resize(size_t(art.w) * size_t(art.h) * 4);
+        SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, art.texture);
+        const bool read = SDL_RenderReadPixels(renderer_, nullptr, order, art.premultiplied.data(), art.w * 4) == 0;
+        SDL_SetRenderTarget(renderer_, was);
+        if (!read) {
+            art.premultiplied.clear();
+            return false;
+        }
+        for (size_t i = 0; i < art.premultiplied.size(); i += 4) {
+            uint8_t* p = art.premultiplied.data() + i;
+            const unsigned a = p[3];
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t((p[k] * a + 127) / 255);
+        }
+        art.premultipliedFormat = order;
+    }
+    const int dw = size.x > 0 ? int(size.x) : art.w, dh = size.y > 0 ? int(size.y) : art.h;
+    if (dw <= 0 || dh <= 0) return true;
+    const int x = int(topLeft.x), y = int(topLeft.y), w = surface_->w, h = surface_->h;
+    const int x0 = std::max(0, x), y0 = std::max(0, y), x1 = std::min(w, x + dw), y1 = std::min(h, y + dh);
+    if (x0 >= x1 || y0 >= y1) return true;
+    // Where each pixel's centre falls in the picture: the column or row before it and how far on (of 128, so
+    // the weighing fits in 16 bits a channel).
+    auto sample = [](int d, int from, int to, int& at, int& frac) {
+        const float s = std::clamp((float(d) + 0.5f) * float(from) / float(to) - 0.5f, 0.0f, float(from - 1));
+        at = std::min(int(s), from - 2 < 0 ? 0 : from - 2);
+        frac = from < 2 ? 0 : std::clamp(int((s - float(at)) * 128.0f + 0.5f), 0, 128);
+    };
+    columns_.resize(size_t(x1 - x0) * 2);
+    for (int dx = x0; dx < x1; ++dx) sample(dx - x, art.w, dw, columns_[size_t(dx - x0) * 2], columns_[size_t(dx - x0) * 2 + 1]);
+    using Lanes = uint16_t __attribute__((vector_size(8)));
+    using Bytes4 = uint8_t __attribute__((vector_size(4)));
+    const uint16_t g = Byte(alpha);
+    // v / 255 rounded, without dividing.
+    auto Div255 = [](Lanes v) {
+        v += 128;
+        return (v + (v >> 8)) >> 8;
+    };
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    const int step = art.w > 1 ? 4 : 0;
+    for (int dy = y0; dy < y1; ++dy) {
+        int sy = 0, fy = 0;
+        sample(dy - y, art.h, dh, sy, fy);
+        const uint8_t* row0 = art.premultiplied.data() + size_t(sy) * size_t(art.w) * 4;
+        const uint8_t* row1 = art.h > 1 ? row0 + size_t(art.w) * 4 : row0;
+        uint8_t* to = pixels + size_t(dy) * size_t(surface_->pitch) + size_t(x0) * 4;
+        for (int dx = x0; dx < x1; ++dx, to += 4) {
+            const int sx = columns_[size_t(dx - x0) * 2], fx = columns_[size_t(dx - x0) * 2 + 1];
+            auto load = [](const uint8_t* p) {
+                Bytes4 b;
+                std::memcpy(&b, p, 4);
+                return __builtin_convertvector(b, Lanes);
+            };
+            const uint8_t* a = row0 + size_t(sx) * 4;
+            const uint8_t* b = row1 + size_t(sx) * 4;
+            const Lanes top = (load(a) * uint16_t(128 - fx) + load(a + step) * uint16_t(fx)) >> 7;
+            const Lanes low = (load(b) * uint16_t(128 - fx) + load(b + step) * uint16_t(fx)) >> 7;
+            // Premultiplied colour and alpha at this pixel, faded: 0 to 255 a channel.
+            const Lanes s = Div255(((top * uint16_t(128 - fy) + low * uint16_t(fy)) >> 7) * g);
+            const uint16_t keep = uint16_t(255 - s[3]);
+            if (keep == 255) continue;
+            const Lanes d = load(to);
+            const Lanes out = s + Div255(d * keep);
+            const Bytes4 o = __builtin_convertvector(out, Bytes4);
+            std::memcpy(to, &o, 4);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+size_t SdlRenderDevice::MovingWindowStart(const render::CommandList& frame, size_t& art) const {
+    using Kind = render::CommandList::Command::Kind;
+    const auto& commands = frame.commands();
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    // A rect of one colour over the whole screen.
+    auto dim = [&](const render::CommandList::Command& c) {
+        if (c.kind != Kind::Triangles || c.image || !c.clip.Empty() || c.count != 4 || c.indexCount != 6) return false;
+        const render::Vertex* v = frame.VerticesOf(c);
+        float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, v[i].position.x), y0 = std::min(y0, v[i].position.y);
+            x1 = std::max(x1, v[i].position.x), y1 = std::max(y1, v[i].position.y);
+        }
+        if (x0 > 0 || y0 > 0 || x1 < float(w) || y1 < float(h)) return false;
+        for (int i = 0; i < 4; ++i)
+            if ((v[i].position.x != x0 && v[i].position.x != x1) || (v[i].position.y != y0 && v[i].position.y != y1) ||
+                !(v[i].color == v[0].color))
+                return false;
+        // Two triangles over the four corners.
+        const int* idx = frame.IndicesOf(c);
+        int seen = 0;
+        for (int i = 0; i < 6; ++i) {
+            if (idx[i] < 0 || idx[i] > 3) return false;
+            seen |= 1 << idx[i];
+        }
+        return seen == 15;
+    };
+    // A picture copied faded or scaled (so changing from frame to frame) right over such fills.
+    for (size_t i = commands.size(); i-- > frame.world() + 1;) {
+        const auto& c = commands[i];
+        if (c.kind != Kind::Art || !c.clip.Empty()) continue;
+        const auto it = art_.find(c.art);
+        if (it == art_.end() || (c.alpha >= 1 && int(c.extent.x) == it->second.w && int(c.extent.y) == it->second.h)) continue;
+        size_t first = i;
+        while (first > frame.world() && dim(commands[first - 1])) --first;
+        if (first == i) continue;
+        art = i;
+        return first;
+    }
+    art = commands.size();
+    return commands.size();
+}
+
+void SdlRenderDevice::DrawMovingWindow(const render::CommandList& frame, size_t top, size_t art) {
+    const auto& commands = frame.commands();
+    size_t i = top;
+    if (DimInto(frame, top, art)) {
+        i = art;
+    } else {
+        SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, composed_, nullptr, nullptr);
+    }
+    for (; i < art; ++i) {
+        const auto& c = commands[i];
+        const Color& k = frame.VerticesOf(c)[0].color;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        blendNow_ = SDL_BLENDMODE_BLEND;
+        SDL_SetRenderDrawColor(renderer_, Byte(k.r), Byte(k.g), Byte(k.b), Byte(k.a));
+        SDL_RenderFillRect(renderer_, nullptr);
+    }
+    const auto& picture = commands[art];
+    if (i != art || !underPixels_.size() || !ScaleArtInto(picture.art, picture.at, picture.alpha, picture.extent))
+        DrawArt(picture.art, picture.at, picture.alpha, picture.extent);
+    Flush();
+    // What stands over the window is drawn straight over it.
+    const Vec2 size = pixelSize();
+    if (art + 1 < commands.size()) Redraw(frame, {0, 0, int(size.x), int(size.y)}, art + 1, commands.size());
 }
 
 render::PixelImage SdlRenderDevice::ReadFrame() {

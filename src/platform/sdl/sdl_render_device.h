@@ -79,6 +79,8 @@ private:
         bool opaque = false;  // every pixel solid: copied without blending
         int coreX = 0, coreY = 0, coreW = 0, coreH = 0;  // a solid rect within it, copied without blending
         std::vector<render::PixelBox> content;  // where it shows anything (empty: all of it)
+        std::vector<uint8_t> premultiplied;     // its pixels, premultiplied, in a target's order (see ScaleArtInto)
+        uint32_t premultipliedFormat = 0;
     };
     SDL_Texture* TextureFor(const render::PixelImage& image, bool* opaque);
     Cached* TextFor(std::string_view utf8, float pixelSize, Color color, Color outline = {0, 0, 0, 0});
@@ -123,7 +125,7 @@ private:
     bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my);
     // The interface's own picture: painted over transparency where the interface's
     // commands changed, so the world changing or moving under it costs one blended copy of it there.
-    void PaintInterface(const render::CommandList& frame, size_t from, const std::vector<render::PixelBox>& boxes);
+    void PaintInterface(const render::CommandList& frame, size_t from, size_t to, const std::vector<render::PixelBox>& boxes);
     void CopyInterface(const render::PixelBox& box);
     void SpreadInterface(int w, int h);
     bool BlendInterfaceInto(const render::PixelBox& box);
@@ -141,6 +143,22 @@ private:
     std::vector<std::pair<size_t, render::PixelBox>> covers_, boxCovers_;
     std::vector<render::PixelBox> pieces_, cut_, artPieces_;
     void EndFrame();
+    // A window growing open or shrinking away is drawn as its dim (full-screen fills of one colour) and one
+    // copy of its picture, faded or scaled: where those begin (the frame's size when it has none), and which
+    // command is the picture. The frame under them is kept in a picture of its own, drawn where it changed as
+    // any frame; each frame that is copied to the target, dimmed there, the window's picture copied over it
+    // and what follows it drawn over that, so the interface layer is not painted again for the window.
+    size_t MovingWindowStart(const render::CommandList& frame, size_t& art) const;
+    void DrawMovingWindow(const render::CommandList& frame, size_t top, size_t art);
+    // Puts the frame under the window down dimmed straight into the target's pixels; false when it cannot.
+    bool DimInto(const render::CommandList& frame, size_t top, size_t art);
+    // Copies a picture scaled (smoothed) and faded straight into the target's pixels; false when it cannot.
+    bool ScaleArtInto(render::ArtId id, Vec2 topLeft, float alpha, Vec2 size);
+    SDL_Texture* composed_ = nullptr;  // the frame under a moving window
+    std::vector<int> columns_;  // ScaleArtInto's, two a column
+    std::vector<uint8_t> underPixels_;  // the same as pixels, in the target's format, where those are given
+    bool composing_ = false;           // the last frame was drawn so
+    size_t lastTop_ = 0;               // where the last frame's moving window began
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontCache> fonts_;
