@@ -1301,7 +1301,37 @@ bool SdlRenderDevice::ScaleArtInto(render::ArtId id, Vec2 topLeft, float alpha, 
         const uint8_t* row0 = art.premultiplied.data() + size_t(sy) * size_t(art.w) * 4;
         const uint8_t* row1 = art.h > 1 ? row0 + size_t(art.w) * 4 : row0;
         uint8_t* to = pixels + size_t(dy) * size_t(surface_->pitch) + size_t(x0) * 4;
-        for (int dx = x0; dx < x1; ++dx, to += 4) {
+        // Two pixels at a time, eight channels.
+        using Pair = uint16_t __attribute__((vector_size(16)));
+        using Bytes8 = uint8_t __attribute__((vector_size(8)));
+        auto pair = [](const uint8_t* p, const uint8_t* q) {
+            Bytes8 v;
+            std::memcpy(&v, p, 4);
+            std::memcpy(reinterpret_cast<uint8_t*>(&v) + 4, q, 4);
+            return __builtin_convertvector(v, Pair);
+        };
+        auto div255 = [](Pair v) {
+            v += 128;
+            return (v + (v >> 8)) >> 8;
+        };
+        const Pair vy = Pair{} + uint16_t(fy), uy = Pair{} + uint16_t(128 - fy), vg = Pair{} + g;
+        int dx = x0;
+        for (; dx + 2 <= x1; dx += 2, to += 8) {
+            const int* c = columns_.data() + size_t(dx - x0) * 2;
+            const uint8_t *a0 = row0 + size_t(c[0]) * 4, *a1 = row0 + size_t(c[2]) * 4;
+            const uint8_t *b0 = row1 + size_t(c[0]) * 4, *b1 = row1 + size_t(c[2]) * 4;
+            const uint16_t f0 = uint16_t(c[1]), f1 = uint16_t(c[3]);
+            const Pair vx{f0, f0, f0, f0, f1, f1, f1, f1};
+            const Pair ux = Pair{} + uint16_t(128) - vx;
+            const Pair top = (pair(a0, a1) * ux + pair(a0 + step, a1 + step) * vx) >> 7;
+            const Pair low = (pair(b0, b1) * ux + pair(b0 + step, b1 + step) * vx) >> 7;
+            const Pair sp = div255(((top * uy + low * vy) >> 7) * vg);
+            const Pair keep = Pair{} + uint16_t(255) - __builtin_shufflevector(sp, sp, 3, 3, 3, 3, 7, 7, 7, 7);
+            const Pair out = sp + div255(pair(to, to + 4) * keep);
+            const Bytes8 o = __builtin_convertvector(out, Bytes8);
+            std::memcpy(to, &o, 8);
+        }
+        for (; dx < x1; ++dx, to += 4) {
             const int sx = columns_[size_t(dx - x0) * 2], fx = columns_[size_t(dx - x0) * 2 + 1];
             auto load = [](const uint8_t* p) {
                 Bytes4 b;
