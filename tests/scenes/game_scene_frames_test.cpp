@@ -6,7 +6,6 @@
 // screen and on a wide one.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -16,30 +15,12 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
+#include "support/picture_patches.h"
 #include "toolkit/camera_movement.h"
 
 namespace pizzeria {
 namespace {
 using namespace platform;
-
-// Pixels where two pictures of the same size differ by more than a few steps of a channel, together with
-// all eight around them: a shape drawn, left out or posed differently shows as such a patch, where rounding
-// the edge of a shape or a glyph one pixel the other way does not. The first such pixel is `at`.
-int DifferentPatches(const render::PixelImage& a, const render::PixelImage& b, int& at) {
-    const int w = a.width, h = a.height;
-    std::vector<char> differs(size_t(w * h));
-    for (int i = 0; i < w * h; ++i)
-        for (int k = 0; k < 3; ++k) differs[size_t(i)] |= std::abs(int(a.rgba[size_t(i) * 4 + k]) - int(b.rgba[size_t(i) * 4 + k])) > 3;
-    int count = 0;
-    for (int y = 1; y + 1 < h; ++y)
-        for (int x = 1; x + 1 < w; ++x) {
-            bool all = true;
-            for (int dy = -1; dy <= 1 && all; ++dy)
-                for (int dx = -1; dx <= 1 && all; ++dx) all = differs[size_t((y + dy) * w + x + dx)];
-            if (all && count++ == 0) at = y * w + x;
-        }
-    return count;
-}
 
 void Exec(HeadlessRunner& runner, const std::string& line) {
     std::ostringstream out;
@@ -135,6 +116,31 @@ TEST(GameSceneFrames, DrawingOnlyWhatShowsGivesThePixelsOfDrawingEverything) {
                               {"open elevator", 0, 20, true},  {"close elevator", 0, 16, true},
                               {"open floor 3", -1.13f, 20, true}, {"close floor", 3.07f, 16, true},
                               {"manager chef 13", 0, 20, true},   {"cancel", 0, 16, true},     {"", 0, 3, true}});
+}
+
+// The still scenery's pictures hold what they are painted from: a storey bought while the view is down at the
+// street (the view glides up to it), then one bought while it shows, each scrolled away from and back to; a
+// manager hired for a storey while the view is far below it, then scrolled up to, and one for a storey in view.
+// Every frame compared, so a picture kept from before a change shows as a difference as it comes into view.
+TEST(GameSceneFrames, StillArtChangedOffScreenOrInViewShowsChangedWhenScrolledTo) {
+    PlayAndCompare(540, 960, {{"", 0, 10},
+                              {"scroll -100", 0, 10},
+                              {"buy-floor 14", 0, 40, true},
+                              {"scroll -100", 0, 10},
+                              {"", 3.07f, 30, true},
+                              {"", 0, 25},
+                              {"buy-floor 15", 0, 40, true},
+                              {"", -1.13f, 20, true},
+                              {"", 1.13f, 25, true},
+                              {"scroll -100", 0, 10},
+                              {"manager chef 13", 0, 5},
+                              {"hire", 0, 5},
+                              {"", 3.07f, 30, true},
+                              {"manager chef 14", 0, 5},
+                              {"hire", 0, 5},
+                              {"", -3.07f, 20, true},
+                              {"", 1.13f, 20, true},
+                              {"", 0, 25, true}});
 }
 
 // On a wide screen the level-up windows dock to the right half, beside the tower: they grow open and shrink
