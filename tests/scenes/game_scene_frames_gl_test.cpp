@@ -20,6 +20,7 @@
 #include "platform/sdl/sdl_render_device.h"
 #include "runner/headless_runner.h"
 #include "support/picture_patches.h"
+#include "support/view_steps.h"
 #include "toolkit/camera_movement.h"
 
 namespace pizzeria {
@@ -84,12 +85,7 @@ void PlayFrames(sdl::SdlRenderDevice& device, const std::function<void(World&, i
     for (const Step& step : steps) {
         if (!step.command.empty()) Exec(runner, step.command);
         for (int i = 0; i < step.frames; ++i, ++frame) {
-            if (step.unitsPerFrame != 0) {
-                Vec3 p = cam->transform().position();
-                p.y += step.unitsPerFrame;
-                cam->transform().SetPosition(p);
-                cam->Clamp();
-            }
+            MoveView(*cam, step.unitsPerFrame);
             runner.world().Frame(1.0f / 60);
             renderer.Render(runner.world());
             if (i % 4 == 3) compare(runner.world(), frame);

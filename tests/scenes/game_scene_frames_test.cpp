@@ -16,6 +16,7 @@
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
 #include "support/picture_patches.h"
+#include "support/view_steps.h"
 #include "toolkit/camera_movement.h"
 
 namespace pizzeria {
@@ -81,12 +82,7 @@ void PlayAndCompare(int width, int height, const std::vector<Step>& steps) {
         for (const Step& step : steps) {
             if (!step.command.empty()) Exec(runner, step.command);
             for (int i = 0; i < step.frames; ++i, ++frame) {
-                if (step.unitsPerFrame != 0) {
-                    Vec3 p = cam->transform().position();
-                    p.y += step.unitsPerFrame;
-                    cam->transform().SetPosition(p);
-                    cam->Clamp();
-                }
+                MoveView(*cam, step.unitsPerFrame);
                 runner.world().Frame(1.0f / 60);
                 renderer.Render(runner.world());
                 target.device().Present();
