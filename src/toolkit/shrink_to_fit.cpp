@@ -30,6 +30,16 @@ float ShrinkToFit::Largest(float scale, float width, float height, bool wrap) co
     return float(bottom) / scale;
 }
 
+float ShrinkToFit::RestingScale(const UiFrame& f) const {
+    float scale = UiRect::pixelsPerUnit * std::abs(f.scale.y);
+    for (const platform::Transform* t = &transform(); t; t = t->parent())
+        if (const auto* motion = t->gameObject().GetComponent<MovingPicture>()) {
+            if (motion->scale > 0) scale /= motion->scale;
+            break;
+        }
+    return scale;
+}
+
 void ShrinkToFit::Settle() {
     if (!text) return;
     // Frames of the world, not frames drawn: a label looked at long ago is looked at before this frame draws.
@@ -45,7 +55,7 @@ void ShrinkToFit::Look() {
     if (!ui) return;
     lastLook_ = platform::Time::frameCount();
     const UiFrame f = ResolveUiFrame(*ui);
-    const float scale = UiRect::pixelsPerUnit * std::abs(f.scale.y);
+    const float scale = RestingScale(f);
     if (scale <= 1e-4f) {  // not on the screen (a closed window): fitted when it shows
         // Remembered as seen, so it is looked at again only every few frames (or when its text changes).
         if (maxFontSize_ == 0 || text->fontSize != lastAuthored_) maxFontSize_ = text->fontSize;  // its authored size
@@ -92,7 +102,7 @@ void ShrinkToFit::Fit() {
     if (grown_ && ui->sizeDelta == grownTo_) ui->sizeDelta = ownSize_;
     grown_ = false;
     UiFrame f = ResolveUiFrame(*ui);
-    const float scale = std::max(1e-4f, UiRect::pixelsPerUnit * std::abs(f.scale.y));
+    const float scale = std::max(1e-4f, RestingScale(f));
     if (maxFontSize_ == 0) maxFontSize_ = text->fontSize;
     // A text cut short before is fitted again whole.
     if (!cutText_.empty() && text->text == cutText_) text->text = wholeText_;

@@ -38,6 +38,9 @@ private:
     bool Fits(float fontSize, float scale, float width, float height, bool wrap) const;
     float Largest(float scale, float width, float height, bool wrap) const;  // the largest size that fits
     int Bottom(float scale) const;
+    // Pixels per unit of the label as it stands at rest: a window growing open or shrinking away is fitted at
+    // its resting size, so what it shows keeps one layout through the motion.
+    float RestingScale(const platform::render::UiFrame& f) const;
     void CutToFit(float size, float scale, float width, float height);  // cuts the text short with "…"  // the smallest pixel size it may take: the floor
 
     float maxFontSize_ = 0;  // taken from the label when first fitted
