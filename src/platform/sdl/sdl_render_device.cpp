@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::sdl {
 namespace {
@@ -375,6 +378,7 @@ void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what
     Flush();
     it->second.opaque = false;
     it->second.premultiplied.clear();
+    it->second.termsFormat = 0;
     if (!premultipliedBlend_) {
         // Blending over transparency leaves premultiplied colour; turn it back into plain colour, so the
         // ordinary blend puts the picture down as its shapes would have gone down one by one. A picture
@@ -418,7 +422,9 @@ void SdlRenderDevice::DrawArt(render::ArtId id, Vec2 topLeft, float alpha, Vec2 
     }
     SDL_SetTextureAlphaMod(art.texture, a);
     const int x = int(topLeft.x), y = int(topLeft.y);
-    if (size.x > 0 && size.y > 0 && (int(size.x) != art.w || int(size.y) != art.h)) {
+    const bool scaled = size.x > 0 && size.y > 0 && (int(size.x) != art.w || int(size.y) != art.h);
+    if (!scaled && a == 255 && !premultipliedBlend_ && BlitArt(it->second, x, y)) return;
+    if (scaled) {
         // Scaled (a window growing open): copied whole, smoothed.
         SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
         const SDL_Rect dst{x, y, int(size.x), int(size.y)};
@@ -567,7 +573,8 @@ bool SdlRenderDevice::Target(SDL_Texture*& texture, int w, int h) {
     return true;
 }
 
-bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my) {
+bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my,
+                                       bool onTarget) {
     // The view scrolled: the last background, moved as the world moved, is the new one but for the strip that
     // came into view and what changed besides (a fire, a cloud); it is copied so and only those are drawn.
     const Vec2 size = pixelSize();
@@ -583,6 +590,12 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t 
         ring_ = ((ring_ - my) % h + h) % h;
         if (my > 0) backgroundDirty_.push_back({0, 0, w, my});
         if (my < 0) backgroundDirty_.push_back({0, h + my, w, h});
+        if (onTarget) {
+            keptOnTarget_.clear();
+            for (const render::PixelBox& d : backgroundDirty_)
+                if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) keptOnTarget_.push_back(b);
+            return true;
+        }
         SDL_SetRenderTarget(renderer_, background_);
         for (const render::PixelBox& d : backgroundDirty_)
             if (const render::PixelBox b = d.Intersect(screen); !b.Empty()) RedrawKept(frame, b, back);
@@ -756,6 +769,20 @@ using Words8 = uint16_t __attribute__((vector_size(16)));
 void BlendRow(const uint8_t* term, const uint16_t* weight, uint8_t* dst, int n) {
     using Bytes8 = uint8_t __attribute__((vector_size(8)));
     int x = 0;
+#if defined(__SSE2__)
+    // Each pixel's weight spread over its four channels by unpacking, which the generic form below compiles
+    // to a word at a time.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x * 4));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(term + x * 4));
+        __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + x));
+        m = _mm_unpacklo_epi16(m, m);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(m, m)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(m, m)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x * 4), _mm_add_epi8(t, _mm_packus_epi16(lo, hi)));
+    }
+#endif
     for (; x + 4 <= n; x += 4) {
         Bytes16 t, d;
         Words8 m;
@@ -820,6 +847,94 @@ bool SdlRenderDevice::BlendInterfaceInto(const render::PixelBox& box) {
             uint8_t* to = pixels + size_t(y) * size_t(surface_->pitch) + size_t(b.x0) * 4;
             if (solid) std::memcpy(to, interfaceTerms_.data() + at * 4, size_t(b.x1 - b.x0) * 4);
             else BlendRow(interfaceTerms_.data() + at * 4, interfaceWeights_.data() + at, to, b.x1 - b.x0);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+bool SdlRenderDevice::ArtTerms(Art& art, uint32_t format) {
+    if (art.termsFormat == format) return true;
+    // Small pictures only (figures, labels, buttons): the terms take six bytes a pixel.
+    constexpr long kMostPixels = 1 << 17;
+    if (long(art.w) * art.h > kMostPixels) return false;
+    readBack_.resize(size_t(art.w) * size_t(art.h) * 4);
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, art.texture);
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, readBack_.data(), art.w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, was);
+    if (!read) return false;
+    // The same terms as the interface's (see KeepInterfaceTerms).
+    const bool swap = format == SDL_PIXELFORMAT_BGRA32 || format == SDL_PIXELFORMAT_RGB888;
+    const size_t n = size_t(art.w) * size_t(art.h);
+    art.terms.resize(n * 4);
+    art.weights.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = readBack_.data() + i * 4;
+        const unsigned a = p[3];
+        const unsigned c[4] = {swap ? p[2] : p[0], p[1], swap ? p[0] : p[2], a};
+        for (int k = 0; k < 4; ++k)
+            art.terms[i * 4 + size_t(k)] = a == 255 ? uint8_t(c[k]) : a == 0 ? 0 : uint8_t(c[k] * (k == 3 ? 255 : a) >> 8);
+        art.weights[i] = uint16_t(a == 255 ? 0 : a == 0 ? 256 : 255 - a);
+    }
+    // Each row as runs: long solid ones copied, the rest blended, long clear gaps left out (blending a clear
+    // pixel leaves the target as it was, so short gaps are blended over).
+    constexpr int kShortest = 8;
+    art.runs.clear();
+    art.rowRuns.assign(size_t(art.h) + 1, 0);
+    for (int y = 0; y < art.h; ++y) {
+        art.rowRuns[size_t(y)] = uint32_t(art.runs.size());
+        const uint8_t* row = readBack_.data() + size_t(y) * size_t(art.w) * 4;
+        bool open = false;  // the last run is a blended one that may grow
+        for (int x = 0; x < art.w;) {
+            const uint8_t a = row[size_t(x) * 4 + 3];
+            int e = x + 1;
+            if (a == 0 || a == 255)
+                while (e < art.w && row[size_t(e) * 4 + 3] == a) ++e;
+            else
+                while (e < art.w && row[size_t(e) * 4 + 3] != 0 && row[size_t(e) * 4 + 3] != 255) ++e;
+            const bool longRun = e - x >= kShortest;
+            if (a == 0 && (longRun || !open)) {
+                open = false;
+            } else if (a == 255 && longRun) {
+                art.runs.push_back({uint16_t(x), uint16_t(e), true});
+                open = false;
+            } else if (open) {
+                art.runs.back().x1 = uint16_t(e);
+            } else {
+                art.runs.push_back({uint16_t(x), uint16_t(e), false});
+                open = true;
+            }
+            x = e;
+        }
+    }
+    art.rowRuns[size_t(art.h)] = uint32_t(art.runs.size());
+    art.termsFormat = format;
+    return true;
+}
+
+bool SdlRenderDevice::BlitArt(Art& art, int x, int y) {
+    // SDL blends a picture down a pixel at a time; here its solid runs are copied whole and only the rest blended.
+    if (!software_ || !surface_ || viewportSet_ || SDL_GetRenderTarget(renderer_)) return false;
+    const uint32_t f = surface_->format->format;
+    if (f != SDL_PIXELFORMAT_RGBA32 && f != SDL_PIXELFORMAT_BGRA32 && f != SDL_PIXELFORMAT_RGB888) return false;
+    if (!ArtTerms(art, f)) return false;
+    render::PixelBox to = render::PixelBox{x, y, x + art.w, y + art.h}.Intersect({0, 0, surface_->w, surface_->h});
+    if (!clip_.Empty()) to = to.Intersect(clip_);
+    if (to.Empty()) return true;
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    for (int ty = to.y0; ty < to.y1; ++ty) {
+        const int sy = ty - y;
+        uint8_t* row = pixels + size_t(ty) * size_t(surface_->pitch);
+        for (uint32_t k = art.rowRuns[size_t(sy)]; k < art.rowRuns[size_t(sy) + 1]; ++k) {
+            const Art::Run& run = art.runs[k];
+            const int x0 = std::max(to.x0, x + run.x0), x1 = std::min(to.x1, x + run.x1);
+            if (x0 >= x1) continue;
+            const size_t at = size_t(sy) * size_t(art.w) + size_t(x0 - x);
+            if (run.solid) std::memcpy(row + size_t(x0) * 4, art.terms.data() + at * 4, size_t(x1 - x0) * 4);
+            else BlendRow(art.terms.data() + at * 4, art.weights.data() + at, row + size_t(x0) * 4, x1 - x0);
         }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
@@ -1031,6 +1146,56 @@ void SdlRenderDevice::CopyKept(const render::PixelBox& box) {
     });
 }
 
+void SdlRenderDevice::DrawKeptOnTarget(const render::CommandList& frame, size_t back) {
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    // The kept background but for the whole rows about to be drawn.
+    std::sort(keptOnTarget_.begin(), keptOnTarget_.end(), [](const auto& a, const auto& b) { return a.y0 < b.y0; });
+    int y = 0;
+    for (const render::PixelBox& b : keptOnTarget_) {
+        if (b.x0 > 0 || b.x1 < w) continue;
+        if (b.y0 > y) CopyKept({0, y, w, b.y0});
+        y = std::max(y, b.y1);
+    }
+    if (y < h) CopyKept({0, y, w, h});
+    const size_t scenery = frame.background();
+    for (const render::PixelBox& box : keptOnTarget_) {
+        // As RedrawKept draws it into the kept background, but on the screen.
+        const bool fromScenery = scenery > 1 && scenery <= back && MakeScenery(frame, box, worldKept_);
+        if (fromScenery) {
+            CopyScenery(frame, box);
+            only_ = &sceneryLive_;
+        }
+        Redraw(frame, box, 0, back);
+        only_ = nullptr;
+    }
+    // Then into the kept background, where the ring holds those rows now.
+    Flush();
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+        keptOnTarget_.clear();
+        backgroundStale_ = true;
+        return;
+    }
+    const auto* pixels = static_cast<const uint8_t*>(surface_->pixels);
+    const uint32_t f = surface_->format->format;
+    for (const render::PixelBox& box : keptOnTarget_) {
+        ForRingParts(box, [&](const render::PixelBox& part, int dy) {
+            const SDL_Rect to{part.x0, part.y0 + dy, part.x1 - part.x0, part.y1 - part.y0};
+            const uint8_t* from = pixels + size_t(part.y0) * size_t(surface_->pitch) + size_t(part.x0) * 4;
+            if (f == SDL_PIXELFORMAT_RGBA32) {
+                SDL_UpdateTexture(background_, &to, from, surface_->pitch);
+                return;
+            }
+            ringRows_.resize(size_t(to.w) * size_t(to.h) * 4);
+            SDL_ConvertPixels(to.w, to.h, f, from, surface_->pitch, SDL_PIXELFORMAT_RGBA32, ringRows_.data(), to.w * 4);
+            SDL_UpdateTexture(background_, &to, ringRows_.data(), to.w * 4);
+        });
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    keptOnTarget_.clear();
+}
+
 void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     Flush();
     // A software renderer on a window draws into the window's surface (made again when the window is resized).
@@ -1071,7 +1236,9 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
             // moves, so the scroll after it can move it again.
             const bool fresh = whole_ || backBefore == 0 || switched || (backgroundStale_ && moving);
             const int mx = int(frame.worldOffset().x - last_.worldOffset().x), my = int(frame.worldOffset().y - last_.worldOffset().y);
-            if (!fresh && !backgroundStale_ && (mx != 0 || my != 0) && ScrollBackground(frame, back, backBefore, mx, my)) {
+            const bool onTarget = software_ && surface_ && !composing;
+            if (!fresh && !backgroundStale_ && (mx != 0 || my != 0) &&
+                ScrollBackground(frame, back, backBefore, mx, my, onTarget)) {
                 dirty_.assign(1, screen);
                 under = background_;
             } else {
@@ -1135,6 +1302,13 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
             surface_ = nullptr;  // the interface is blended into the picture, not the target's pixels
         }
     }
+    if (!keptOnTarget_.empty() && !(dirty_.size() == 1 && dirty_[0] == screen)) {
+        // Not the whole screen drawn after all (cannot happen after a scroll): into the kept background then.
+        SDL_SetRenderTarget(renderer_, background_);
+        for (const render::PixelBox& b : keptOnTarget_) RedrawKept(frame, b, back);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        keptOnTarget_.clear();
+    }
     const size_t from = under ? back : 0, fromBefore = under ? backBefore : 0;
     const size_t to = layered ? ui : top, toBefore = layered ? uiBefore : topBefore;
     if (direct || whole_ || switched || switchedComposing || freshComposed || last_.empty() || (under && backBefore == 0) ||
@@ -1147,7 +1321,10 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     for (const render::PixelBox& d : dirty_) {
         const render::PixelBox b = d.Intersect(screen);
         if (b.Empty()) continue;
-        if (under && ring_ != 0) {
+        if (!keptOnTarget_.empty() && b == screen) {
+            DrawKeptOnTarget(frame, back);
+            Redraw(frame, b, from, to);
+        } else if (under && ring_ != 0) {
             CopyKept(b);
             Redraw(frame, b, from, to);
         } else {

@@ -81,7 +81,22 @@ private:
         std::vector<render::PixelBox> content;  // where it shows anything (empty: all of it)
         std::vector<uint8_t> premultiplied;     // its pixels, premultiplied, in a target's order (see ScaleArtInto)
         uint32_t premultipliedFormat = 0;
+        // Where it is put straight into the target's pixels (see BlitArt): what blending each pixel adds and how
+        // much of the target it keeps, as for the interface, in the target's order, and each row's runs.
+        struct Run {
+            uint16_t x0, x1;
+            bool solid;
+        };
+        std::vector<uint8_t> terms;
+        std::vector<uint16_t> weights;
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowRuns;  // row y's runs are runs[rowRuns[y] .. rowRuns[y + 1])
+        uint32_t termsFormat = 0;       // 0: not worked out
     };
+    // Copies a picture unscaled and unfaded straight into the target's pixels, its solid runs copied and the rest
+    // blended as SDL would; false when it cannot (drawing elsewhere, or no pixels given).
+    bool BlitArt(Art& art, int x, int y);
+    bool ArtTerms(Art& art, uint32_t format);
     SDL_Texture* TextureFor(const render::PixelImage& image, bool* opaque);
     Cached* TextFor(std::string_view utf8, float pixelSize, Color color, Color outline = {0, 0, 0, 0});
     void Batch(const render::Vertex* v, int n, const int* idx, int m, SDL_Texture* texture, bool blend);
@@ -122,7 +137,15 @@ private:
     bool sceneryDigested_ = false;
     int sceneryW_ = 0, sceneryH_ = 0, sceneryX_ = 0;
     // Moves the last background as the world moved and draws what that leaves out; false when it cannot.
-    bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my);
+    // With `onTarget`, what it leaves out is only noted in keptOnTarget_, to be drawn on the target (see
+    // DrawKeptOnTarget).
+    bool ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my, bool onTarget);
+    // Where the target's pixels are given, a scroll draws the rows that came into view (and what changed
+    // besides) straight onto the target, over the kept background copied there, and then copies them into the
+    // kept background: the pictures over them are then put down by BlitArt.
+    void DrawKeptOnTarget(const render::CommandList& frame, size_t back);
+    std::vector<render::PixelBox> keptOnTarget_;
+    std::vector<uint8_t> ringRows_;  // scratch: rows of the target in the kept background's format
     // The interface's own picture: painted over transparency where the interface's
     // commands changed, so the world changing or moving under it costs one blended copy of it there.
     void PaintInterface(const render::CommandList& frame, size_t from, size_t to, const std::vector<render::PixelBox>& boxes);
