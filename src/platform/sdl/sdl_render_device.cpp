@@ -1393,42 +1393,56 @@ void DimRow(const uint8_t* from, const uint8_t term[4], uint16_t weight, uint8_t
     for (; x < n; ++x)
         for (int k = 0; k < 4; ++k) to[x * 4 + k] = uint8_t(term[k] + (from[x * 4 + k] * weight >> 8));
 }
+
+// Over a row of the target, a picture's premultiplied pixels, each taken from `from` at its own byte offset
+// (the nearest of the picture to the pixel's centre), faded by g and blended: s * g / 255 + d * (255 - that
+// alpha) / 255, channel by channel, four pixels at a time.
+void BlendPickedRow(const uint8_t* from, const int* offsets, uint16_t g, uint8_t* to, int n) {
+    using Bytes8 = uint8_t __attribute__((vector_size(8)));
+    auto div255 = [](Words8 v) {  // v / 255 rounded, without dividing
+        v += 128;
+        return (v + (v >> 8)) >> 8;
+    };
+    auto lo = [](Bytes16 b) { return __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1, 2, 3, 4, 5, 6, 7), Words8); };
+    auto hi = [](Bytes16 b) { return __builtin_convertvector(__builtin_shufflevector(b, b, 8, 9, 10, 11, 12, 13, 14, 15), Words8); };
+    auto blend = [&](Words8 s, Words8 d) {
+        s = div255(s * g);
+        const Words8 keep = Words8{} + uint16_t(255) - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+        return __builtin_convertvector(s + div255(d * keep), Bytes8);
+    };
+    using Pixels4 = uint32_t __attribute__((vector_size(16)));
+    auto pixel = [&](int k) {
+        uint32_t v;
+        std::memcpy(&v, from + offsets[k], 4);
+        return v;
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        // Gathered in registers: built in memory, the vector would wait for its four stores to land.
+        const Pixels4 picked{pixel(x), pixel(x + 1), pixel(x + 2), pixel(x + 3)};
+        Bytes16 sp, d;
+        std::memcpy(&sp, &picked, 16);
+        std::memcpy(&d, to + x * 4, 16);
+        const Bytes8 l = blend(lo(sp), lo(d)), h = blend(hi(sp), hi(d));
+        const Bytes16 out = __builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        std::memcpy(to + x * 4, &out, 16);
+    }
+    auto div255One = [](unsigned v) {
+        v += 128;
+        return (v + (v >> 8)) >> 8;
+    };
+    for (; x < n; ++x) {
+        const uint8_t* p = from + offsets[x];
+        const unsigned a = div255One(p[3] * g);
+        for (int k = 0; k < 4; ++k) to[x * 4 + k] = uint8_t(div255One(p[k] * g) + div255One(to[x * 4 + k] * (255 - a)));
+    }
+}
 }  // namespace
 
-bool SdlRenderDevice::DimInto(const render::CommandList& frame, size_t top, size_t art) {
-    // Where the target's pixels are given, the frame under the window is kept as pixels too (read back where it
-    // was drawn) and put down dimmed in one pass, instead of a copy and a blended fill of the whole screen.
-    if (!surface_ || underPixels_.size() != size_t(surface_->w) * size_t(surface_->h) * 4) return false;
-    const uint32_t f = surface_->format->format;
-    const bool swap = f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888;
-    SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-    const int w = surface_->w, h = surface_->h;
-    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
-    for (size_t i = top; i < art; ++i) {
-        const Color& c = frame.VerticesOf(frame.commands()[i])[0].color;
-        const unsigned a = Byte(c.a), r = Byte(c.r), g = Byte(c.g), b = Byte(c.b);
-        const unsigned in[4] = {swap ? b : r, g, swap ? r : b, 255};
-        uint8_t term[4];
-        for (int k = 0; k < 4; ++k) term[k] = uint8_t(in[k] * a >> 8);
-        const uint16_t weight = uint16_t(255 - a);
-        for (int y = 0; y < h; ++y) {
-            uint8_t* to = pixels + size_t(y) * size_t(surface_->pitch);
-            DimRow(i == top ? underPixels_.data() + size_t(y) * size_t(w) * 4 : to, term, weight, to, w);
-        }
-    }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    return true;
-}
-
-bool SdlRenderDevice::ScaleArtInto(render::ArtId id, Vec2 topLeft, float alpha, Vec2 size) {
-    // SDL scales a blended copy into a picture of its own and blends that down, a pixel at a time: here each
-    // pixel of the target takes the four nearest of the picture, weighed, and is blended over at once.
+const SdlRenderDevice::Art* SdlRenderDevice::PremultipliedArt(render::ArtId id, uint32_t order) {
     auto it = art_.find(id);
-    if (it == art_.end() || !surface_ || premultipliedBlend_) return false;
+    if (it == art_.end() || premultipliedBlend_) return nullptr;
     Art& art = it->second;
-    const uint32_t f = surface_->format->format;
-    const uint32_t order = f == SDL_PIXELFORMAT_RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32;
     if (art.premultiplied.empty() || art.premultipliedFormat != order) {
         // Read back once (in the target's order of channels, alpha kept) and premultiplied.
         art.premultiplied.resize(size_t(art.w) * size_t(art.h) * 4);
@@ -1438,7 +1452,7 @@ bool SdlRenderDevice::ScaleArtInto(render::ArtId id, Vec2 topLeft, float alpha, 
         SDL_SetRenderTarget(renderer_, was);
         if (!read) {
             art.premultiplied.clear();
-            return false;
+            return nullptr;
         }
         for (size_t i = 0; i < art.premultiplied.size(); i += 4) {
             uint8_t* p = art.premultiplied.data() + i;
@@ -1447,89 +1461,57 @@ bool SdlRenderDevice::ScaleArtInto(render::ArtId id, Vec2 topLeft, float alpha, 
         }
         art.premultipliedFormat = order;
     }
-    const int dw = size.x > 0 ? int(size.x) : art.w, dh = size.y > 0 ? int(size.y) : art.h;
-    if (dw <= 0 || dh <= 0) return true;
-    const int x = int(topLeft.x), y = int(topLeft.y), w = surface_->w, h = surface_->h;
-    const int x0 = std::max(0, x), y0 = std::max(0, y), x1 = std::min(w, x + dw), y1 = std::min(h, y + dh);
-    if (x0 >= x1 || y0 >= y1) return true;
-    // Where each pixel's centre falls in the picture: the column or row before it and how far on (of 128, so
-    // the weighing fits in 16 bits a channel).
-    auto sample = [](int d, int from, int to, int& at, int& frac) {
-        const float s = std::clamp((float(d) + 0.5f) * float(from) / float(to) - 0.5f, 0.0f, float(from - 1));
-        at = std::min(int(s), from - 2 < 0 ? 0 : from - 2);
-        frac = from < 2 ? 0 : std::clamp(int((s - float(at)) * 128.0f + 0.5f), 0, 128);
-    };
-    columns_.resize(size_t(x1 - x0) * 2);
-    for (int dx = x0; dx < x1; ++dx) sample(dx - x, art.w, dw, columns_[size_t(dx - x0) * 2], columns_[size_t(dx - x0) * 2 + 1]);
-    using Lanes = uint16_t __attribute__((vector_size(8)));
-    using Bytes4 = uint8_t __attribute__((vector_size(4)));
-    const uint16_t g = Byte(alpha);
-    // v / 255 rounded, without dividing.
-    auto Div255 = [](Lanes v) {
-        v += 128;
-        return (v + (v >> 8)) >> 8;
-    };
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    return &art;
+}
+
+bool SdlRenderDevice::DimInto(const render::CommandList& frame, size_t top, size_t art, bool& placed) {
+    // Where the target's pixels are given, the frame under the window is kept as pixels too (read back where it
+    // was drawn) and put down dimmed in one pass, instead of a copy and a blended fill of the whole screen; the
+    // window's picture, scaled (each pixel the picture's nearest) and faded, is blended over each row as it is
+    // dimmed, while the row is still in the cache.
+    placed = false;
+    if (!surface_ || underPixels_.size() != size_t(surface_->w) * size_t(surface_->h) * 4) return false;
+    const uint32_t f = surface_->format->format;
+    const bool swap = f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888;
+    const int w = surface_->w, h = surface_->h;
+    dims_.clear();
+    for (size_t i = top; i < art; ++i) {
+        const Color& c = frame.VerticesOf(frame.commands()[i])[0].color;
+        const unsigned a = Byte(c.a), r = Byte(c.r), g = Byte(c.g), b = Byte(c.b);
+        const unsigned in[4] = {swap ? b : r, g, swap ? r : b, 255};
+        Dim d;
+        for (int k = 0; k < 4; ++k) d.term[k] = uint8_t(in[k] * a >> 8);
+        d.weight = uint16_t(255 - a);
+        dims_.push_back(d);
+    }
+    // Where the picture lands, and which of its pixels each column and row takes.
+    const auto& picture = frame.commands()[art];
+    const Art* window = PremultipliedArt(picture.art, f == SDL_PIXELFORMAT_RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32);
+    const uint16_t fade = Byte(picture.alpha);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, x = 0, y = 0, dw = 0, dh = 0;
+    if (window) {
+        dw = picture.extent.x > 0 ? int(picture.extent.x) : window->w, dh = picture.extent.y > 0 ? int(picture.extent.y) : window->h;
+        x = int(picture.at.x), y = int(picture.at.y);
+        x0 = std::max(0, x), y0 = std::max(0, y), x1 = std::min(w, x + dw), y1 = std::min(h, y + dh);
+        if (x0 >= x1 || y0 >= y1 || fade == 0) x1 = x0, y1 = y0;
+        columns_.resize(size_t(std::max(0, x1 - x0)));
+        for (int dx = x0; dx < x1; ++dx)
+            columns_[size_t(dx - x0)] = std::clamp(int((float(dx - x) + 0.5f) * float(window->w) / float(dw)), 0, window->w - 1) * 4;
+    }
+    SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
     auto* pixels = static_cast<uint8_t*>(surface_->pixels);
-    const int step = art.w > 1 ? 4 : 0;
-    for (int dy = y0; dy < y1; ++dy) {
-        int sy = 0, fy = 0;
-        sample(dy - y, art.h, dh, sy, fy);
-        const uint8_t* row0 = art.premultiplied.data() + size_t(sy) * size_t(art.w) * 4;
-        const uint8_t* row1 = art.h > 1 ? row0 + size_t(art.w) * 4 : row0;
-        uint8_t* to = pixels + size_t(dy) * size_t(surface_->pitch) + size_t(x0) * 4;
-        // Two pixels at a time, eight channels.
-        using Pair = uint16_t __attribute__((vector_size(16)));
-        using Bytes8 = uint8_t __attribute__((vector_size(8)));
-        auto pair = [](const uint8_t* p, const uint8_t* q) {
-            Bytes8 v;
-            std::memcpy(&v, p, 4);
-            std::memcpy(reinterpret_cast<uint8_t*>(&v) + 4, q, 4);
-            return __builtin_convertvector(v, Pair);
-        };
-        auto div255 = [](Pair v) {
-            v += 128;
-            return (v + (v >> 8)) >> 8;
-        };
-        const Pair vy = Pair{} + uint16_t(fy), uy = Pair{} + uint16_t(128 - fy), vg = Pair{} + g;
-        int dx = x0;
-        for (; dx + 2 <= x1; dx += 2, to += 8) {
-            const int* c = columns_.data() + size_t(dx - x0) * 2;
-            const uint8_t *a0 = row0 + size_t(c[0]) * 4, *a1 = row0 + size_t(c[2]) * 4;
-            const uint8_t *b0 = row1 + size_t(c[0]) * 4, *b1 = row1 + size_t(c[2]) * 4;
-            const uint16_t f0 = uint16_t(c[1]), f1 = uint16_t(c[3]);
-            const Pair vx{f0, f0, f0, f0, f1, f1, f1, f1};
-            const Pair ux = Pair{} + uint16_t(128) - vx;
-            const Pair top = (pair(a0, a1) * ux + pair(a0 + step, a1 + step) * vx) >> 7;
-            const Pair low = (pair(b0, b1) * ux + pair(b0 + step, b1 + step) * vx) >> 7;
-            const Pair sp = div255(((top * uy + low * vy) >> 7) * vg);
-            const Pair keep = Pair{} + uint16_t(255) - __builtin_shufflevector(sp, sp, 3, 3, 3, 3, 7, 7, 7, 7);
-            const Pair out = sp + div255(pair(to, to + 4) * keep);
-            const Bytes8 o = __builtin_convertvector(out, Bytes8);
-            std::memcpy(to, &o, 8);
-        }
-        for (; dx < x1; ++dx, to += 4) {
-            const int sx = columns_[size_t(dx - x0) * 2], fx = columns_[size_t(dx - x0) * 2 + 1];
-            auto load = [](const uint8_t* p) {
-                Bytes4 b;
-                std::memcpy(&b, p, 4);
-                return __builtin_convertvector(b, Lanes);
-            };
-            const uint8_t* a = row0 + size_t(sx) * 4;
-            const uint8_t* b = row1 + size_t(sx) * 4;
-            const Lanes top = (load(a) * uint16_t(128 - fx) + load(a + step) * uint16_t(fx)) >> 7;
-            const Lanes low = (load(b) * uint16_t(128 - fx) + load(b + step) * uint16_t(fx)) >> 7;
-            // Premultiplied colour and alpha at this pixel, faded: 0 to 255 a channel.
-            const Lanes s = Div255(((top * uint16_t(128 - fy) + low * uint16_t(fy)) >> 7) * g);
-            const uint16_t keep = uint16_t(255 - s[3]);
-            if (keep == 255) continue;
-            const Lanes d = load(to);
-            const Lanes out = s + Div255(d * keep);
-            const Bytes4 o = __builtin_convertvector(out, Bytes4);
-            std::memcpy(to, &o, 4);
-        }
+    for (int row = 0; row < h; ++row) {
+        uint8_t* to = pixels + size_t(row) * size_t(surface_->pitch);
+        const uint8_t* from = underPixels_.data() + size_t(row) * size_t(w) * 4;
+        if (dims_.empty()) std::memcpy(to, from, size_t(w) * 4);
+        for (size_t i = 0; i < dims_.size(); ++i) DimRow(i == 0 ? from : to, dims_[i].term, dims_[i].weight, to, w);
+        if (row < y0 || row >= y1) continue;
+        const int sy = std::clamp(int((float(row - y) + 0.5f) * float(window->h) / float(dh)), 0, window->h - 1);
+        BlendPickedRow(window->premultiplied.data() + size_t(sy) * size_t(window->w) * 4, columns_.data(), fade, to + size_t(x0) * 4, x1 - x0);
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    placed = window != nullptr;
     return true;
 }
 
@@ -1580,7 +1562,8 @@ size_t SdlRenderDevice::MovingWindowStart(const render::CommandList& frame, size
 void SdlRenderDevice::DrawMovingWindow(const render::CommandList& frame, size_t top, size_t art) {
     const auto& commands = frame.commands();
     size_t i = top;
-    if (DimInto(frame, top, art)) {
+    bool placed = false;
+    if (DimInto(frame, top, art, placed)) {
         i = art;
     } else {
         SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_NONE);
@@ -1595,8 +1578,7 @@ void SdlRenderDevice::DrawMovingWindow(const render::CommandList& frame, size_t 
         SDL_RenderFillRect(renderer_, nullptr);
     }
     const auto& picture = commands[art];
-    if (i != art || !underPixels_.size() || !ScaleArtInto(picture.art, picture.at, picture.alpha, picture.extent))
-        DrawArt(picture.art, picture.at, picture.alpha, picture.extent);
+    if (!placed) DrawArt(picture.art, picture.at, picture.alpha, picture.extent);
     Flush();
     // What stands over the window is drawn straight over it.
     const Vec2 size = pixelSize();

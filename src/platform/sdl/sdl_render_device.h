@@ -79,7 +79,7 @@ private:
         bool opaque = false;  // every pixel solid: copied without blending
         int coreX = 0, coreY = 0, coreW = 0, coreH = 0;  // a solid rect within it, copied without blending
         std::vector<render::PixelBox> content;  // where it shows anything (empty: all of it)
-        std::vector<uint8_t> premultiplied;     // its pixels, premultiplied, in a target's order (see ScaleArtInto)
+        std::vector<uint8_t> premultiplied;     // its pixels, premultiplied, in a target's order (see DimInto)
         uint32_t premultipliedFormat = 0;
         // Where it is put straight into the target's pixels (see BlitArt): what blending each pixel adds and how
         // much of the target it keeps, as for the interface, in the target's order, and each row's runs.
@@ -173,12 +173,18 @@ private:
     // and what follows it drawn over that, so the interface layer is not painted again for the window.
     size_t MovingWindowStart(const render::CommandList& frame, size_t& art) const;
     void DrawMovingWindow(const render::CommandList& frame, size_t top, size_t art);
-    // Puts the frame under the window down dimmed straight into the target's pixels; false when it cannot.
-    bool DimInto(const render::CommandList& frame, size_t top, size_t art);
-    // Copies a picture scaled (smoothed) and faded straight into the target's pixels; false when it cannot.
-    bool ScaleArtInto(render::ArtId id, Vec2 topLeft, float alpha, Vec2 size);
+    // Puts the frame under the window down dimmed straight into the target's pixels, and the window's picture
+    // scaled and faded over it (`placed` then); false when it cannot.
+    bool DimInto(const render::CommandList& frame, size_t top, size_t art, bool& placed);
+    // A picture with its pixels premultiplied in the target's order (read back once); null when it cannot.
+    const Art* PremultipliedArt(render::ArtId id, uint32_t order);
+    struct Dim {
+        uint8_t term[4];
+        uint16_t weight;
+    };
+    std::vector<Dim> dims_;  // DimInto's fills, each as what it adds and how much it keeps
     SDL_Texture* composed_ = nullptr;  // the frame under a moving window
-    std::vector<int> columns_;  // ScaleArtInto's, two a column
+    std::vector<int> columns_;  // DimInto's: where in a row of the picture each column's pixel lies
     std::vector<uint8_t> underPixels_;  // the same as pixels, in the target's format, where those are given
     bool composing_ = false;           // the last frame was drawn so
     size_t lastTop_ = 0;               // where the last frame's moving window began
