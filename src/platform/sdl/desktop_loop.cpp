@@ -32,8 +32,8 @@ struct EventPump {
     EventTranslator translator;
     bool focused = true;
     bool quit = false;
-    bool uncovered = true;  // the window's pixels must be drawn again (shown, resized, exposed)
     input::PointerInput& pointer;
+    SdlRenderDevice& device;
 
     void Focus(World& w, bool has) {
         if (has == focused) return;
@@ -53,9 +53,12 @@ struct EventPump {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) Focus(w, false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) Focus(w, true);
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer.Leave(w, 0);
+                // The window's pixels must be drawn again (shown, resized, exposed): by this frame, whose
+                // drawing follows its events. (The window is shown and exposed in the first frame's events:
+                // drawn whole anyway, it leaves the next frame nothing more to draw.)
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-                    uncovered = true;
+                    device.Invalidate();
             }
         }
     }
@@ -214,7 +217,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         audio.Install(&world);
         std::unique_ptr<SdlAudioOutput> output = o.sound ? SdlAudioOutput::Open(audio.mixer()) : nullptr;
         input::PointerInput pointer(renderer);
-        EventPump pump{EventTranslator(pointer, window, o.keys), true, false, true, pointer};
+        EventPump pump{EventTranslator(pointer, window, o.keys), true, false, pointer, device};
         SDL_StartTextInput();
         auto alive = std::make_shared<EventPump*>(&pump);
         world.AddEventSource([weak = std::weak_ptr<EventPump*>(alive)](World& w) {
@@ -250,8 +253,6 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             const double now = clock();
             const float dt = std::min(kLongestFrame, float(now - last));
             last = now;
-            if (pump.uncovered) device.Invalidate();
-            pump.uncovered = false;
             world.Frame(dt);
             double at = clock();
             if (!synced) WaitUntil(clock, at = beat.ShowAt(at));
