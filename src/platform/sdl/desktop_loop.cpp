@@ -142,6 +142,10 @@ void FrameIntervals::Shown(double seconds) {
     last = seconds;
 }
 
+void FrameIntervals::Unchanged(double seconds) {
+    if (last >= 0) last = seconds;
+}
+
 std::string FrameIntervals::Report() const {
     std::vector<double> g = gaps;
     std::sort(g.begin(), g.end());
@@ -260,7 +264,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             if (synced) at = clock();
             if (frames++ == 0) audio.mixer().HoldMaking(false);
             beat.Shown(at, shown, world.animating());
-            if (shown && o.reportFrames) intervals.Shown(clock());
+            if (o.reportFrames) shown ? intervals.Shown(clock()) : intervals.Unchanged(clock());
             if (shown && ++presented == 1 && o.reportFrames) {
                 std::printf("first frame presented\n");
                 std::fflush(stdout);

@@ -60,10 +60,13 @@ private:
 
 // The intervals between frames shown, for a report: how many frames, the 99th percentile, how many over
 // 33 ms, and the slowest with the number of the frame that ended it (frame 1 follows the first frame shown).
+// A frame finished with nothing new to show is not shown, yet the screen is up to date when it ends: the
+// next interval counts from there.
 struct FrameIntervals {
     std::vector<double> gaps;  // gaps[i] ends frame i + 1
     double last = -1;
     void Shown(double seconds);
+    void Unchanged(double seconds);
     std::string Report() const;
 };
 
