@@ -8,6 +8,8 @@
 //   - a scrolling frame, a fling, scrolling and resting by turns, a level-up window open during a boost, and
 //     that window opening and closing every second, over the 30-floor tower, offscreen, against
 //     clear-and-present like the drawn frame, with the slowest frame;
+//   - a fresh 30-floor game's first frames offscreen (at rest, with the welcome-back window opening, scrolled or
+//     flung from the second frame, a window opened, to the menu and back): the slowest frame after the first;
 //   - a made-up mouse dragging the 30-floor game's window: CPU a frame, frame intervals' 99th percentile,
 //     frames over 33 ms and the slowest interval with its frame, against an empty window dragged alike, in
 //     runs taking turns with it;
@@ -49,6 +51,7 @@
 #include "platform/sdl/desktop_loop.h"
 #include "platform/sdl/offscreen_target.h"
 #include "bench_tower.h"
+#include "production/offline_earnings_manager.h"
 #include "runner/headless_runner.h"
 #include "toolkit/camera_movement.h"
 
@@ -229,6 +232,82 @@ void BM_WindowOpenCloseFrame(benchmark::State& state) {
         if (frame % 60 == 0) bench::Run(runner, "open elevator");
         if (frame % 60 == 40) bench::Run(runner, "close elevator");
     });
+}
+
+// ---- The first frames a player meets -------------------------------------------------------------------------
+
+// The frames after a start, offscreen: each iteration a fresh 30-floor game, renderer and screen, the game's
+// first frame drawn, then `frames` more with `before` run before each (from frame 1 on, the frame's number
+// given); the slowest of those after the first, as the pictures first seen are made. Figures go under `name`:
+// the median first frame, the median and the worst of the iterations' slowest frames.
+void MeasureFirstFrames(benchmark::State& state, const std::string& name, const BeforeFrame& before, int frames = 120,
+                        bool welcomeBack = false) {
+    std::vector<double> first, slowest;
+    double worst = 0;
+    long worstAt = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HeadlessRunner runner({});
+        BuildAutomatedTower(runner, 30);
+        platform::sdl::OffscreenTarget target(kWidth, kHeight);
+        platform::render::TextMetrics::SetActive(&target.device().metrics());
+        // The tower just built opened again, as a start opens it: a player's first start, or (with the time
+        // the game was last played kept) a returning player's, whom the welcome-back window meets.
+        if (!welcomeBack) runner.world().preferences().SetString(OfflineEarningsManager::LAST_ONLINE_KEY, "");
+        runner.world().LoadSceneNow("GameScene");
+        state.ResumeTiming();
+        double slow = 0;
+        long slowAt = 0;
+        {
+            platform::render::SceneRenderer renderer(target.device());
+            for (long f = 0; f <= frames; ++f) {
+                if (before && f > 0) before(runner, f);
+                const auto t0 = Clock::now();
+                MeasuredFrame(runner, renderer, target);
+                const double took = Seconds(Clock::now() - t0);
+                if (f == 0) first.push_back(took);
+                else if (took > slow) slow = took, slowAt = f;
+            }
+        }
+        slowest.push_back(slow);
+        if (slow > worst) worst = slow, worstAt = slowAt;
+        platform::render::TextMetrics::SetActive(nullptr);
+    }
+    figures["first " + name] = Median(first);
+    figures["first slowest " + name] = Median(slowest);
+    figures["first worst " + name] = worst;
+    figures["first worst at " + name] = double(worstAt);
+    state.counters["first_ms"] = Median(first) * 1e3;
+    state.counters["slowest_ms"] = Median(slowest) * 1e3;
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["worst_at"] = double(worstAt);
+}
+
+// The game's first two seconds at rest, for a new player and for a returning one (the welcome-back window
+// opening in the first frames).
+void BM_FirstFrames(benchmark::State& state) { MeasureFirstFrames(state, "still", {}); }
+void BM_FirstFramesWelcomeBack(benchmark::State& state) { MeasureFirstFrames(state, "welcome back", {}, 120, true); }
+// The view dragged (scrolling) from the frame after the first, and flung.
+void BM_FirstFramesDragged(benchmark::State& state) { MeasureFirstFrames(state, "scroll", Scrolling(1.13f)); }
+void BM_FirstFramesFlung(benchmark::State& state) { MeasureFirstFrames(state, "fling", Scrolling(3.07f)); }
+// The elevator's level-up window opened half a second after the start (the first window opened), closed a
+// second later.
+void BM_FirstFramesLevelUpWindow(benchmark::State& state) {
+    MeasureFirstFrames(state, "window", [](HeadlessRunner& runner, long frame) {
+        if (frame == 30) bench::Run(runner, "open elevator");
+        if (frame == 90) bench::Run(runner, "close elevator");
+    });
+}
+// A second of the game, the menu for a second (the headless runner's, an empty scene), and back to the game
+// for two seconds: the game's scene is made again, and its pictures with it.
+void BM_FirstFramesMenuAndBack(benchmark::State& state) {
+    MeasureFirstFrames(
+        state, "menu and back",
+        [](HeadlessRunner& runner, long frame) {
+            if (frame == 60) runner.world().LoadScene("MainMenuScene");
+            if (frame == 120) runner.world().LoadScene("GameScene");
+        },
+        240);
 }
 
 // ---- Processes --------------------------------------------------------------------------------------------
@@ -663,6 +742,16 @@ void PrintTable() {
                     Figure(std::string("frame ") + name) * 1e3, "ms", Figure(std::string("clear ") + name) * 1e3, "ms", r, goal,
                     Figure(std::string("worst ") + name) * 1e3);
     }
+    for (auto [name, what] : {std::pair{"still", "at rest"}, std::pair{"welcome back", "the welcome-back window opening"},
+                              std::pair{"scroll", "scrolled from the second frame"},
+                              std::pair{"fling", "flung from the second frame"}, std::pair{"window", "a level-up window opened at 0.5 s"},
+                              std::pair{"menu and back", "to the menu and back to the game"}}) {
+        if (Figure(std::string("first slowest ") + name) <= 0) continue;
+        std::printf("%-58s %9.2f ms (worst %.2f ms at frame %.0f; the first frame %.2f ms)    %s\n",
+                    (std::string("a fresh 30-floor game's slowest frame after its first, ") + what).c_str(),
+                    Figure(std::string("first slowest ") + name) * 1e3, Figure(std::string("first worst ") + name) * 1e3,
+                    Figure(std::string("first worst at ") + name), Figure(std::string("first ") + name) * 1e3, "< 33 ms");
+    }
     row("start to first menu frame / empty window's first frame", Figure("start game"), Figure("start empty"), "ms", 1e3, "<= 1.3");
     for (const char* scene : {"menu", "game"}) {
         const std::string k = std::string("idle ") + scene;
@@ -699,6 +788,12 @@ BENCHMARK(BM_FlingFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ScrollAndRestFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_WindowAndBoostFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_WindowOpenCloseFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_FirstFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFramesWelcomeBack)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFramesDragged)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFramesFlung)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFramesLevelUpWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFramesMenuAndBack)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleGame30Floors)->Unit(benchmark::kSecond)->Iterations(1);
