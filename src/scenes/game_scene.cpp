@@ -1,4 +1,6 @@
 #include "scenes/game_scene.h"
+
+#include "platform/render/drawable.h"
 #include "scenes/game_scene_hooks.h"
 #include "scenes/hud_prefab.h"
 #include "menu/system_language.h"
@@ -53,6 +55,7 @@ GameObject* BuildOfflineEarnings(World& world) {
     m->offEarningsBoxObj = MakeSprite(world, o, "Box", "offline_box", {-3.0f, -1.0f, 0}, false);
     m->offEarnigsPerSecond = MakeText(world, m->offEarningsBoxObj, "Rate", {}, 22);
     GameObject* window = MakeSprite(world, o, "Window", "offline_window");
+    window->AddComponent<platform::render::MovingPicture>();  // it opens at the start: as one picture, as the other windows do
     m->offEarningsWindowAnim = window->AddComponent<Animator>();
     m->offlineTimeText = MakeText(world, window, "Time", {0, 0.5f, 0}, 36);
     m->earnedOfflineText = MakeText(world, window, "Earned", {0, -0.2f, 0}, 48);

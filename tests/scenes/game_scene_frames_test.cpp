@@ -152,4 +152,12 @@ TEST(GameSceneFrames, WindowsDockedOnAWideScreenGiveThePixelsOfDrawingEverything
                               {"cancel", 0, 16, true}});
 }
 
+// A returning player's welcome-back window (the game away, then back) grows open as one picture over the
+// tower, at rest and then over a view that moves, and shrinks away as its earnings are claimed: every frame
+// compared, the first ones too, where its picture is first made.
+TEST(GameSceneFrames, TheWelcomeBackWindowOpeningAndClaimedGivesThePixelsOfDrawingEverything) {
+    PlayAndCompare(540, 960, {{"", 0, 5}, {"blur", 0, 2}, {"away 90", 0, 2}, {"focus", 0, 20, true}, {"", 1.13f, 10, true},
+                              {"claim", 0, 20, true}, {"blur", 0, 2}, {"focus", -3.07f, 12, true}, {"claim", 0, 20, true}});
+}
+
 }  // namespace pizzeria
