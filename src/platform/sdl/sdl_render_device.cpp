@@ -1012,17 +1012,32 @@ void SdlRenderDevice::DigestScenery(const render::CommandList& frame) {
             edges_.push_back(std::clamp(commands[i].box.y0, 0, h)), edges_.push_back(std::clamp(commands[i].box.y1, 0, h));
     std::sort(edges_.begin(), edges_.end());
     edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
-    rowDigests_.resize(size_t(h));
+    // By columns of kSceneryTile pixels too, so a change (a cloud drifting behind the tower) paints again only
+    // the columns it touches.
+    const int w = int(pixelSize().x), tiles = (w + kSceneryTile - 1) / kSceneryTile;
+    sceneryTiles_ = tiles;
+    rowDigests_.resize(size_t(h) * size_t(tiles));
+    movedDigests_.resize(scenery);
+    for (size_t i = 0; i < scenery; ++i)
+        if (sceneryStill_[i]) movedDigests_[i] = frame.DigestMoved(i, -ox, -oy);
+    tileDigests_.resize(size_t(tiles));
     for (size_t e = 0; e + 1 < edges_.size(); ++e) {
         const int y0 = edges_[e], y1 = edges_[e + 1];
-        uint64_t d = 1469598103934665603ull;
+        std::fill(tileDigests_.begin(), tileDigests_.end(), 1469598103934665603ull);
         for (size_t i = 0; i < scenery; ++i) {
             const auto& c = commands[i];
             if (!sceneryStill_[i] || (c.kind != Kind::Clear && (c.box.y1 <= y0 || c.box.y0 >= y1))) continue;
-            d = (d ^ frame.DigestMoved(i, -ox, -oy)) * 1099511628211ull;
-            d ^= d >> 31;
+            int t0 = 0, t1 = tiles;
+            if (c.kind != Kind::Clear)
+                t0 = std::clamp(c.box.x0, 0, w) / kSceneryTile, t1 = (std::clamp(c.box.x1, 0, w) + kSceneryTile - 1) / kSceneryTile;
+            for (int t = t0; t < t1; ++t) {
+                uint64_t& d = tileDigests_[size_t(t)];
+                d = (d ^ movedDigests_[i]) * 1099511628211ull;
+                d ^= d >> 31;
+            }
         }
-        std::fill(rowDigests_.begin() + y0, rowDigests_.begin() + y1, d | 1);
+        for (int y = y0; y < y1; ++y)
+            for (int t = 0; t < tiles; ++t) rowDigests_[size_t(y) * size_t(tiles) + size_t(t)] = tileDigests_[size_t(t)] | 1;
     }
     sceneryDigested_ = true;
 }
@@ -1048,7 +1063,7 @@ SdlRenderDevice::SceneryBand* SdlRenderDevice::BandOf(int band, bool make) {
     if (!t) return nullptr;
     SceneryBand& b = sceneryBands_[band];
     b.texture = t;
-    b.rows.assign(size_t(h), 0);
+    b.rows.assign(size_t(h) * size_t((w + kSceneryTile - 1) / kSceneryTile), 0);
     b.lastUsed = frame_;
     return &b;
 }
@@ -1077,16 +1092,26 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
             ok = false;
             break;
         }
+        // Each row's columns that differ, from the first to the last; rows alike painted as one box.
+        const size_t tiles = size_t(sceneryTiles_);
+        auto differing = [&](int r, int& t0, int& t1) {
+            const uint64_t* held = b->rows.data() + size_t(r - oy - band * h) * tiles;
+            const uint64_t* now = rowDigests_.data() + size_t(r) * tiles;
+            t0 = 0, t1 = int(tiles);
+            while (t0 < t1 && held[t0] == now[t0]) ++t0;
+            while (t1 > t0 && held[t1 - 1] == now[t1 - 1]) --t1;
+        };
         int a = y;
         while (a < end) {
-            while (a < end && b->rows[size_t(a - oy - band * h)] == rowDigests_[size_t(a)]) ++a;
-            int e = a;
-            while (e < end && b->rows[size_t(e - oy - band * h)] != rowDigests_[size_t(e)]) ++e;
-            if (a == e) break;
+            int t0 = 0, t1 = 0;
+            while (a < end && (differing(a, t0, t1), t0 == t1)) ++a;
+            if (a == end) break;
             if (!paint) {
                 ok = false;
                 break;
             }
+            int e = a + 1, u0 = 0, u1 = 0;
+            while (e < end && (differing(e, u0, u1), u0 == t0 && u1 == t1)) ++e;
             // Drawn as on the screen, the view moved so screen row y lands on the band's row.
             Flush();
             SDL_SetRenderTarget(renderer_, b->texture);
@@ -1096,10 +1121,11 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
             viewportSet_ = true;
             SDL_RenderSetViewport(renderer_, &v);
             only_ = &sceneryStill_;
-            Redraw(frame, {0, a, w, e}, 0, frame.background());
+            Redraw(frame, {t0 * kSceneryTile, a, std::min(w, t1 * kSceneryTile), e}, 0, frame.background());
             only_ = nullptr;
             viewportSet_ = false;
-            for (int r = a; r < e; ++r) b->rows[size_t(r - oy - band * h)] = rowDigests_[size_t(r)];
+            for (int r = a; r < e; ++r)
+                std::copy_n(rowDigests_.data() + size_t(r) * tiles, tiles, b->rows.data() + size_t(r - oy - band * h) * tiles);
             painted = true;
             a = e;
         }
@@ -1115,13 +1141,22 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
 void SdlRenderDevice::CopyScenery(const render::CommandList& frame, const render::PixelBox& box) {
     const int h = int(pixelSize().y), oy = int(frame.worldOffset().y);
     auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const bool onTarget = surface_ && !viewportSet_ && !SDL_GetRenderTarget(renderer_);
     for (int y = std::max(0, box.y0); y < std::min(h, box.y1);) {
         const int world = y - oy, band = floorDiv(world, h), row = world - band * h;
         const int end = std::min(box.y1, y + (h - row));
         if (SceneryBand* b = BandOf(band, false)) {
             SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_NONE);
             const SDL_Rect from{box.x0, row, box.x1 - box.x0, end - y}, to{box.x0, y, box.x1 - box.x0, end - y};
-            SDL_RenderCopy(renderer_, b->texture, &from, &to);
+            if (onTarget && to.w > 1) {
+                // As two pieces, the second a pixel in (see CopyKept): what is drawn over it reads it next.
+                const SDL_Rect from1{from.x, from.y, 1, from.h}, to1{to.x, to.y, 1, to.h};
+                const SDL_Rect from2{from.x + 1, from.y, from.w - 1, from.h}, to2{to.x + 1, to.y, to.w - 1, to.h};
+                SDL_RenderCopy(renderer_, b->texture, &from1, &to1);
+                SDL_RenderCopy(renderer_, b->texture, &from2, &to2);
+            } else {
+                SDL_RenderCopy(renderer_, b->texture, &from, &to);
+            }
         }
         y = end;
     }

@@ -119,7 +119,7 @@ private:
     // they hold it.
     struct SceneryBand {
         SDL_Texture* texture = nullptr;
-        std::vector<uint64_t> rows;  // the digest each row was painted from (0: not painted)
+        std::vector<uint64_t> rows;  // the digest each row's columns were painted from (0: not painted)
         uint64_t lastUsed = 0;
     };
     static constexpr size_t kSceneryBands = 8;
@@ -129,7 +129,10 @@ private:
     bool MakeScenery(const render::CommandList& frame, const render::PixelBox& box, bool paint);
     void CopyScenery(const render::CommandList& frame, const render::PixelBox& box);
     std::unordered_map<int, SceneryBand> sceneryBands_;
-    std::vector<uint64_t> rowDigests_;  // this frame's, by screen row
+    static constexpr int kSceneryTile = 64;
+    std::vector<uint64_t> rowDigests_;  // this frame's, by screen row and column of kSceneryTile pixels
+    std::vector<uint64_t> movedDigests_, tileDigests_;  // scratch
+    int sceneryTiles_ = 1;
     // By command of the scenery: kept in its pictures, or drawn over them each time (see DigestScenery).
     std::vector<uint8_t> sceneryStill_, sceneryLive_;
     const std::vector<uint8_t>* only_ = nullptr;  // Redraw draws only the commands this marks (null: all)
