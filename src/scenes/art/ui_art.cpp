@@ -201,11 +201,12 @@ void WindowMotion::Apply() {
     const float fit = std::min({1.0f, (screen.y - (docked ? 220 : 140)) / panelSize.y, (room - 40) / panelSize.x});
     transform().localScale = {scale * fit, scale * fit, 1};
     if (group) group->alpha = alpha;
-    // Growing open or shrinking away, what it shows moves as one picture.
+    // Growing open or shrinking away, what it shows moves as one picture; the first frame of closing shows it
+    // as it stands at rest, so it is drawn so.
     if (auto* picture = picture_.get()) {
         picture->scale = scale;
         picture->restScale = {fit, fit, 1};
-        picture->moving = scale > 0 && (state == "Close" || (state == "Open" && t < openSeconds));
+        picture->moving = scale > 0 && ((state == "Close" && t > 0) || (state == "Open" && t < openSeconds));
     }
     restingClosed_ = scale == 0 && state != "Open";
     restingScreen_ = screen;
