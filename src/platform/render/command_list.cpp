@@ -1,6 +1,7 @@
 #include "platform/render/command_list.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -35,7 +36,11 @@ uint32_t ColorBits(Color c) {
     return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
 }
 
-int FloorInt(float v) { return int(std::floor(v)); }
+// int(std::floor(v)) without the library call, for what lies in an int's range.
+int FloorInt(float v) {
+    const int i = int(v);
+    return v < float(i) && i != INT_MIN ? i - 1 : i;
+}
 
 PixelBox BoxOf(Vec2 lo, Vec2 hi) {
     // Vertices are truncated to whole pixels and a pixel is covered when its centre is inside: one pixel of
@@ -61,13 +66,27 @@ uint64_t CommandList::DigestOf(size_t i) const {
     return digests_[i] = DigestMoved(i, 0, 0);
 }
 
-uint64_t CommandList::DigestMoved(size_t i, int dx, int dy) const {
+namespace {
+// Where a command stands, in whole pixels: its first vertex's pixel, its text's rounded top-left. What it draws
+// about that point is its content; the two together name what it draws where, and moving it by whole pixels
+// moves only the point.
+void AnchorOf(const CommandList& list, const CommandList::Command& c, int& x, int& y) {
+    x = y = 0;
+    if (c.kind == CommandList::Command::Kind::Triangles && c.count > 0) {
+        const Vertex& v = *list.VerticesOf(c);
+        x = FloorInt(v.position.x), y = FloorInt(v.position.y);
+    } else if (c.kind == CommandList::Command::Kind::Text) {
+        x = int(std::round(c.at.x)), y = int(std::round(c.at.y));
+    }
+}
+}  // namespace
+
+uint64_t CommandList::ContentOf(size_t i) const {
+    if (contents_.size() < commands_.size()) contents_.resize(commands_.size(), 0);
+    if (contents_[i]) return contents_[i];
     const Command& c = commands_[i];
     Digest d;
     d.Word(uint64_t(c.kind) + 1);
-    if (!c.clip.Empty())
-        d.Word(uint32_t(c.clip.x0 + dx) | uint64_t(uint32_t(c.clip.y0 + dy)) << 32),
-            d.Word(uint32_t(c.clip.x1 + dx) | uint64_t(uint32_t(c.clip.y1 + dy)) << 32);
     switch (c.kind) {
         case Command::Kind::Clear: d.Word(ColorBits(c.color)); break;
         case Command::Kind::Triangles: {
@@ -75,8 +94,9 @@ uint64_t CommandList::DigestMoved(size_t i, int dx, int dy) const {
             // that moved by less has not changed the picture.
             d.Word(c.image ? c.image->id : 0);
             const Vertex* v = VerticesOf(c);
+            const int x0 = c.count > 0 ? FloorInt(v[0].position.x) : 0, y0 = c.count > 0 ? FloorInt(v[0].position.y) : 0;
             for (uint32_t k = 0; k < c.count; ++k) {
-                d.Word(uint32_t(FloorInt(v[k].position.x) + dx) | uint64_t(uint32_t(FloorInt(v[k].position.y) + dy)) << 32);
+                d.Word(uint32_t(FloorInt(v[k].position.x) - x0) | uint64_t(uint32_t(FloorInt(v[k].position.y) - y0)) << 32);
                 d.Word(ColorBits(v[k].color));
                 if (c.image) d.Float(v[k].uv.x), d.Float(v[k].uv.y);
             }
@@ -88,16 +108,32 @@ uint64_t CommandList::DigestMoved(size_t i, int dx, int dy) const {
             const std::string_view t = TextOf(c);
             d.Bytes(t.data(), t.size());
             d.Float(c.size);
-            d.Word(uint32_t(int(std::round(c.at.x)) + dx) | uint64_t(uint32_t(int(std::round(c.at.y)) + dy)) << 32);
             d.Word(ColorBits(c.color));
             d.Word(ColorBits(c.outline));
             break;
         }
         case Command::Kind::Art:
             d.Word(c.art), d.Word(c.first);
-            d.Float(c.at.x + float(dx)), d.Float(c.at.y + float(dy)), d.Float(c.alpha);
+            d.Float(c.alpha);
             d.Float(c.extent.x), d.Float(c.extent.y);
             break;
+    }
+    return contents_[i] = d.h | 1;
+}
+
+uint64_t CommandList::DigestMoved(size_t i, int dx, int dy) const {
+    const Command& c = commands_[i];
+    Digest d;
+    d.Word(ContentOf(i));
+    if (!c.clip.Empty())
+        d.Word(uint32_t(c.clip.x0 + dx) | uint64_t(uint32_t(c.clip.y0 + dy)) << 32),
+            d.Word(uint32_t(c.clip.x1 + dx) | uint64_t(uint32_t(c.clip.y1 + dy)) << 32);
+    if (c.kind == Command::Kind::Art) {
+        d.Float(c.at.x + float(dx)), d.Float(c.at.y + float(dy));
+    } else if (c.kind != Command::Kind::Clear) {  // a clear fills the target wherever the world stands
+        int x, y;
+        AnchorOf(*this, c, x, y);
+        d.Word(uint32_t(x + dx) | uint64_t(uint32_t(y + dy)) << 32);
     }
     return d.h | 1;
 }
@@ -117,6 +153,7 @@ void CommandList::Reset() {
     world_ = 0;
     commands_.clear();
     digests_.clear();
+    contents_.clear();
     vertices_.clear();
     indices_.clear();
     text_.clear();
@@ -195,6 +232,7 @@ void CommandList::ReplaceWithArt(size_t index, ArtId art, uint32_t version, Vec2
     if (!art || index >= commands_.size()) return;  // no picture: the command stays as it was
     commands_[index] = ArtCommand(art, version, topLeft, extent, 1);
     if (index < digests_.size()) digests_[index] = 0;
+    if (index < contents_.size()) contents_[index] = 0;
 }
 
 void CommandList::AssignOne(const CommandList& other, size_t index) {

@@ -70,7 +70,8 @@ public:
     std::string_view TextOf(const Command& c) const { return std::string_view(text_).substr(c.first, c.count); }
     // A digest of what command i draws, where it draws it; worked out when first asked for.
     uint64_t DigestOf(size_t i) const;
-    // The digest command i would have if it were moved by whole pixels.
+    // The digest command i would have if it were moved by whole pixels: what it draws about where it stands is
+    // worked out once, so asking for it moved any number of ways costs a few words each.
     uint64_t DigestMoved(size_t i, int dx, int dy) const;
 
     void AddClear(Color color, Vec2 size);
@@ -111,7 +112,10 @@ private:
     Vec2 worldOffset_{};
     PixelBox clip_;
     void Push(Command c);
-    mutable std::vector<uint64_t> digests_;  // 0: not worked out yet
+    // A digest of what command i draws about where it stands (see DigestMoved), worked out when first asked for.
+    uint64_t ContentOf(size_t i) const;
+    mutable std::vector<uint64_t> digests_;   // 0: not worked out yet
+    mutable std::vector<uint64_t> contents_;  // the same for ContentOf
     std::vector<Vertex> vertices_;
     mutable std::vector<Vertex> moved_;  // PlayInto's scratch
     std::vector<Vertex> faded_;          // AppendRange's

@@ -192,3 +192,40 @@ TEST(RenderFrame, DiffFindsWhereTwoFramesDiffer) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].Intersects({10, 10, 20, 20}));
 }
+
+TEST(RenderFrame, DiffAcrossAScrollFindsWhatMovedOtherwiseThanTheView) {
+    // A frame of a clear, a shape and a text; the next one with the view moved by `view` (everything but the
+    // clear moved so) and the shape by `shape` more.
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    auto frame = [&](Vec2 view, Vec2 shape) {
+        const Vec2 at = view + shape;
+        const Vertex quad[4] = {{Vec2{10.3f, 10.6f} + at, Color::White(), {}}, {Vec2{20.3f, 10.6f} + at, Color::White(), {}},
+                                {Vec2{20.3f, 20.6f} + at, Color::White(), {}}, {Vec2{10.3f, 20.6f} + at, Color::White(), {}}};
+        CommandList l;
+        l.AddClear(Color::Black(), {100, 100});
+        l.AddTriangles(quad, 4, idx, 6, nullptr);
+        l.AddText("x", 12, Vec2{50, 50} + view, Color::White(), {8, 14});
+        return l;
+    };
+    struct Case {
+        const char* what;
+        Vec2 view, shape;
+        bool differs;  // where the shape was and where it is are to be redrawn
+    };
+    const Case cases[] = {
+        {"nothing moved", {0, 0}, {0, 0}, false},
+        {"the shape moved sideways", {0, 0}, {40, 0}, true},
+        {"the shape moved down", {0, 0}, {0, 40}, true},
+        {"the shape moved less than a pixel", {0, 0}, {0.2f, 0.3f}, false},
+        {"the view scrolled down", {0, 25}, {0, 0}, false},
+        {"the view scrolled up and sideways", {-7, -31}, {0, 0}, false},
+        {"the view scrolled and the shape moved a pixel down besides", {0, 25}, {0, 1}, true},
+        {"the view scrolled and the shape moved sideways besides", {0, -25}, {3, 0}, true},
+    };
+    const CommandList before = frame({0, 0}, {0, 0});
+    for (const Case& c : cases) {
+        std::vector<PixelBox> boxes;
+        ASSERT_TRUE(DiffFrames(before, frame(c.view, c.shape), boxes, 24, 0, ~size_t(0), 0, ~size_t(0), c.view)) << c.what;
+        EXPECT_EQ(!boxes.empty(), c.differs) << c.what;
+    }
+}
