@@ -22,6 +22,42 @@ bool Overlaps(const Affine& toWorld, const Rect& local, const Rect& world) {
 }
 }  // namespace
 
+void DrawTree::SortEntries(std::vector<Entry>& out) {
+    // Entries come in hierarchy order (seq) and take few distinct layers and orders: each goes to the bucket of
+    // its key, the buckets in key order, so the order within one stays the hierarchy's.
+    const auto before = [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer) return a.layer == DrawLayer::World;
+        return a.order < b.order;
+    };
+    constexpr size_t kMostKeys = 32;
+    keys_.clear();
+    keyOf_.resize(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        size_t k = 0;
+        while (k < keys_.size() && (keys_[k].layer != out[i].layer || keys_[k].order != out[i].order)) ++k;
+        if (k == keys_.size()) {
+            if (keys_.size() == kMostKeys) {
+                std::sort(out.begin(), out.end(), [&](const Entry& a, const Entry& b) {
+                    return before(a, b) || (!before(b, a) && a.seq < b.seq);
+                });
+                return;
+            }
+            keys_.push_back({int(out.size()), 0, out[i].layer, out[i].order});  // item: the bucket's start, seq: its size
+        }
+        ++keys_[k].seq;
+        keyOf_[i] = int(k);
+    }
+    if (keys_.size() <= 1) return;
+    rank_.resize(keys_.size());
+    for (size_t k = 0; k < keys_.size(); ++k) rank_[k] = int(k);
+    std::sort(rank_.begin(), rank_.end(), [&](int a, int b) { return before(keys_[size_t(a)], keys_[size_t(b)]); });
+    int start = 0;
+    for (int k : rank_) keys_[size_t(k)].item = start, start += keys_[size_t(k)].seq;
+    sorting_.resize(out.size());
+    for (size_t i = 0; i < out.size(); ++i) sorting_[size_t(keys_[size_t(keyOf_[i])].item++)] = out[i];
+    out.swap(sorting_);
+}
+
 bool DrawTree::Update(const World& world) {
     if (world_ == &world && version_ == world.structureVersion()) return false;
     world_ = &world;
@@ -54,7 +90,7 @@ void DrawTree::Add(GameObject& o, int parent) {
         else if (dynamic_cast<Text*>(p)) items_.push_back({p, Kind::Text, ui, index});
         else if (dynamic_cast<SpriteRenderer*>(p)) items_.push_back({p, Kind::Sprite, false, index});
         else if (dynamic_cast<LineRenderer*>(p)) items_.push_back({p, Kind::Line, false, index});
-        else if (dynamic_cast<Settling*>(p)) items_.push_back({p, Kind::Settler, false, index});
+        else if (auto* s = dynamic_cast<Settling*>(p)) items_.push_back({p, Kind::Settler, false, index, s});
     }
     nodes_[size_t(index)].itemCount = int(items_.size()) - nodes_[size_t(index)].firstItem;
     for (Transform* child : o.transform().children()) Add(child->gameObject(), index);
@@ -103,11 +139,30 @@ void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits, const Rect* vi
         }
         ++i;
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
-        if (a.layer != b.layer) return a.layer == DrawLayer::World;
-        if (a.order != b.order) return a.order < b.order;
-        return a.seq < b.seq;
-    });
+    SortEntries(out);
+}
+
+void DrawTree::CollectAll(std::vector<Entry>& out) {
+    out.clear();
+    for (int i = 0; i < int(nodes_.size());) {
+        const Node& n = nodes_[size_t(i)];
+        if (!ActiveSelf(n)) {
+            i = n.end;
+            continue;
+        }
+        for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
+            const Item& it = items_[size_t(k)];
+            if (it.kind == Kind::Settler || !Enabled(it)) continue;
+            if (it.kind == Kind::Drawable) {
+                const auto* d = static_cast<const Drawable*>(it.component);
+                out.push_back({k, int(out.size()), d->layer, d->sortingOrder});
+            } else {
+                out.push_back({k, int(out.size()), it.screen ? DrawLayer::Screen : DrawLayer::World, 0});
+            }
+        }
+        ++i;
+    }
+    SortEntries(out);
 }
 
 void DrawTree::PlaceNode(int i, const UiFrame& screen) {

@@ -26,6 +26,7 @@ public:
         Kind kind;
         bool screen;  // widgets: the object has a UiRect
         int node;
+        Settling* settler = nullptr;  // Kind::Settler: the component as what it is
     };
     struct Node {
         GameObject* object;
@@ -59,6 +60,10 @@ public:
     // With a visible world rect, branches whose CullBounds lie wholly outside it are left out.
     void Collect(std::vector<Entry>& out, Vec2 screenUnits, const Rect* visibleWorld = nullptr);
 
+    // Every enabled item of an active object but the settlers, in the order Collect gives, none left out and
+    // nothing placed: what picking ranks by.
+    void CollectAll(std::vector<Entry>& out);
+
     // Settles every enabled Drawable and Settling component of an active object, in hierarchy order.
     void SettleActive() const {
         for (int i = 0; i < int(nodes_.size());) {
@@ -71,7 +76,7 @@ public:
                 const Item& it = items_[size_t(k)];
                 if (!Enabled(it)) continue;
                 if (it.kind == Kind::Drawable) static_cast<Drawable*>(it.component)->Settle();
-                else if (it.kind == Kind::Settler) dynamic_cast<Settling*>(it.component)->Settle();
+                else if (it.kind == Kind::Settler) it.settler->Settle();
             }
             ++i;
         }
@@ -103,6 +108,10 @@ private:
     std::vector<Item> items_;
     std::vector<Place> places_;
     std::vector<Camera*> cameras_;
+    // Puts entries listed in hierarchy order into drawing order.
+    void SortEntries(std::vector<Entry>& out);
+    std::vector<Entry> keys_, sorting_;  // SortEntries' scratch
+    std::vector<int> keyOf_, rank_;
 };
 
 }  // namespace platform::render
