@@ -32,6 +32,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroy was called on it (or on its object): it goes at the end of the frame, and is no longer found.
+    bool destroying() const { return pendingDestroy_; }
 
     // Timed sequences owned by this component; they end when it is destroyed or its object is deactivated.
     SequenceHandle StartCoroutine(Sequence sequence);

@@ -646,28 +646,45 @@ void SceneRenderer::DrawCaptured(ItemState& state, const Affine& map, uint64_t p
 
 const SceneRenderer::PickList& SceneRenderer::PickListOf(const World& world) const {
     PickList& p = pick_;
-    if (p.world == &world && p.frame == world.time().frameCount && p.structure == world.structureVersion() &&
-        p.activity == world.activityVersion())
-        return p;
+    const long long frame = world.time().frameCount;
+    if (p.world == &world && p.structure == world.structureVersion() && p.activity == world.activityVersion()) {
+        if (p.frame == frame) return p;
+        // A new frame: still good unless a drawable moved to another layer or order.
+        bool same = true;
+        for (const auto& o : p.orders)
+            if (o.drawable->layer != o.layer || o.drawable->sortingOrder != o.order) {
+                same = false;
+                break;
+            }
+        p.frame = frame;
+        if (same) return p;
+    }
+    const bool rebuilt = p.tree.Update(world);
+    if (rebuilt || p.world != &world) {
+        // Every collider of every object: the one an object is picked by is its first not being destroyed.
+        p.colliders.clear();
+        for (auto& o : world.objects())
+            for (auto& c : o->components())
+                if (auto* box = dynamic_cast<BoxCollider2D*>(c.get())) p.colliders.emplace_back(o.get(), box);
+    }
     p.world = &world;
-    p.frame = world.time().frameCount;
+    p.frame = frame;
     p.structure = world.structureVersion();
     p.activity = world.activityVersion();
     p.ui.clear();
-    p.colliders.clear();
     p.rank.clear();
-    const auto items = CollectDrawItems(world);
-    for (int i = 0; i < int(items.size()); ++i) {
-        const auto& it = items[size_t(i)];
-        GameObject& o = it.component->gameObject();
-        if (it.layer == DrawLayer::World) {
-            p.rank[&o] = i;
-        } else if (dynamic_cast<Image*>(it.component) || dynamic_cast<Drawable*>(it.component)) {
-            if (auto* ui = o.GetComponent<UiRect>()) p.ui.emplace_back(&o, ui);
+    p.orders.clear();
+    p.tree.CollectAll(p.entries);
+    for (int i = 0; i < int(p.entries.size()); ++i) {
+        const DrawTree::Entry& e = p.entries[size_t(i)];
+        const DrawTree::Item& it = p.tree.items()[size_t(e.item)];
+        if (it.kind == DrawTree::Kind::Drawable) p.orders.push_back({static_cast<const Drawable*>(it.component), e.layer, e.order});
+        if (e.layer == DrawLayer::World) {
+            p.rank[&it.component->gameObject()] = i;
+        } else if (it.kind == DrawTree::Kind::Image || it.kind == DrawTree::Kind::Drawable) {
+            if (UiRect* ui = p.tree.node(it.node).ui; ui && !ui->destroying()) p.ui.emplace_back(&it.component->gameObject(), ui);
         }
     }
-    for (auto& o : world.objects())
-        if (auto* box = o->GetComponent<BoxCollider2D>()) p.colliders.emplace_back(o.get(), box);
     return p;
 }
 
@@ -682,9 +699,10 @@ GameObject* SceneRenderer::PickUi(const World& world, Vec2 pixel) const {
         const UiFrame f = ResolveUiFrame(*ui);
         if (f.scale.x == 0 || f.scale.y == 0) continue;
         const Vec2 local{(u.x - f.origin.x) / f.scale.x, (u.y - f.origin.y) / f.scale.y};
+        if (!f.localRect.Contains(local)) continue;
         Rect clip{};
         if (ClipOf(o, clip) && !clip.Contains(pixel)) continue;
-        if (f.localRect.Contains(local)) return &o;
+        return &o;
     }
     return nullptr;
 }
@@ -696,8 +714,11 @@ GameObject* SceneRenderer::PickWorld(const World& world, Vec2 pixel, uint32_t la
     const PickList& list = PickListOf(world);
     GameObject* best = nullptr;
     int bestRank = -2;
+    const GameObject* done = nullptr;  // an object whose collider was looked at
     for (const auto& [o, box] : list.colliders) {
-        if (o->IsDestroyed() || box->IsDestroyed() || !o->activeInHierarchy() || (layerMask & (1u << (o->layer & 31))) == 0) continue;
+        if (o == done || box->IsDestroyed() || box->destroying()) continue;
+        done = o;
+        if (o->IsDestroyed() || !o->activeInHierarchy() || (layerMask & (1u << (o->layer & 31))) == 0) continue;
         if (!box->enabled()) continue;
         const Vec2 local = LocalToWorld(*o).Inverse().Apply(wp);
         const Rect r{box->offset.x - box->size.x / 2, box->offset.y - box->size.y / 2, box->size.x, box->size.y};

@@ -61,15 +61,25 @@ public:
     bool ClipOf(const GameObject& object, Rect& pixels) const;
 
 private:
-    // What picking looks through: gathered once while the world's objects, what is shown and enabled and the
-    // frame stay the same, so a pointer reporting many times a frame gathers the drawn items once.
+    // What picking looks through: gathered again only when the world's objects or what is shown and enabled
+    // change, or a drawable's layer or order does, so a pointer reporting many times a frame, frame after
+    // frame, walks none of the world.
     struct PickList {
         const World* world = nullptr;
         long long frame = -1;
         uint64_t structure = 0, activity = 0;
+        DrawTree tree;  // the world's items, kept while its objects stay
+        std::vector<DrawTree::Entry> entries;
         std::vector<std::pair<GameObject*, UiRect*>> ui;  // interface elements that may take pointers, topmost last
         std::vector<std::pair<GameObject*, BoxCollider2D*>> colliders;  // in the world's object order
         std::unordered_map<const GameObject*, int> rank;  // of a world object's last drawn item; none: -1
+        // The drawables gathered, with the layer and order they were ranked by.
+        struct Order {
+            const Drawable* drawable;
+            DrawLayer layer;
+            int order;
+        };
+        std::vector<Order> orders;
     };
     const PickList& PickListOf(const World& world) const;
 

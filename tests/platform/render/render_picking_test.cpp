@@ -155,3 +155,30 @@ TEST(RenderPicking, ChangesBetweenReportsOfOneFrameAreSeen) {
         EXPECT_EQ(pointer.Pick(s.world, {270, 480}), step.picked ? *step.picked : nullptr) << step.what;
     }
 }
+
+// Picking keeps what it gathered while nothing is shown, hidden, made or destroyed; a drawable raised or
+// lowered, or moved to the other layer, is still seen on the next frame.
+TEST(RenderPicking, ADrawableReorderedIsSeenOnTheNextFrame) {
+    Scene s;
+    GameObject* low = s.WorldBox("low", {0, 0, 0}, 0, 1);
+    GameObject* high = s.WorldBox("high", {0, 0, 0}, 0, 2);
+    auto drawable = [](GameObject* o) { return o->GetComponent<Drawable>(); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        GameObject** picked;
+    };
+    const std::vector<Step> steps{
+        {"as built", [] {}, &high},
+        {"the low one raised over the other", [&] { drawable(low)->sortingOrder = 3; }, &low},
+        {"the high one raised again", [&] { drawable(high)->sortingOrder = 4; }, &high},
+        {"the high one moved to the interface's layer", [&] { drawable(high)->layer = DrawLayer::Screen; }, &low},
+        {"and back", [&] { drawable(high)->layer = DrawLayer::World; }, &high},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        s.world.Frame(0.016f);
+        EXPECT_EQ(s.renderer.PickWorld(s.world, {270, 480}), *step.picked) << step.what;
+        EXPECT_EQ(s.renderer.PickWorld(s.world, {270, 480}), *step.picked) << step.what << ", asked again";
+    }
+}
