@@ -133,6 +133,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (shapes_) SDL_DestroyTexture(shapes_);
     if (interface_) SDL_DestroyTexture(interface_);
     if (composed_) SDL_DestroyTexture(composed_);
+    if (spare_.texture) SDL_DestroyTexture(spare_.texture);
     for (auto& [k, b] : sceneryBands_) SDL_DestroyTexture(b.texture);
 }
 
@@ -378,6 +379,11 @@ void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what
     Flush();
     it->second.opaque = false;
     it->second.premultiplied.clear();
+    // A large picture (a window's) keeps what it was painted from: the interface it will join at rest is
+    // painted ahead from it (see PaintSpareAhead).
+    const Vec2 screen = pixelSize();
+    it->second.painted.Reset();
+    if (long(art.w) * art.h * 8 >= long(screen.x * screen.y)) it->second.painted.Append(what);
     it->second.termsFormat = 0;
     if (!premultipliedBlend_) {
         // Blending over transparency leaves premultiplied colour; turn it back into plain colour, so the
@@ -1316,6 +1322,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
             interfaceDirty_.clear();
             const bool fresh = whole_ || interfaceStale_ || uiBefore == 0 || last_.empty() || uiBefore >= topBefore;
             if (fresh || !render::DiffFrames(last_, frame, interfaceDirty_, 32, uiBefore, topBefore, ui, top)) interfaceDirty_.assign(1, screen);
+            TakeSpareInterface(frame, ui, top, !fresh, uiBefore, topBefore);
             PaintInterface(frame, ui, top, interfaceDirty_);
             interfaceStale_ = false;
             layered = true;
@@ -1402,9 +1409,105 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         changed_ = true;
     }
 
+    if (composing && layered) PaintSpareAhead(frame, ui, top, windowArt);
     whole_ = false;
     last_ = frame;
     if (!software_ && canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+namespace {
+long AreaOf(const std::vector<render::PixelBox>& boxes, const render::PixelBox& screen) {
+    long area = 0;
+    for (const render::PixelBox& b : boxes) area += b.Intersect(screen).Area();
+    return area;
+}
+}  // namespace
+
+void SdlRenderDevice::SwapInterface() {
+    std::swap(interface_, spare_.texture);
+    std::swap(interfaceAlpha_, spare_.alpha);
+    std::swap(interfaceColumns_, spare_.columns);
+    std::swap(interfaceRuns_, spare_.runs);
+    std::swap(interfaceTerms_, spare_.terms);
+    std::swap(interfaceWeights_, spare_.weights);
+}
+
+void SdlRenderDevice::TakeSpareInterface(const render::CommandList& frame, size_t ui, size_t top, bool kept, size_t uiBefore,
+                                         size_t topBefore) {
+    const Vec2 size = pixelSize();
+    const render::PixelBox screen{0, 0, int(size.x), int(size.y)};
+    const long area = AreaOf(interfaceDirty_, screen);
+    if (whole_) spare_.held = false;
+    if (!surface_ || !spare_.held || area * 4 < screen.Area()) return;
+    // Most of the layer would be painted again (a window coming to rest, or starting to close): the spare
+    // layer, when it needs less of that, is taken instead, and the layer it replaces kept as the spare.
+    spareBoxes_ = spare_.stale;
+    if (!render::DiffFrames(spare_.list, frame, spareBoxes_, 32, 0, spare_.list.size(), ui, top)) return;
+    if (AreaOf(spareBoxes_, screen) >= area) return;
+    SwapInterface();
+    interfaceDirty_.swap(spareBoxes_);
+    spare_.list.Reset();
+    spare_.stale.assign(1, screen);
+    spare_.held = kept && spare_.texture;
+    if (spare_.held) {
+        spare_.list.AppendRange(last_, uiBefore, topBefore);
+        spare_.stale.clear();
+    }
+}
+
+void SdlRenderDevice::PaintSpareAhead(const render::CommandList& frame, size_t ui, size_t top, size_t art) {
+    // The interface as it will be when the window comes to rest: what is there now, the window's dim at its
+    // full strength and the commands its picture was painted from where they stand at rest, then what is
+    // drawn over the window. Painted into the spare layer where that does not hold it yet, a band of rows a
+    // frame, so the frame where the window comes to rest takes it whole.
+    if (!surface_) return;
+    const auto& commands = frame.commands();
+    const auto it = art_.find(commands[art].art);
+    const float alpha = commands[art].alpha;
+    if (it == art_.end() || it->second.painted.empty() || !(alpha > 0)) return;
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y);
+    const render::PixelBox screen{0, 0, w, h};
+    render::CommandList& next = spare_.next;
+    next.Reset();
+    next.AppendRange(frame, ui, top);
+    for (size_t i = top; i < art; ++i) {
+        const auto& c = commands[i];
+        spareVertices_.assign(frame.VerticesOf(c), frame.VerticesOf(c) + c.count);
+        for (render::Vertex& v : spareVertices_) v.color.a = std::min(1.0f, v.color.a / alpha);
+        next.AddTriangles(spareVertices_.data(), int(c.count), frame.IndicesOf(c), int(c.indexCount), c.image);
+    }
+    next.Append(it->second.painted);
+    next.AppendRange(frame, art + 1, commands.size());
+    if (Target(spare_.texture, w, h) || !spare_.held) {
+        spare_.stale.assign(1, screen);
+    } else if (!render::DiffFrames(spare_.list, next, spare_.stale, 32)) {
+        spare_.stale.assign(1, screen);
+    }
+    if (!spare_.texture) return;
+    std::swap(spare_.list, next);
+    spare_.held = true;
+    if (spare_.stale.empty()) return;
+    // The stale boxes in the next band of rows that has any, the bands taken in turn down the screen.
+    render::PixelBox band;
+    spareBoxes_.clear();
+    for (int tries = 0; tries <= h / kSpareRows && spareBoxes_.empty(); ++tries) {
+        if (spare_.row >= h) spare_.row = 0;
+        band = {0, spare_.row, w, std::min(h, spare_.row + kSpareRows)};
+        spare_.row += kSpareRows;
+        for (const render::PixelBox& b : spare_.stale)
+            if (const render::PixelBox piece = b.Intersect(band).Intersect(screen); !piece.Empty()) spareBoxes_.push_back(piece);
+    }
+    CutOut(spare_.stale, band);
+    spare_.stale.erase(std::remove_if(spare_.stale.begin(), spare_.stale.end(),
+                                      [&](const render::PixelBox& b) { return b.Intersect(screen).Empty(); }),
+                       spare_.stale.end());
+    Flush();
+    SwapInterface();
+    FindCovers(spare_.list);
+    PaintInterface(spare_.list, 0, spare_.list.size(), spareBoxes_);
+    FindCovers(frame);
+    SwapInterface();
 }
 
 namespace {

@@ -80,6 +80,7 @@ private:
         int coreX = 0, coreY = 0, coreW = 0, coreH = 0;  // a solid rect within it, copied without blending
         std::vector<render::PixelBox> content;  // where it shows anything (empty: all of it)
         std::vector<uint8_t> premultiplied;     // its pixels, premultiplied, in a target's order (see DimInto)
+        render::CommandList painted;            // what a large one was painted from (see PaintSpareAhead)
         uint32_t premultipliedFormat = 0;
         // Where it is put straight into the target's pixels (see BlitArt): what blending each pixel adds and how
         // much of the target it keeps, as for the interface, in the target's order, and each row's runs.
@@ -187,6 +188,29 @@ private:
     };
     std::vector<Dim> dims_;  // DimInto's fills, each as what it adds and how much it keeps
     SDL_Texture* composed_ = nullptr;  // the frame under a moving window
+    // A second interface layer, where a target surface is given: while a window opens, the interface it will
+    // join at rest is painted into it ahead; at rest the layer without the window is kept in it, for the
+    // window's closing. A frame that would paint most of the interface again takes it instead where it needs
+    // less (see TakeSpareInterface). It holds `list` (every command of it the interface's) but where `stale`.
+    struct SpareInterface {
+        SDL_Texture* texture = nullptr;
+        std::vector<uint8_t> alpha, columns, terms;
+        std::vector<std::pair<render::PixelBox, bool>> runs;
+        std::vector<uint16_t> weights;
+        render::CommandList list, next;
+        std::vector<render::PixelBox> stale;
+        bool held = false;  // list and stale say what it holds
+        int row = 0;        // where the next band painted ahead begins
+    } spare_;
+    static constexpr int kSpareRows = 160;  // painted ahead a band of this many rows a frame
+    std::vector<render::PixelBox> spareBoxes_;
+    std::vector<render::Vertex> spareVertices_;
+    void SwapInterface();
+    // Takes the spare layer for this frame's interface [ui, top) where it holds more of it than the layer
+    // does (`kept`: the layer holds the last frame's [uiBefore, topBefore), and becomes the spare).
+    void TakeSpareInterface(const render::CommandList& frame, size_t ui, size_t top, bool kept, size_t uiBefore, size_t topBefore);
+    // Paints ahead a band of the interface as it will be once the moving window (picture `art`) rests.
+    void PaintSpareAhead(const render::CommandList& frame, size_t ui, size_t top, size_t art);
     std::vector<int> columns_;  // DimInto's: where in a row of the picture each column's pixel lies
     std::vector<uint8_t> underPixels_;  // the same as pixels, in the target's format, where those are given
     bool composing_ = false;           // the last frame was drawn so
