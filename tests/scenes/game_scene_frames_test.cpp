@@ -160,4 +160,17 @@ TEST(GameSceneFrames, TheWelcomeBackWindowOpeningAndClaimedGivesThePixelsOfDrawi
                               {"claim", 0, 20, true}, {"blur", 0, 2}, {"focus", -3.07f, 12, true}, {"claim", 0, 20, true}});
 }
 
+// Buttons that stay as they are are copied from the sprite they were drawn as: one greyed out when the money
+// runs out and lit again when it comes back shows each time as it is now, every frame compared.
+TEST(GameSceneFrames, ButtonsGreyedOutAndLitAgainShowAsTheyAreNow) {
+    PlayAndCompare(540, 960, {{"open elevator", 0, 30, true},
+                              {"money 0", 0, 10, true},
+                              {"money 1e30", 0, 10, true},
+                              {"money 0", 0, 10, true},
+                              {"close elevator", 0, 20, true},
+                              {"open floor 2", 0, 30, true},
+                              {"money 1e30", 0, 10, true},
+                              {"close floor", 0, 20, true}});
+}
+
 }  // namespace pizzeria

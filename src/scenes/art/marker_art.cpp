@@ -47,8 +47,12 @@ void BadgeArt::Draw(Canvas& c) {
     c.FillRoundedRect(Box(0, 0, size.x, size.y), size.y / 2, fill);
 }
 
+float ArrowArt::Bob() const { return std::sin(Beat(Clock() * 5)) * 0.07f; }
+
+uint64_t ArrowArt::PoseKey() const { return KeyOf({Bob()}); }
+
 void ArrowArt::Draw(Canvas& c) {
-    const float bob = std::sin(Beat(Clock() * 5)) * 0.07f;
+    const float bob = Bob();
     Arrow(c, {0, bob}, 1, ink::green);
     Arrow(c, {0, bob + 0.02f}, 0.55f, Hex(0x8fe07a));
 }

@@ -28,6 +28,10 @@ public:
 class ArrowArt : public platform::render::Drawable {
 public:
     void Draw(Canvas& c) override;
+    uint64_t PoseKey() const override;  // how far it has bobbed, exactly
+
+private:
+    float Bob() const;
 };
 
 // The tapping hand that says a worker waits for a tap.

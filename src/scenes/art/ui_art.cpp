@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/animator.h"
 #include "platform/game_object.h"
+#include "platform/render/text_layout.h"
 #include "platform/render/ui_rect.h"
 #include "platform/widgets.h"
 #include "scenes/art/screen_shape_layout.h"
@@ -48,6 +52,21 @@ float ButtonArt::LabelX(Rect r) const {
     if (icon == Icon::Moon) x += r.h * 0.3f;
     if (switchedOn) x -= r.h * 0.4f;
     return x;
+}
+
+uint64_t ButtonArt::PoseKey() const {
+    const Rect r = localRect();
+    const bool on = !interactable || interactable(), chosen = selected && selected();
+    const float lamp = switchedOn ? (switchedOn() ? 2.0f : 1.0f) : 0.0f;
+    using platform::render::TextFloor, platform::render::TextScale, platform::render::TextMetrics;
+    uint64_t k = KeyOf({r.x, r.y, r.w, r.h, fontSize, fill.r, fill.g, fill.b, fill.a, edge.r, edge.g, edge.b, edge.a, textColor.r,
+                        textColor.g, textColor.b, textColor.a, float(icon), on ? 1.0f : 0.0f, chosen ? 1.0f : 0.0f, lamp,
+                        TextFloor::pixels, TextScale::factor});
+    // The texts, and the font they are measured and drawn in.
+    k = (k ^ std::hash<std::string>{}(label)) * 0x9e3779b97f4a7c15ull;
+    k = (k ^ std::hash<std::string>{}(caption)) * 0x9e3779b97f4a7c15ull;
+    k = (k ^ uint64_t(reinterpret_cast<uintptr_t>(&TextMetrics::Active()))) * 0x9e3779b97f4a7c15ull;
+    return k | 1;
 }
 
 void ButtonArt::Draw(Canvas& c) {

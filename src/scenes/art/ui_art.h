@@ -31,6 +31,8 @@ public:
     // The centre line its own label and caption are drawn on: beside the icon, left of the lamp.
     float LabelX(Rect r) const;
     void Draw(Canvas& c) override;
+    // Everything Draw draws from: a button that stays as it is is one copy of its sprite a frame.
+    uint64_t PoseKey() const override;
 };
 
 // A window: the dimmed screen behind it, the panel, a title ribbon and the labels of its rows.
