@@ -152,6 +152,13 @@ TEST(GameSceneFrames, WindowsDockedOnAWideScreenGiveThePixelsOfDrawingEverything
                               {"cancel", 0, 16, true}});
 }
 
+// The view dragged from the renderer's very first frame (a drag begun as the window opens), none of the still
+// scenery's pictures painted yet: the first moving frames draw it straight and paint the pictures a few rows a
+// frame after; every frame compared, through a fling and the rests after.
+TEST(GameSceneFrames, TheViewMovedFromTheFirstFrameGivesThePixelsOfDrawingEverything) {
+    PlayAndCompare(540, 960, {{"", 1.13f, 20, true}, {"", 0, 25, true}, {"", -3.07f, 12, true}, {"", 0, 25, true}});
+}
+
 // A returning player's welcome-back window (the game away, then back) grows open as one picture over the
 // tower, at rest and then over a view that moves, and shrinks away as its earnings are claimed: every frame
 // compared, the first ones too, where its picture is first made.

@@ -959,10 +959,18 @@ void SdlRenderDevice::ForRingParts(const render::PixelBox& box, F f) {
 void SdlRenderDevice::RedrawKept(const render::CommandList& frame, const render::PixelBox& box, size_t back) {
     // The still scenery comes from the world-space pictures of it, the rest drawn over: while the whole world
     // is kept, with what they lack painted first; at rest (the scenery alone kept) where they hold it already,
-    // as when the view comes to rest and the kept picture is made again of the scenery alone.
+    // as when the view comes to rest and the kept picture is made again of the scenery alone. A box of more
+    // than half the screen in a part of the world none of them holds yet (the view starting to move in the
+    // first frames) is drawn straight, and they are painted over the next frames instead of all at once.
     const size_t scenery = frame.background();
-    const bool fromScenery = scenery > 1 && scenery <= back && MakeScenery(frame, box, worldKept_);
-    const Vec2 size = pixelSize();
+    const Vec2 screen = pixelSize();
+    const int h = int(screen.y), oy = int(frame.worldOffset().y);
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const bool unmade = box.Area() * 2 > long(screen.x) * long(h) &&
+                        (!sceneryBands_.count(floorDiv(box.y0 - oy, h)) || !sceneryBands_.count(floorDiv(box.y1 - 1 - oy, h)));
+    const bool fromScenery = scenery > 1 && scenery <= back && MakeScenery(frame, box, worldKept_ && !unmade);
+    if (!fromScenery && unmade && worldKept_ && scenery > 1 && scenery <= back) sceneryAhead_ = true;
+    const Vec2 size = screen;
     ForRingParts(box, [&](const render::PixelBox& part, int dy) {
         // Drawn as on the screen, the whole view moved down the picture by dy.
         const SDL_Rect v{0, dy, int(size.x), int(size.y)};
@@ -1142,6 +1150,20 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
         SDL_SetRenderTarget(renderer_, target);
     }
     return ok;
+}
+
+void SdlRenderDevice::PaintSceneryAhead(const render::CommandList& frame) {
+    const size_t scenery = frame.background();
+    if (!worldKept_ || scenery <= 1 || scenery > frame.world()) return;
+    const Vec2 size = pixelSize();
+    const int w = int(size.x), h = int(size.y), step = std::max(1, h / 8);
+    for (int y = 0; y < h; y += step) {
+        const render::PixelBox rows{0, y, w, std::min(h, y + step)};
+        if (MakeScenery(frame, rows, false)) continue;
+        MakeScenery(frame, rows, true);
+        return;
+    }
+    sceneryAhead_ = false;  // they hold every row of the screen
 }
 
 void SdlRenderDevice::CopyScenery(const render::CommandList& frame, const render::PixelBox& box) {
@@ -1410,6 +1432,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     }
 
     if (composing && layered) PaintSpareAhead(frame, ui, top, windowArt);
+    if (sceneryAhead_ && !composing) PaintSceneryAhead(frame);
     whole_ = false;
     last_ = frame;
     if (!software_ && canvas_) SDL_SetRenderTarget(renderer_, nullptr);

@@ -129,6 +129,10 @@ private:
     // Paints what the box's rows need of the pictures (when `paint`); false when they do not hold them all.
     bool MakeScenery(const render::CommandList& frame, const render::PixelBox& box, bool paint);
     void CopyScenery(const render::CommandList& frame, const render::PixelBox& box);
+    // While the whole world is kept: paints the next rows of the screen its pictures lack, an eighth of the
+    // screen a frame, after a frame that drew the scenery straight rather than paint it all at once.
+    void PaintSceneryAhead(const render::CommandList& frame);
+    bool sceneryAhead_ = false;  // rows on the screen the pictures lack wait to be painted
     std::unordered_map<int, SceneryBand> sceneryBands_;
     static constexpr int kSceneryTile = 64;
     std::vector<uint64_t> rowDigests_;  // this frame's, by screen row and column of kSceneryTile pixels
