@@ -173,7 +173,9 @@ SDL_Texture* SdlRenderDevice::TextureFor(const render::PixelImage& image, bool* 
         SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
         bool solid = true;
         for (size_t i = 3; i < image.rgba.size() && solid; i += 4) solid = image.rgba[i] == 255;
-        it = images_.emplace(image.id, Cached{t, image.width, image.height, frame_, solid}).first;
+        Cached c;
+        c.texture = t, c.w = image.width, c.h = image.height, c.lastUsed = frame_, c.opaque = solid;
+        it = images_.emplace(image.id, std::move(c)).first;
     }
     it->second.lastUsed = frame_;
     *opaque = it->second.opaque;
@@ -298,12 +300,20 @@ SdlRenderDevice::Cached* SdlRenderDevice::TextFor(std::string_view utf8, float p
             s = TTF_RenderUTF8_Blended(font, text.c_str(), ink);
         }
         if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-        Cached c{t, s->w, s->h, frame_, false};
+        // In the pictures' order of channels, so SDL blends it down as it does them, and so can Blit.
+        Cached c;
+        c.w = s->w, c.h = s->h, c.lastUsed = frame_;
+        std::vector<uint8_t> rgba(size_t(s->w) * size_t(s->h) * 4);
+        SDL_Texture* t = nullptr;
+        if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(), s->w * 4) == 0)
+            if ((t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h)))
+                SDL_UpdateTexture(t, nullptr, rgba.data(), s->w * 4);
         SDL_FreeSurface(s);
         if (!t) return nullptr;
+        c.texture = t;
+        if (software_ && long(c.w) * c.h <= kMostBlitted) c.rgba = std::move(rgba);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        it = text_.emplace(key_, c).first;
+        it = text_.emplace(key_, std::move(c)).first;
     }
     it->second.lastUsed = frame_;
     return &it->second;
@@ -330,8 +340,9 @@ void SdlRenderDevice::DrawOutlinedTextRun(std::string_view utf8, float pixelSize
     Flush();
     Cached* c = TextFor(utf8, pixelSize, color, outline);
     if (!c) return;
-    SDL_SetTextureAlphaMod(c->texture, Byte(color.a));
     const SDL_Rect dst{int(std::lround(topLeft.x)) - 1, int(std::lround(topLeft.y)) - 1, c->w, c->h};
+    if (Byte(color.a) == 255 && BlitText(*c, dst.x, dst.y)) return;
+    SDL_SetTextureAlphaMod(c->texture, Byte(color.a));
     SDL_RenderCopy(renderer_, c->texture, nullptr, &dst);
 }
 
@@ -339,9 +350,10 @@ void SdlRenderDevice::DrawTextRun(std::string_view utf8, float pixelSize, Vec2 t
     Flush();
     Cached* c = TextFor(utf8, pixelSize, color);
     if (!c) return;
-    SDL_SetTextureAlphaMod(c->texture, Byte(color.a));
     // At its own size on whole pixels: every glyph's hinted strokes land on pixels as the font placed them.
     const SDL_Rect dst{int(std::lround(topLeft.x)), int(std::lround(topLeft.y)), c->w, c->h};
+    if (Byte(color.a) == 255 && BlitText(*c, dst.x, dst.y)) return;
+    SDL_SetTextureAlphaMod(c->texture, Byte(color.a));
     SDL_RenderCopy(renderer_, c->texture, nullptr, &dst);
 }
 
@@ -384,7 +396,7 @@ void SdlRenderDevice::PaintArt(render::ArtId id, const render::CommandList& what
     const Vec2 screen = pixelSize();
     it->second.painted.Reset();
     if (long(art.w) * art.h * 8 >= long(screen.x * screen.y)) it->second.painted.Append(what);
-    it->second.termsFormat = 0;
+    it->second.blit.format = 0;
     if (!premultipliedBlend_) {
         // Blending over transparency leaves premultiplied colour; turn it back into plain colour, so the
         // ordinary blend puts the picture down as its shapes would have gone down one by one. A picture
@@ -859,92 +871,106 @@ bool SdlRenderDevice::BlendInterfaceInto(const render::PixelBox& box) {
     return true;
 }
 
-bool SdlRenderDevice::ArtTerms(Art& art, uint32_t format) {
-    if (art.termsFormat == format) return true;
-    // Small pictures only (figures, labels, buttons): the terms take six bytes a pixel.
-    constexpr long kMostPixels = 1 << 17;
-    if (long(art.w) * art.h > kMostPixels) return false;
-    readBack_.resize(size_t(art.w) * size_t(art.h) * 4);
-    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, art.texture);
-    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, readBack_.data(), art.w * 4) == 0;
-    SDL_SetRenderTarget(renderer_, was);
-    if (!read) return false;
+void SdlRenderDevice::MakeTerms(Terms& t, const uint8_t* rgba, int w, int h, uint32_t format) {
     // The same terms as the interface's (see KeepInterfaceTerms).
     const bool swap = format == SDL_PIXELFORMAT_BGRA32 || format == SDL_PIXELFORMAT_RGB888;
-    const size_t n = size_t(art.w) * size_t(art.h);
-    art.terms.resize(n * 4);
-    art.weights.resize(n);
+    const size_t n = size_t(w) * size_t(h);
+    t.terms.resize(n * 4);
+    t.weights.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = readBack_.data() + i * 4;
+        const uint8_t* p = rgba + i * 4;
         const unsigned a = p[3];
         const unsigned c[4] = {swap ? p[2] : p[0], p[1], swap ? p[0] : p[2], a};
         for (int k = 0; k < 4; ++k)
-            art.terms[i * 4 + size_t(k)] = a == 255 ? uint8_t(c[k]) : a == 0 ? 0 : uint8_t(c[k] * (k == 3 ? 255 : a) >> 8);
-        art.weights[i] = uint16_t(a == 255 ? 0 : a == 0 ? 256 : 255 - a);
+            t.terms[i * 4 + size_t(k)] = a == 255 ? uint8_t(c[k]) : a == 0 ? 0 : uint8_t(c[k] * (k == 3 ? 255 : a) >> 8);
+        t.weights[i] = uint16_t(a == 255 ? 0 : a == 0 ? 256 : 255 - a);
     }
     // Each row as runs: long solid ones copied, the rest blended, long clear gaps left out (blending a clear
     // pixel leaves the target as it was, so short gaps are blended over).
     constexpr int kShortest = 8;
-    art.runs.clear();
-    art.rowRuns.assign(size_t(art.h) + 1, 0);
-    for (int y = 0; y < art.h; ++y) {
-        art.rowRuns[size_t(y)] = uint32_t(art.runs.size());
-        const uint8_t* row = readBack_.data() + size_t(y) * size_t(art.w) * 4;
+    t.runs.clear();
+    t.rowRuns.assign(size_t(h) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        t.rowRuns[size_t(y)] = uint32_t(t.runs.size());
+        const uint8_t* row = rgba + size_t(y) * size_t(w) * 4;
         bool open = false;  // the last run is a blended one that may grow
-        for (int x = 0; x < art.w;) {
+        for (int x = 0; x < w;) {
             const uint8_t a = row[size_t(x) * 4 + 3];
             int e = x + 1;
             if (a == 0 || a == 255)
-                while (e < art.w && row[size_t(e) * 4 + 3] == a) ++e;
+                while (e < w && row[size_t(e) * 4 + 3] == a) ++e;
             else
-                while (e < art.w && row[size_t(e) * 4 + 3] != 0 && row[size_t(e) * 4 + 3] != 255) ++e;
+                while (e < w && row[size_t(e) * 4 + 3] != 0 && row[size_t(e) * 4 + 3] != 255) ++e;
             const bool longRun = e - x >= kShortest;
             if (a == 0 && (longRun || !open)) {
                 open = false;
             } else if (a == 255 && longRun) {
-                art.runs.push_back({uint16_t(x), uint16_t(e), true});
+                t.runs.push_back({uint16_t(x), uint16_t(e), true});
                 open = false;
             } else if (open) {
-                art.runs.back().x1 = uint16_t(e);
+                t.runs.back().x1 = uint16_t(e);
             } else {
-                art.runs.push_back({uint16_t(x), uint16_t(e), false});
+                t.runs.push_back({uint16_t(x), uint16_t(e), false});
                 open = true;
             }
             x = e;
         }
     }
-    art.rowRuns[size_t(art.h)] = uint32_t(art.runs.size());
-    art.termsFormat = format;
-    return true;
+    t.rowRuns[size_t(h)] = uint32_t(t.runs.size());
+    t.format = format;
+}
+
+uint32_t SdlRenderDevice::BlitFormat() const {
+    if (!software_ || !surface_ || viewportSet_ || SDL_GetRenderTarget(renderer_)) return 0;
+    const uint32_t f = surface_->format->format;
+    return f == SDL_PIXELFORMAT_RGBA32 || f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888 ? f : 0;
 }
 
 bool SdlRenderDevice::BlitArt(Art& art, int x, int y) {
+    const uint32_t f = BlitFormat();
+    if (!f || long(art.w) * art.h > kMostBlitted) return false;
+    if (art.blit.format != f) {
+        readBack_.resize(size_t(art.w) * size_t(art.h) * 4);
+        SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, art.texture);
+        const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, readBack_.data(), art.w * 4) == 0;
+        SDL_SetRenderTarget(renderer_, was);
+        if (!read) return false;
+        MakeTerms(art.blit, readBack_.data(), art.w, art.h, f);
+    }
+    Blit(art.blit, art.w, art.h, x, y);
+    return true;
+}
+
+bool SdlRenderDevice::BlitText(Cached& c, int x, int y) {
+    const uint32_t f = BlitFormat();
+    if (!f || c.rgba.empty()) return false;
+    if (c.blit.format != f) MakeTerms(c.blit, c.rgba.data(), c.w, c.h, f);
+    Blit(c.blit, c.w, c.h, x, y);
+    return true;
+}
+
+void SdlRenderDevice::Blit(const Terms& t, int w, int h, int x, int y) {
     // SDL blends a picture down a pixel at a time; here its solid runs are copied whole and only the rest blended.
-    if (!software_ || !surface_ || viewportSet_ || SDL_GetRenderTarget(renderer_)) return false;
-    const uint32_t f = surface_->format->format;
-    if (f != SDL_PIXELFORMAT_RGBA32 && f != SDL_PIXELFORMAT_BGRA32 && f != SDL_PIXELFORMAT_RGB888) return false;
-    if (!ArtTerms(art, f)) return false;
-    render::PixelBox to = render::PixelBox{x, y, x + art.w, y + art.h}.Intersect({0, 0, surface_->w, surface_->h});
+    render::PixelBox to = render::PixelBox{x, y, x + w, y + h}.Intersect({0, 0, surface_->w, surface_->h});
     if (!clip_.Empty()) to = to.Intersect(clip_);
-    if (to.Empty()) return true;
+    if (to.Empty()) return;
     SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
     auto* pixels = static_cast<uint8_t*>(surface_->pixels);
     for (int ty = to.y0; ty < to.y1; ++ty) {
         const int sy = ty - y;
         uint8_t* row = pixels + size_t(ty) * size_t(surface_->pitch);
-        for (uint32_t k = art.rowRuns[size_t(sy)]; k < art.rowRuns[size_t(sy) + 1]; ++k) {
-            const Art::Run& run = art.runs[k];
+        for (uint32_t k = t.rowRuns[size_t(sy)]; k < t.rowRuns[size_t(sy) + 1]; ++k) {
+            const Terms::Run& run = t.runs[k];
             const int x0 = std::max(to.x0, x + run.x0), x1 = std::min(to.x1, x + run.x1);
             if (x0 >= x1) continue;
-            const size_t at = size_t(sy) * size_t(art.w) + size_t(x0 - x);
-            if (run.solid) std::memcpy(row + size_t(x0) * 4, art.terms.data() + at * 4, size_t(x1 - x0) * 4);
-            else BlendRow(art.terms.data() + at * 4, art.weights.data() + at, row + size_t(x0) * 4, x1 - x0);
+            const size_t at = size_t(sy) * size_t(w) + size_t(x0 - x);
+            if (run.solid) std::memcpy(row + size_t(x0) * 4, t.terms.data() + at * 4, size_t(x1 - x0) * 4);
+            else BlendRow(t.terms.data() + at * 4, t.weights.data() + at, row + size_t(x0) * 4, x1 - x0);
         }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    return true;
 }
 
 // Where the rows [y0, y1) of the screen lie in the kept background turned by ring_: one or two parts, each

@@ -67,12 +67,39 @@ public:
     long lastRedrawnPixels() const { return redrawn_; }
 
 private:
+    // A picture put straight into the target's pixels (see Blit): what blending each pixel adds and how much of
+    // the target it keeps, as for the interface, in the target's order, and each row's runs.
+    struct Terms {
+        struct Run {
+            uint16_t x0, x1;
+            bool solid;
+        };
+        std::vector<uint8_t> terms;
+        std::vector<uint16_t> weights;
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowRuns;  // row y's runs are runs[rowRuns[y] .. rowRuns[y + 1])
+        uint32_t format = 0;            // 0: not worked out
+    };
+    // Small pictures only (figures, labels, buttons, texts): the terms take six bytes a pixel.
+    static constexpr long kMostBlitted = 1 << 17;
+    // Works out the terms of RGBA pixels for a target of the format.
+    static void MakeTerms(Terms& t, const uint8_t* rgba, int w, int h, uint32_t format);
+    // Where the target's pixels are given and drawn to now, in the format they are for: false when it cannot
+    // (drawing elsewhere, or no pixels given); 0 then.
+    uint32_t BlitFormat() const;
+    // Copies a picture unscaled and unfaded straight into the target's pixels, its solid runs copied and the rest
+    // blended as SDL would.
+    void Blit(const Terms& t, int w, int h, int x, int y);
     struct Cached {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUsed = 0;
         bool opaque = false;
+        std::vector<uint8_t> rgba;  // a text's pixels (small ones, on a software target), for its terms
+        Terms blit;
     };
+    // Draws a text put down at its own size unfaded straight into the target's pixels; false when it cannot.
+    bool BlitText(Cached& c, int x, int y);
     struct Art {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -82,22 +109,10 @@ private:
         std::vector<uint8_t> premultiplied;     // its pixels, premultiplied, in a target's order (see DimInto)
         render::CommandList painted;            // what a large one was painted from (see PaintSpareAhead)
         uint32_t premultipliedFormat = 0;
-        // Where it is put straight into the target's pixels (see BlitArt): what blending each pixel adds and how
-        // much of the target it keeps, as for the interface, in the target's order, and each row's runs.
-        struct Run {
-            uint16_t x0, x1;
-            bool solid;
-        };
-        std::vector<uint8_t> terms;
-        std::vector<uint16_t> weights;
-        std::vector<Run> runs;
-        std::vector<uint32_t> rowRuns;  // row y's runs are runs[rowRuns[y] .. rowRuns[y + 1])
-        uint32_t termsFormat = 0;       // 0: not worked out
+        Terms blit;  // where it is put straight into the target's pixels
     };
-    // Copies a picture unscaled and unfaded straight into the target's pixels, its solid runs copied and the rest
-    // blended as SDL would; false when it cannot (drawing elsewhere, or no pixels given).
+    // Draws a picture unscaled and unfaded straight into the target's pixels; false when it cannot.
     bool BlitArt(Art& art, int x, int y);
-    bool ArtTerms(Art& art, uint32_t format);
     SDL_Texture* TextureFor(const render::PixelImage& image, bool* opaque);
     Cached* TextFor(std::string_view utf8, float pixelSize, Color color, Color outline = {0, 0, 0, 0});
     void Batch(const render::Vertex* v, int n, const int* idx, int m, SDL_Texture* texture, bool blend);
