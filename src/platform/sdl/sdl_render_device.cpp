@@ -1561,20 +1561,20 @@ void SdlRenderDevice::PaintSpareAhead(const render::CommandList& frame, size_t u
 
 namespace {
 // Over a row, each pixel of `from` put down as term + (pixel * weight >> 8) channel by channel, one term for
-// every pixel: sixteen bytes at a time.
+// every pixel: four pixels at a time, the even and the odd channels each in 16-bit lanes of their own, so no
+// unpacking is needed.
 void DimRow(const uint8_t* from, const uint8_t term[4], uint16_t weight, uint8_t* to, int n) {
-    using Bytes8 = uint8_t __attribute__((vector_size(8)));
     Bytes16 t;
     for (int k = 0; k < 16; ++k) t[k] = term[k % 4];
     const Words8 m = Words8{} + weight;
     int x = 0;
     for (; x + 4 <= n; x += 4) {
-        Bytes16 d;
+        Words8 d;
         std::memcpy(&d, from + x * 4, 16);
-        const Words8 lo = __builtin_convertvector(__builtin_shufflevector(d, d, 0, 1, 2, 3, 4, 5, 6, 7), Words8) * m;
-        const Words8 hi = __builtin_convertvector(__builtin_shufflevector(d, d, 8, 9, 10, 11, 12, 13, 14, 15), Words8) * m;
-        const Bytes8 l = __builtin_convertvector(lo >> 8, Bytes8), h = __builtin_convertvector(hi >> 8, Bytes8);
-        const Bytes16 out = t + __builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const Words8 both = (((d & 0xFF) * m) >> 8) | (((d >> 8) * m) & 0xFF00);
+        Bytes16 out;
+        std::memcpy(&out, &both, 16);
+        out += t;
         std::memcpy(to + x * 4, &out, 16);
     }
     for (; x < n; ++x)
@@ -1583,19 +1583,11 @@ void DimRow(const uint8_t* from, const uint8_t term[4], uint16_t weight, uint8_t
 
 // Over a row of the target, a picture's premultiplied pixels, each taken from `from` at its own byte offset
 // (the nearest of the picture to the pixel's centre), faded by g and blended: s * g / 255 + d * (255 - that
-// alpha) / 255, channel by channel, four pixels at a time.
+// alpha) / 255, channel by channel, four pixels at a time as DimRow does them.
 void BlendPickedRow(const uint8_t* from, const int* offsets, uint16_t g, uint8_t* to, int n) {
-    using Bytes8 = uint8_t __attribute__((vector_size(8)));
     auto div255 = [](Words8 v) {  // v / 255 rounded, without dividing
         v += 128;
         return (v + (v >> 8)) >> 8;
-    };
-    auto lo = [](Bytes16 b) { return __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1, 2, 3, 4, 5, 6, 7), Words8); };
-    auto hi = [](Bytes16 b) { return __builtin_convertvector(__builtin_shufflevector(b, b, 8, 9, 10, 11, 12, 13, 14, 15), Words8); };
-    auto blend = [&](Words8 s, Words8 d) {
-        s = div255(s * g);
-        const Words8 keep = Words8{} + uint16_t(255) - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-        return __builtin_convertvector(s + div255(d * keep), Bytes8);
     };
     using Pixels4 = uint32_t __attribute__((vector_size(16)));
     auto pixel = [&](int k) {
@@ -1607,11 +1599,13 @@ void BlendPickedRow(const uint8_t* from, const int* offsets, uint16_t g, uint8_t
     for (; x + 4 <= n; x += 4) {
         // Gathered in registers: built in memory, the vector would wait for its four stores to land.
         const Pixels4 picked{pixel(x), pixel(x + 1), pixel(x + 2), pixel(x + 3)};
-        Bytes16 sp, d;
-        std::memcpy(&sp, &picked, 16);
+        Words8 s, d;
+        std::memcpy(&s, &picked, 16);
         std::memcpy(&d, to + x * 4, 16);
-        const Bytes8 l = blend(lo(sp), lo(d)), h = blend(hi(sp), hi(d));
-        const Bytes16 out = __builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        // The odd lanes hold green and alpha: each pixel's alpha is lane 1 of its pair.
+        const Words8 even = div255((s & 0xFF) * g), odd = div255((s >> 8) * g);
+        const Words8 keep = Words8{} + uint16_t(255) - __builtin_shufflevector(odd, odd, 1, 1, 3, 3, 5, 5, 7, 7);
+        const Words8 out = (even + div255((d & 0xFF) * keep)) | ((odd + div255((d >> 8) * keep)) << 8);
         std::memcpy(to + x * 4, &out, 16);
     }
     auto div255One = [](unsigned v) {
