@@ -1583,18 +1583,16 @@ void DimRow(const uint8_t* from, const uint8_t term[4], uint16_t weight, uint8_t
 
 // Over a row of the target, a picture's premultiplied pixels, each taken from `from` at its own byte offset
 // (the nearest of the picture to the pixel's centre), faded by g and blended: s * g / 255 + d * (255 - that
-// alpha) / 255, channel by channel, four pixels at a time as DimRow does them.
+// alpha) / 255 channel by channel, each division by 255 taken as a multiplication by one more than the factor's
+// 256ths (exact at no fade and at none or all of the target kept), four pixels at a time as DimRow does them.
 void BlendPickedRow(const uint8_t* from, const int* offsets, uint16_t g, uint8_t* to, int n) {
-    auto div255 = [](Words8 v) {  // v / 255 rounded, without dividing
-        v += 128;
-        return (v + (v >> 8)) >> 8;
-    };
     using Pixels4 = uint32_t __attribute__((vector_size(16)));
     auto pixel = [&](int k) {
         uint32_t v;
         std::memcpy(&v, from + offsets[k], 4);
         return v;
     };
+    const uint16_t fade = uint16_t(g + (g >> 7));  // g * 256 / 255, near enough
     int x = 0;
     for (; x + 4 <= n; x += 4) {
         // Gathered in registers: built in memory, the vector would wait for its four stores to land.
@@ -1603,19 +1601,16 @@ void BlendPickedRow(const uint8_t* from, const int* offsets, uint16_t g, uint8_t
         std::memcpy(&s, &picked, 16);
         std::memcpy(&d, to + x * 4, 16);
         // The odd lanes hold green and alpha: each pixel's alpha is lane 1 of its pair.
-        const Words8 even = div255((s & 0xFF) * g), odd = div255((s >> 8) * g);
-        const Words8 keep = Words8{} + uint16_t(255) - __builtin_shufflevector(odd, odd, 1, 1, 3, 3, 5, 5, 7, 7);
-        const Words8 out = (even + div255((d & 0xFF) * keep)) | ((odd + div255((d >> 8) * keep)) << 8);
+        const Words8 even = ((s & 0xFF) * fade) >> 8, odd = ((s >> 8) * fade) >> 8;
+        Words8 keep = Words8{} + uint16_t(255) - __builtin_shufflevector(odd, odd, 1, 1, 3, 3, 5, 5, 7, 7);
+        keep += keep >> 7;
+        const Words8 out = (even + (((d & 0xFF) * keep) >> 8)) | ((odd + (((d >> 8) * keep) >> 8)) << 8);
         std::memcpy(to + x * 4, &out, 16);
     }
-    auto div255One = [](unsigned v) {
-        v += 128;
-        return (v + (v >> 8)) >> 8;
-    };
     for (; x < n; ++x) {
         const uint8_t* p = from + offsets[x];
-        const unsigned a = div255One(p[3] * g);
-        for (int k = 0; k < 4; ++k) to[x * 4 + k] = uint8_t(div255One(p[k] * g) + div255One(to[x * 4 + k] * (255 - a)));
+        const unsigned a = p[3] * fade >> 8, keep = (255 - a) + ((255 - a) >> 7);
+        for (int k = 0; k < 4; ++k) to[x * 4 + k] = uint8_t((p[k] * fade >> 8) + (to[x * 4 + k] * keep >> 8));
     }
 }
 }  // namespace
