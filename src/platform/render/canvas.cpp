@@ -81,19 +81,24 @@ void Canvas::Triangles(const std::vector<Vec2>& points, const std::vector<Color>
 
 void Canvas::FillConvex(const std::vector<Vec2>& outline, Color c) {
     if (outline.size() < 3) return;
-    indices_.clear();
-    for (int i = 1; i + 1 < int(outline.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
-    Emit(outline.data(), int(outline.size()), &c, true, indices_.data(), int(indices_.size()));
+    // A fan from the first point: the fan of n points is the start of the fan of any more, so one serves all.
+    const int n = int(outline.size());
+    while (int(fan_.size()) < 3 * (n - 2)) {
+        const int i = int(fan_.size()) / 3 + 1;
+        fan_.insert(fan_.end(), {0, i, i + 1});
+    }
+    Emit(outline.data(), n, &c, true, fan_.data(), 3 * (n - 2));
 }
 
 void Canvas::Ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c) {
     const int n = int(outer.size());
     points_.assign(outer.begin(), outer.end());
     points_.insert(points_.end(), inner.begin(), inner.end());
-    indices_.clear();
+    indices_.resize(size_t(6 * n));
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
-        indices_.insert(indices_.end(), {i, j, n + i, j, n + j, n + i});
+        int* q = indices_.data() + 6 * i;
+        q[0] = i, q[1] = j, q[2] = n + i, q[3] = j, q[4] = n + j, q[5] = n + i;
     }
     Emit(points_.data(), int(points_.size()), &c, true, indices_.data(), int(indices_.size()));
 }
@@ -176,8 +181,8 @@ std::vector<Vec2> Canvas::RoundedRectOutline(Rect r, float radius, int seg) {
 
 void Canvas::EllipseOutlineInto(std::vector<Vec2>& out, Vec2 c, Vec2 radii, int segments) {
     const std::vector<Turn>& t = FullTurn(segments);
-    out.clear();
-    for (int i = 0; i < segments; ++i) out.push_back({c.x + radii.x * t[size_t(i)].c, c.y + radii.y * t[size_t(i)].s});
+    out.resize(size_t(std::max(segments, 0)));
+    for (int i = 0; i < segments; ++i) out[size_t(i)] = {c.x + radii.x * t[size_t(i)].c, c.y + radii.y * t[size_t(i)].s};
 }
 
 std::vector<Vec2> Canvas::EllipseOutline(Vec2 c, Vec2 radii, int segments) {

@@ -91,6 +91,7 @@ private:
     std::vector<Vec2> outline_, inner_, points_, uvs_, polygon_;
     std::vector<float> angles_;
     std::vector<int> ears_, polygonIndices_;
+    std::vector<int> fan_;  // 0 1 2, 0 2 3, 0 3 4, ...
 };
 
 }  // namespace platform::render

@@ -167,8 +167,8 @@ void CommandList::AddClear(Color color, Vec2 size) {
     Push(c);
 }
 
-void CommandList::AddTriangles(const Vertex* v, int n, const int* idx, int m, const PixelImage* image, const PixelBox& keep) {
-    if (n <= 0 || m <= 0) return;
+PixelBox CommandList::AddTriangles(const Vertex* v, int n, const int* idx, int m, const PixelImage* image, const PixelBox& keep) {
+    if (n <= 0) return {};
     Vec2 lo = v[0].position, hi = lo;
     bool translucent = false;
     for (int i = 0; i < n; ++i) {
@@ -180,7 +180,7 @@ void CommandList::AddTriangles(const Vertex* v, int n, const int* idx, int m, co
     Command c;
     c.kind = Command::Kind::Triangles;
     c.box = BoxOf(lo, hi);
-    if (!keep.Empty() && !c.box.Intersects(keep)) return;
+    if (m <= 0 || (!keep.Empty() && !c.box.Intersects(keep))) return c.box;
     c.translucent = translucent;
     c.first = uint32_t(vertices_.size());
     c.count = uint32_t(n);
@@ -189,7 +189,9 @@ void CommandList::AddTriangles(const Vertex* v, int n, const int* idx, int m, co
     c.image = image && image->width > 0 ? image : nullptr;
     vertices_.insert(vertices_.end(), v, v + n);
     indices_.insert(indices_.end(), idx, idx + m);
+    const PixelBox box = c.box;
     Push(c);
+    return box;
 }
 
 void CommandList::AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep,

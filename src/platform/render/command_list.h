@@ -75,8 +75,9 @@ public:
     uint64_t DigestMoved(size_t i, int dx, int dy) const;
 
     void AddClear(Color color, Vec2 size);
-    // Drops the triangles when they lie wholly outside `keep` (unless keep is empty).
-    void AddTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+    // Drops the triangles when they lie wholly outside `keep` (unless keep is empty). Gives the pixels they may
+    // touch, kept or not.
+    PixelBox AddTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                       const PixelImage* image, const PixelBox& keep = {});
     // `extent` is the run's pixel size as the device draws it.
     void AddText(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color, Vec2 extent, const PixelBox& keep = {},

@@ -25,14 +25,7 @@ public:
     void Clear(Color color) override { list_->AddClear(color, target_.pixelSize()); }
     using RenderDevice::DrawTriangles;
     void DrawTriangles(const Vertex* v, int n, const int* idx, int m, const PixelImage* texture) override {
-        if (n <= 0) return;
-        Vec2 lo = v[0].position, hi = lo;
-        for (int i = 1; i < n; ++i) {
-            lo.x = std::min(lo.x, v[i].position.x), lo.y = std::min(lo.y, v[i].position.y);
-            hi.x = std::max(hi.x, v[i].position.x), hi.y = std::max(hi.y, v[i].position.y);
-        }
-        See(lo, hi);
-        list_->AddTriangles(v, n, idx, m, texture, keep_);
+        seen_ = seen_.Union(list_->AddTriangles(v, n, idx, m, texture, keep_));
     }
     void DrawTextRun(std::string_view utf8, float pixelSize, Vec2 topLeft, Color color) override {
         const Vec2 extent = target_.TextRunSize(utf8, pixelSize);
