@@ -93,6 +93,13 @@ void DrawTree::Add(GameObject& o, int parent) {
         else if (auto* s = dynamic_cast<Settling*>(p)) items_.push_back({p, Kind::Settler, false, index, s});
     }
     nodes_[size_t(index)].itemCount = int(items_.size()) - nodes_[size_t(index)].firstItem;
+    if (nodes_[size_t(index)].itemCount > 0) {
+        Node& n = nodes_[size_t(index)];
+        n.textOptions = o.GetComponent<TextLayoutOptions>();
+        n.plate = o.GetComponent<TextPlate>();
+        n.fillOptions = o.GetComponent<ImageFillOptions>();
+        n.lineStyle = o.GetComponent<LineStyle>();
+    }
     for (Transform* child : o.transform().children()) Add(child->gameObject(), index);
     nodes_[size_t(index)].end = int(nodes_.size());
     // Bounds are trusted only over a branch of world drawings placed by their objects: an interface element

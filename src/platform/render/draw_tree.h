@@ -39,7 +39,18 @@ public:
         CullBounds* cull;  // only where the branch below holds world items alone
         MovingPicture* motion;
         int motionNode;  // the nearest node with a MovingPicture, itself or above; -1 for none
+        // The companions its widgets are drawn with, where it has them (see Companion).
+        TextLayoutOptions* textOptions = nullptr;
+        TextPlate* plate = nullptr;
+        ImageFillOptions* fillOptions = nullptr;
+        LineStyle* lineStyle = nullptr;
     };
+    // A companion found when the tree was built, unless it is being destroyed since: what GetComponent would give
+    // while the object keeps one of its kind.
+    template <class T>
+    static T* Companion(T* c) {
+        return c && !c->destroying() ? c : nullptr;
+    }
     // Where an active node stands this frame.
     struct Place {
         Vec3 position, scale;

@@ -24,11 +24,11 @@ Camera* MainCamera(const World& world) {
     return nullptr;
 }
 
-TextStyle StyleOf(const Text& t) {
+TextStyle StyleOf(const Text& t, const TextLayoutOptions* o) {
     TextStyle s;
     s.fontSize = t.fontSize;
     s.color = t.color;
-    if (auto* o = t.gameObject().GetComponent<TextLayoutOptions>()) {
+    if (o) {
         s.hAlign = o->hAlign;
         s.vAlign = o->vAlign;
         s.wrap = o->wrap;
@@ -230,7 +230,6 @@ void SceneRenderer::ForgetGoneStates() {
 
 void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
     Component* c = item.component;
-    GameObject& o = c->gameObject();
     // A moving branch drawn at rest is drawn at full alpha: its picture is copied under its group's.
     const float alpha = tree_.GroupAlpha(item.node, restRoot_);
     if (alpha <= 0) return;
@@ -279,7 +278,7 @@ void SceneRenderer::DrawEntry(const DrawTree::Item& item) {
         }
         recorder_.ResetSeen();
     }
-    DrawItem(item, c, o, screen, local, map, alpha, clipped, learnt);
+    DrawItem(item, c, screen, local, map, alpha, clipped, learnt);
     if (learnt && !recorder_.seen().Empty()) {
         const PixelBox& s = recorder_.seen();
         const int ox = int(origin.x), oy = int(origin.y);
@@ -373,8 +372,9 @@ bool SceneRenderer::MaskOf(int node, Rect& pixels) const {
     return true;
 }
 
-void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
+void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, bool screen, Rect local, const Affine& map,
                              float alpha, bool clipped, ItemState* state) {
+    const DrawTree::Node& node = tree_.node(item.node);
     switch (item.kind) {
         case DrawTree::Kind::Drawable: {
             auto* d = static_cast<Drawable*>(c);
@@ -387,7 +387,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             const PixelImage* sprite = SpriteLibrary::Find(img->sprite);
             ImageFill fill{FillMethod::Horizontal, img->fillAmount(), 0, true};
             float radius = 0;
-            if (auto* f = o.GetComponent<ImageFillOptions>())
+            if (auto* f = DrawTree::Companion(node.fillOptions))
                 fill.method = f->method, fill.origin = f->origin, fill.clockwise = f->clockwise, radius = f->cornerRadius;
             if (!sprite && radius > 0 && fill.amount >= 1) canvas_.FillRoundedRect(local, radius, img->color);
             else canvas_.DrawImage(local, sprite, img->color, fill);
@@ -395,7 +395,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
         }
         case DrawTree::Kind::Text: {
             auto* txt = static_cast<Text*>(c);
-            TextStyle style = StyleOf(*txt);
+            TextStyle style = StyleOf(*txt, DrawTree::Companion(node.textOptions));
             style.minPixels = TextFloor::pixels;
             if (!screen) {
                 style.fontSize *= kWorldTextUnitsPerPoint;
@@ -403,7 +403,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             }
             const float scale = map.Scale();
             if (scale <= 0 || txt->text.empty()) break;
-            if (auto* plate = screen ? nullptr : o.GetComponent<TextPlate>())
+            if (auto* plate = screen ? nullptr : DrawTree::Companion(node.plate))
                 style.fontSize = FitWorldLabel(txt->text, style, plate->size, device_.metrics(), scale);
             // Laid out again only when something it depends on changed.
             ItemState& s = state ? *state : StateOf(*c);
@@ -435,7 +435,7 @@ void SceneRenderer::DrawItem(const DrawTree::Item& item, Component* c, GameObjec
             auto* line = static_cast<LineRenderer*>(c);
             float width = 0.05f;
             Color color = Color::Black();
-            if (auto* s = o.GetComponent<LineStyle>()) width = s->width, color = s->color;
+            if (auto* s = DrawTree::Companion(node.lineStyle)) width = s->width, color = s->color;
             canvas_.SetTransform(worldMap_);
             canvas_.Line({line->points[0].x, line->points[0].y}, {line->points[1].x, line->points[1].y}, width, color);
             break;

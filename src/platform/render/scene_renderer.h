@@ -121,7 +121,7 @@ private:
     // Draws the run of entries from `first` that lie in the branch of `root` (which moves as one picture) at
     // rest into the branch's picture, and places that; returns the entry after the run.
     size_t DrawMoving(int root, size_t first);
-    void DrawItem(const DrawTree::Item& item, Component* c, GameObject& o, bool screen, Rect local, const Affine& map,
+    void DrawItem(const DrawTree::Item& item, Component* c, bool screen, Rect local, const Affine& map,
                   float alpha, bool clipped, ItemState* state);
     // The pixels of the nearest RectMask above a node, from this frame's places.
     bool MaskOf(int node, Rect& pixels) const;
