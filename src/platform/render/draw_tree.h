@@ -101,6 +101,8 @@ public:
     float GroupAlpha(int node, int above = -1) const;
     // The world's first active, enabled camera in the world's object order.
     Camera* MainCamera() const;
+    // Every object's camera as the tree was built, in the world's object order.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
 
     static Affine LocalToWorld(const Place& p);
     // Works out the places of a branch again from its objects' transforms as they stand now (about its

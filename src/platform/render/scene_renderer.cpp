@@ -17,13 +17,6 @@ namespace platform::render {
 namespace {
 constexpr float kWorldTextUnitsPerPoint = 0.01f;  // a world label's fontSize 100 is one world unit
 
-Camera* MainCamera(const World& world) {
-    for (auto& o : world.objects())
-        if (o->activeInHierarchy())
-            if (auto* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
-    return nullptr;
-}
-
 TextStyle StyleOf(const Text& t, const TextLayoutOptions* o) {
     TextStyle s;
     s.fontSize = t.fontSize;
@@ -80,10 +73,18 @@ void SceneRenderer::Attach(World& world) {
 
 float SceneRenderer::uiScale() const { return UiScaleFor(device_.pixelSize(), settings_.uiReference, settings_.uiMatch); }
 
+Camera* SceneRenderer::CameraOf(const World& world) const {
+    // Picking's tree lists the world's cameras in the world's order, kept while its objects stay.
+    pick_.tree.Update(world);
+    for (Camera* c : pick_.tree.cameras())
+        if (!c->IsDestroyed() && !c->destroying() && c->gameObject().activeInHierarchy() && c->enabled()) return c;
+    return nullptr;
+}
+
 OrthoView SceneRenderer::ViewOf(const World& world) const {
     const Vec2 px = device_.pixelSize();
     OrthoView v;
-    if (Camera* cam = MainCamera(world)) {
+    if (Camera* cam = CameraOf(world)) {
         cam->pixelWidth = px.x;
         cam->pixelHeight = px.y;
         v = cam->view();
@@ -659,8 +660,9 @@ const SceneRenderer::PickList& SceneRenderer::PickListOf(const World& world) con
         p.frame = frame;
         if (same) return p;
     }
-    const bool rebuilt = p.tree.Update(world);
-    if (rebuilt || p.world != &world) {
+    const bool moved = p.world != &world || p.structure != world.structureVersion();
+    p.tree.Update(world);
+    if (moved) {
         // Every collider of every object: the one an object is picked by is its first not being destroyed.
         p.colliders.clear();
         for (auto& o : world.objects())

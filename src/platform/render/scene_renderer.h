@@ -82,6 +82,8 @@ private:
         std::vector<Order> orders;
     };
     const PickList& PickListOf(const World& world) const;
+    // The world's first active, enabled camera in its objects' order, or null.
+    Camera* CameraOf(const World& world) const;
 
     // What the renderer remembers of one item between frames.
     struct ItemState {
