@@ -1370,8 +1370,10 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
             interfaceDirty_.clear();
             const bool fresh = whole_ || interfaceStale_ || uiBefore == 0 || last_.empty() || uiBefore >= topBefore;
             if (fresh || !render::DiffFrames(last_, frame, interfaceDirty_, 32, uiBefore, topBefore, ui, top)) interfaceDirty_.assign(1, screen);
-            TakeSpareInterface(frame, ui, top, !fresh, uiBefore, topBefore);
-            PaintInterface(frame, ui, top, interfaceDirty_);
+            // The layer is painted where it lacks what it shows now; the target is drawn again wherever the
+            // interface changed.
+            const bool swapped = TakeSpareInterface(frame, ui, top, !fresh, uiBefore, topBefore);
+            PaintInterface(frame, ui, top, swapped ? spareBoxes_ : interfaceDirty_);
             interfaceStale_ = false;
             layered = true;
         }
@@ -1481,20 +1483,19 @@ void SdlRenderDevice::SwapInterface() {
     std::swap(interfaceWeights_, spare_.weights);
 }
 
-void SdlRenderDevice::TakeSpareInterface(const render::CommandList& frame, size_t ui, size_t top, bool kept, size_t uiBefore,
+bool SdlRenderDevice::TakeSpareInterface(const render::CommandList& frame, size_t ui, size_t top, bool kept, size_t uiBefore,
                                          size_t topBefore) {
     const Vec2 size = pixelSize();
     const render::PixelBox screen{0, 0, int(size.x), int(size.y)};
     const long area = AreaOf(interfaceDirty_, screen);
     if (whole_) spare_.held = false;
-    if (!surface_ || !spare_.held || area * 4 < screen.Area()) return;
+    if (!surface_ || !spare_.held || area * 4 < screen.Area()) return false;
     // Most of the layer would be painted again (a window coming to rest, or starting to close): the spare
     // layer, when it needs less of that, is taken instead, and the layer it replaces kept as the spare.
     spareBoxes_ = spare_.stale;
-    if (!render::DiffFrames(spare_.list, frame, spareBoxes_, 32, 0, spare_.list.size(), ui, top)) return;
-    if (AreaOf(spareBoxes_, screen) >= area) return;
+    if (!render::DiffFrames(spare_.list, frame, spareBoxes_, 32, 0, spare_.list.size(), ui, top)) return false;
+    if (AreaOf(spareBoxes_, screen) >= area) return false;
     SwapInterface();
-    interfaceDirty_.swap(spareBoxes_);
     spare_.list.Reset();
     spare_.stale.assign(1, screen);
     spare_.held = kept && spare_.texture;
@@ -1502,6 +1503,7 @@ void SdlRenderDevice::TakeSpareInterface(const render::CommandList& frame, size_
         spare_.list.AppendRange(last_, uiBefore, topBefore);
         spare_.stale.clear();
     }
+    return true;
 }
 
 void SdlRenderDevice::PaintSpareAhead(const render::CommandList& frame, size_t ui, size_t top, size_t art) {

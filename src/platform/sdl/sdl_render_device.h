@@ -226,8 +226,9 @@ private:
     std::vector<render::Vertex> spareVertices_;
     void SwapInterface();
     // Takes the spare layer for this frame's interface [ui, top) where it holds more of it than the layer
-    // does (`kept`: the layer holds the last frame's [uiBefore, topBefore), and becomes the spare).
-    void TakeSpareInterface(const render::CommandList& frame, size_t ui, size_t top, bool kept, size_t uiBefore, size_t topBefore);
+    // does (`kept`: the layer holds the last frame's [uiBefore, topBefore), and becomes the spare); true when
+    // it did, with where it is to be painted in spareBoxes_.
+    bool TakeSpareInterface(const render::CommandList& frame, size_t ui, size_t top, bool kept, size_t uiBefore, size_t topBefore);
     // Paints ahead a band of the interface as it will be once the moving window (picture `art`) rests.
     void PaintSpareAhead(const render::CommandList& frame, size_t ui, size_t top, size_t art);
     std::vector<int> columns_;  // DimInto's: where in a row of the picture each column's pixel lies
