@@ -250,7 +250,7 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         std::unique_ptr<MadeUpDrag> drag;
         if (o.dragSeconds > 0) drag = std::make_unique<MadeUpDrag>(window, o.dragSeconds);
         FrameIntervals intervals;
-        double last = 0;
+        double last = -1.0 / double(hz);  // the first frame steps the world by a refresh too, as every one after it
         long presented = 0, frames = 0;
         bool closeAsked = false;
         while (!pump.quit) {
