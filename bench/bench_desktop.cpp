@@ -591,10 +591,11 @@ void BM_ResidentAfterMinutes(benchmark::State& state) {
     }
 }
 
-// A made-up mouse (125 reports a second) drags the view of a 30-floor game up and down for dragSeconds; the
+// A made-up mouse (125 reports a second) drags the view of a 30-floor game up and down for dragSeconds,
+// pressed a quick player's reaction (a quarter of a second) after the window shows its first frame; the
 // game's CPU a frame and its frame intervals against an empty window dragged alike, presenting at the
 // display's rate. The game's run starts at its process and counts every frame from its first shown: the
-// start-up work a player meets in the first frames is in the figures. Game and empty window take turns,
+// start-up work a player meets in the first frames is in the figures, the drag starting among them. Game and empty window take turns,
 // dragRuns of each (the first of a pair alternating), and each figure is the median of its runs.
 double dragSeconds = 30;
 int dragRuns = 5;
@@ -678,7 +679,6 @@ int EmptyWindowMain(double rate, double seconds, bool drag) {
     if (!r) return 1;
     const double period = 1.0 / std::max(rate, 0.1);
     std::unique_ptr<platform::sdl::MadeUpDrag> dragging;
-    if (drag) dragging = std::make_unique<platform::sdl::MadeUpDrag>(w, seconds - 1);
     platform::sdl::FrameIntervals intervals;
     const auto start = Clock::now();
     auto next = start;
@@ -692,6 +692,8 @@ int EmptyWindowMain(double rate, double seconds, bool drag) {
         SDL_RenderPresent(r);
         intervals.Shown(Seconds(Clock::now() - start));
         if (++frames == 1) {
+            // Pressed as in the game's window: a player's reaction after the first frame.
+            if (drag) dragging = std::make_unique<platform::sdl::MadeUpDrag>(w, seconds - 1);
             std::printf("first frame presented\n");
             std::fflush(stdout);
         }

@@ -94,12 +94,12 @@ void WaitUntil(const Clock& clock, double at) {
 }
 }  // namespace
 
-MadeUpDrag::MadeUpDrag(SDL_Window* window, double seconds) {
+MadeUpDrag::MadeUpDrag(SDL_Window* window, double seconds, double after) {
     if (!window || seconds <= 0 || SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return;
     windowId_ = SDL_GetWindowID(window);
     SDL_GetWindowSize(window, &width_, &height_);
     lastTick_ = std::max(1, int(seconds * 125));
-    timer_ = SDL_AddTimer(8, &MadeUpDrag::Tick, this);
+    timer_ = SDL_AddTimer(std::max(1, int(after * 1000)), &MadeUpDrag::Tick, this);
 }
 
 MadeUpDrag::~MadeUpDrag() {
@@ -126,7 +126,7 @@ unsigned MadeUpDrag::Tick(unsigned interval, void* self) {
         e.button.clicks = 1;
         e.button.x = d->width_ / 2, e.button.y = at(t);
         SDL_PushEvent(&e);
-        return t == 0 ? interval : 0;
+        return t == 0 ? 8 : 0;
     }
     e.type = SDL_MOUSEMOTION;
     e.motion.windowID = d->windowId_;
@@ -248,7 +248,6 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
         auto clock = [&] { return double(SDL_GetPerformanceCounter() - opened) / frequency; };
         FrameBeat beat(1.0 / double(hz));
         std::unique_ptr<MadeUpDrag> drag;
-        if (o.dragSeconds > 0) drag = std::make_unique<MadeUpDrag>(window, o.dragSeconds);
         FrameIntervals intervals;
         double last = -1.0 / double(hz);  // the first frame steps the world by a refresh too, as every one after it
         long presented = 0, frames = 0;
@@ -265,6 +264,8 @@ int RunDesktopLoop(World& world, DesktopOptions o) {
             if (frames++ == 0) audio.mixer().HoldMaking(false);
             beat.Shown(at, shown, world.animating());
             if (o.reportFrames) shown ? intervals.Shown(clock()) : intervals.Unchanged(clock());
+            // The made-up mouse presses as a player could: once the window shows something.
+            if (shown && presented == 0 && o.dragSeconds > 0) drag = std::make_unique<MadeUpDrag>(window, o.dragSeconds);
             if (shown && ++presented == 1 && o.reportFrames) {
                 std::printf("first frame presented\n");
                 std::fflush(stdout);

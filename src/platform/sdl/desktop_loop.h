@@ -38,15 +38,18 @@ struct DesktopOptions {
     // the first frame is presented and how many frames were presented in all.
     double quitAfterSeconds = 0;
     bool reportFrames = false;
-    // For measurements: a mouse made up in SDL's queue drags the window's view this many seconds (0: none).
+    // For measurements: a mouse made up in SDL's queue drags the window's view this many seconds (0: none),
+    // pressed a player's reaction (MadeUpDrag::kReaction) after the first frame is shown.
     double dragSeconds = 0;
 };
 
-// For measurements: a mouse made up inside SDL's own event queue, pressed in the middle of a window, moved up
-// and down 125 times a second (as a desktop mouse reports) and lifted after `seconds`.
+// For measurements: a mouse made up inside SDL's own event queue, pressed in the middle of a window `after`
+// seconds, moved up and down 125 times a second (as a desktop mouse reports) and lifted after `seconds`.
 class MadeUpDrag {
 public:
-    MadeUpDrag(SDL_Window* window, double seconds);
+    // A quick player's reaction to a window that has just shown its first frame.
+    static constexpr double kReaction = 0.25;
+    MadeUpDrag(SDL_Window* window, double seconds, double after = kReaction);
     ~MadeUpDrag();
     MadeUpDrag(const MadeUpDrag&) = delete;
     MadeUpDrag& operator=(const MadeUpDrag&) = delete;
