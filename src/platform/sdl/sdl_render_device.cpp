@@ -1384,10 +1384,22 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         if (Target(canvas_, w, h)) whole_ = true;
         if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     }
-    // Under a moving window the frame is kept in a picture of its own; the target then holds it dimmed.
+    // Under a moving window the frame is kept as pixels of its own. Where the target's pixels are given it is
+    // drawn onto the target where it changed, as any frame is (each box drawn whole), and its pixels taken
+    // from there; elsewhere it is drawn into a picture of its own. The target then holds it dimmed.
     bool freshComposed = false;
     SDL_Surface* const surface = surface_;
-    if (composing) {
+    const uint32_t format = surface_ ? surface_->format->format : 0;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    const bool pixelsGiven = software_ && surface_ && surface_->w == w && surface_->h == h &&
+                             (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32 || format == SDL_PIXELFORMAT_RGB888);
+    const bool underOnTarget = composing && pixelsGiven;
+    // The window gone (or come to rest) after frames drawn so: the target shows the frame under it again,
+    // unless the interface changed all over (a window come to rest with its dim), and all is drawn again.
+    const bool everywhere = std::any_of(interfaceDirty_.begin(), interfaceDirty_.end(), [&](const render::PixelBox& b) { return b.Intersect(screen) == screen; });
+    const bool restored = !composing && underOnTargetBefore_ && pixelsGiven && underPixels_.size() == bytes &&
+                          !(layered && everywhere) && RestoreUnder();
+    if (composing && !underOnTarget) {
         freshComposed = Target(composed_, w, h);
         if (composed_) {
             SDL_SetRenderTarget(renderer_, composed_);
@@ -1403,12 +1415,21 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     }
     const size_t from = under ? back : 0, fromBefore = under ? backBefore : 0;
     const size_t to = layered ? ui : top, toBefore = layered ? uiBefore : topBefore;
-    if (direct || whole_ || switched || switchedComposing || freshComposed || last_.empty() || (under && backBefore == 0) ||
+    // Drawn onto the target, the frame under the window needs what any frame drawn there needs: the first of
+    // them starts from the frame the target shows, and the target shows the last of them again once the window
+    // is gone. Drawn into its picture, it is drawn whole when it starts.
+    const bool windowWhole = composing ? (underOnTarget ? !switchedComposing && !underOnTargetBefore_
+                                                        : switchedComposing || freshComposed || underOnTargetBefore_)
+                                       : switchedComposing && !restored;
+    if (direct || whole_ || switched || windowWhole || last_.empty() || (under && backBefore == 0) ||
         !render::DiffFrames(last_, frame, dirty_, 32, fromBefore, toBefore, from, to)) {
         dirty_.clear();
         dirty_.push_back(screen);
     }
-    if (layered) dirty_.insert(dirty_.end(), interfaceDirty_.begin(), interfaceDirty_.end());
+    if (layered && !(dirty_.size() == 1 && dirty_[0] == screen)) {
+        if (everywhere) dirty_.assign(1, screen);
+        else dirty_.insert(dirty_.end(), interfaceDirty_.begin(), interfaceDirty_.end());
+    }
     redrawn_ = 0;
     for (const render::PixelBox& d : dirty_) {
         const render::PixelBox b = d.Intersect(screen);
@@ -1427,10 +1448,14 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         changed_ = true;
     }
     surface_ = surface;
-    if (composing && composed_ && surface_) {
+    if (underOnTarget) {
+        // The frame under the window as pixels, where it was drawn again (all of it when it starts).
+        if (underPixels_.size() != bytes || switchedComposing) dirty_.assign(1, screen);
+        underPixels_.resize(bytes);
+        TakeUnder(dirty_);
+    } else if (composing && composed_ && surface_) {
         // The frame under the window as pixels, where it was drawn again.
         const uint32_t f = surface_->format->format;
-        const size_t bytes = size_t(w) * size_t(h) * 4;
         const bool ours = surface_->w == w && surface_->h == h &&
                           (f == SDL_PIXELFORMAT_RGBA32 || f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888);
         if (!ours) {
@@ -1451,7 +1476,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
             }
         }
     }
-    if (composing && composed_) {
+    if (composing && (composed_ || underOnTarget)) {
         Flush();
         SDL_SetRenderTarget(renderer_, software_ ? nullptr : canvas_);
         DrawMovingWindow(frame, top, windowArt);
@@ -1459,6 +1484,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
         changed_ = true;
     }
 
+    underOnTargetBefore_ = underOnTarget;
     if (composing && layered) PaintSpareAhead(frame, ui, top, windowArt);
     if (sceneryAhead_ && !composing) PaintSceneryAhead(frame);
     whole_ = false;
@@ -1642,6 +1668,36 @@ const SdlRenderDevice::Art* SdlRenderDevice::PremultipliedArt(render::ArtId id, 
     return &art;
 }
 
+bool SdlRenderDevice::RestoreUnder() {
+    Flush();
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    const size_t row = size_t(surface_->w) * 4;
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    for (int y = 0; y < surface_->h; ++y)
+        std::memcpy(pixels + size_t(y) * size_t(surface_->pitch), underPixels_.data() + size_t(y) * row, row);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+void SdlRenderDevice::TakeUnder(const std::vector<render::PixelBox>& boxes) {
+    Flush();
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+        underPixels_.clear();
+        return;
+    }
+    const int w = surface_->w, h = surface_->h;
+    const auto* pixels = static_cast<const uint8_t*>(surface_->pixels);
+    for (const render::PixelBox& d : boxes) {
+        const render::PixelBox b = d.Intersect({0, 0, w, h});
+        for (int y = b.y0; y < b.y1; ++y)
+            std::memcpy(underPixels_.data() + (size_t(y) * size_t(w) + size_t(b.x0)) * 4,
+                        pixels + size_t(y) * size_t(surface_->pitch) + size_t(b.x0) * 4, size_t(b.x1 - b.x0) * 4);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
 bool SdlRenderDevice::DimInto(const render::CommandList& frame, size_t top, size_t art, bool& placed) {
     // Where the target's pixels are given, the frame under the window is kept as pixels too (read back where it
     // was drawn) and put down dimmed in one pass, instead of a copy and a blended fill of the whole screen; the
@@ -1743,7 +1799,7 @@ void SdlRenderDevice::DrawMovingWindow(const render::CommandList& frame, size_t 
     bool placed = false;
     if (DimInto(frame, top, art, placed)) {
         i = art;
-    } else {
+    } else if (composed_) {
         SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, composed_, nullptr, nullptr);
     }

@@ -199,6 +199,11 @@ private:
     // Puts the frame under the window down dimmed straight into the target's pixels, and the window's picture
     // scaled and faded over it (`placed` then); false when it cannot.
     bool DimInto(const render::CommandList& frame, size_t top, size_t art, bool& placed);
+    // Where the target's pixels are given: the frame under the window put back onto the target, and taken
+    // from it where the boxes were drawn again.
+    bool RestoreUnder();
+    void TakeUnder(const std::vector<render::PixelBox>& boxes);
+    bool underOnTargetBefore_ = false;  // the last frame drew the frame under its moving window onto the target
     // A picture with its pixels premultiplied in the target's order (read back once); null when it cannot.
     const Art* PremultipliedArt(render::ArtId id, uint32_t order);
     struct Dim {
