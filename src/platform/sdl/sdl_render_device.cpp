@@ -226,8 +226,8 @@ void SdlRenderDevice::SetClipBox(const render::PixelBox* box) {
 
 void SdlRenderDevice::DrawSeeThroughShape(const render::Vertex* v, int n, const int* idx, int m) {
     // The software renderer blends a see-through triangle by drawing it into a surface of its own, made and
-    // freed for it, and blending that down. A shape's triangles never overlap, so the whole shape can go
-    // through one such picture, kept from call to call: the same pixels for a fraction of the work.
+    // freed for it, and blending that down. A shape's triangles never overlap, so the whole shape is filled
+    // into one such picture and blended down at once: the same pixels for a fraction of the work.
     Flush();
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     int w = 0, h = 0;
@@ -248,24 +248,86 @@ void SdlRenderDevice::DrawSeeThroughShape(const render::Vertex* v, int n, const 
         shapes_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(w, sw), std::max(h, sh));
         if (!shapes_) return Batch(v, n, idx, m, nullptr, true);
     }
-    const render::PixelBox kept = clip_;
     const SDL_Rect r = RectOf(box);
-    SDL_SetRenderTarget(renderer_, shapes_);
-    SDL_RenderSetClipRect(renderer_, &r);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    blendNow_ = SDL_BLENDMODE_NONE;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderFillRect(renderer_, &r);
-    Batch(v, n, idx, m, nullptr, false);
-    Flush();
-    SDL_SetRenderTarget(renderer_, target);
-    if (viewportSet_) {
-        const SDL_Rect turned{0, viewportY_, w, h};
-        SDL_RenderSetViewport(renderer_, &turned);
+    // Filled here as SDL fills them, a row's run of each triangle at a time instead of testing every pixel of
+    // its bounding box, then blended down as SDL blends the picture it would have filled.
+    shapePixels_.assign(size_t(r.w) * size_t(r.h) * 4, 0);
+    FillShape(v, idx, m, box, shapePixels_.data());
+    if (const uint32_t f = BlitFormat()) {
+        MakeTerms(shapeTerms_, shapePixels_.data(), r.w, r.h, f);
+        Blit(shapeTerms_, r.w, r.h, r.x, r.y);
+        return;
     }
-    SetClipBox(kept.Empty() ? nullptr : &kept);
+    SDL_UpdateTexture(shapes_, &r, shapePixels_.data(), r.w * 4);
     SDL_SetTextureBlendMode(shapes_, SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer_, shapes_, &r, &r);
+}
+
+void SdlRenderDevice::FillShape(const render::Vertex* v, const int* idx, int m, const render::PixelBox& box, uint8_t* rgba) {
+    // SDL's software fill: each corner cut to whole pixels and doubled (half pixels), each pixel whose centre
+    // lies inside (by the top-left rule) given the corners' colour, or their mix when they differ.
+    struct Point {
+        int64_t x, y;
+    };
+    auto cross = [](Point a, Point b, int64_t cx, int64_t cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); };
+    auto topLeft = [](Point a, Point b, bool clockwise) {
+        if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+        return (a.y == b.y && b.x < a.x) || a.y < b.y;
+    };
+    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };  // b > 0
+    const int bw = box.x1 - box.x0;
+    for (int k = 0; k + 2 < m; k += 3) {
+        Point d[3];
+        Uint8 c[3][4];
+        for (int j = 0; j < 3; ++j) {
+            const render::Vertex& p = v[idx[k + j]];
+            d[j] = {int64_t(int(p.position.x)) * 2, int64_t(int(p.position.y)) * 2};
+            c[j][0] = Byte(p.color.r), c[j][1] = Byte(p.color.g), c[j][2] = Byte(p.color.b), c[j][3] = Byte(p.color.a);
+        }
+        int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+        if (area == 0) continue;
+        const bool uniform = std::memcmp(c[0], c[1], 4) == 0 && std::memcmp(c[1], c[2], 4) == 0;
+        const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+        const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+        const render::PixelBox rect = render::PixelBox{int(minX >> 1), int(minY >> 1), int(minX >> 1) + int((maxX - minX) >> 1),
+                                                       int(minY >> 1) + int((maxY - minY) >> 1)}.Intersect(box);
+        if (rect.Empty()) continue;
+        const bool clockwise = area > 0;
+        area = std::abs(area);
+        const int sign = clockwise ? 1 : -1;
+        // Steps of the three edge functions a pixel across and a row down.
+        const int64_t sx[3] = {sign * (d[1].y - d[2].y) * 2, sign * (d[2].y - d[0].y) * 2, sign * (d[0].y - d[1].y) * 2};
+        const int64_t sy[3] = {sign * (d[2].x - d[1].x) * 2, sign * (d[0].x - d[2].x) * 2, sign * (d[1].x - d[0].x) * 2};
+        const int64_t px = int64_t(rect.x0) * 2 + 1, py = int64_t(rect.y0) * 2 + 1;
+        int64_t row[3] = {sign * cross(d[1], d[2], px, py), sign * cross(d[2], d[0], px, py), sign * cross(d[0], d[1], px, py)};
+        const int64_t bias[3] = {topLeft(d[1], d[2], clockwise) ? 0 : -1, topLeft(d[2], d[0], clockwise) ? 0 : -1,
+                                 topLeft(d[0], d[1], clockwise) ? 0 : -1};
+        const int w = rect.x1 - rect.x0;
+        for (int y = rect.y0; y < rect.y1; ++y, row[0] += sy[0], row[1] += sy[1], row[2] += sy[2]) {
+            // Where all three are at least zero: each bounds the run from one side.
+            int64_t lo = 0, hi = w - 1;
+            for (int i = 0; i < 3 && lo <= hi; ++i) {
+                const int64_t a = row[i] + bias[i];
+                if (sx[i] == 0) {
+                    if (a < 0) hi = -1;
+                } else if (sx[i] > 0) {
+                    lo = std::max(lo, -floorDiv(a, sx[i]));  // a + s x >= 0  <=>  x >= ceil(-a / s)
+                } else {
+                    hi = std::min(hi, floorDiv(a, -sx[i]));
+                }
+            }
+            uint8_t* out = rgba + (size_t(y - box.y0) * size_t(bw) + size_t(rect.x0 - box.x0)) * 4;
+            for (int64_t x = lo; x <= hi; ++x) {
+                uint8_t* o = out + x * 4;
+                if (uniform) {
+                    std::memcpy(o, c[0], 4);
+                    continue;
+                }
+                const int64_t w0 = row[0] + sx[0] * x, w1 = row[1] + sx[1] * x, w2 = row[2] + sx[2] * x;
+                for (int ch = 0; ch < 4; ++ch) o[ch] = uint8_t(int((w0 * c[0][ch] + w1 * c[1][ch] + w2 * c[2][ch]) / area));
+            }
+        }
+    }
 }
 
 SdlRenderDevice::Cached* SdlRenderDevice::TextFor(std::string_view utf8, float pixelSize, Color color, Color outline) {

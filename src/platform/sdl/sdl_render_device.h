@@ -117,6 +117,10 @@ private:
     Cached* TextFor(std::string_view utf8, float pixelSize, Color color, Color outline = {0, 0, 0, 0});
     void Batch(const render::Vertex* v, int n, const int* idx, int m, SDL_Texture* texture, bool blend);
     void DrawSeeThroughShape(const render::Vertex* v, int n, const int* idx, int m);
+    // Fills a shape's triangles into RGBA pixels of the box, as SDL's software renderer fills them unblended.
+    static void FillShape(const render::Vertex* v, const int* idx, int m, const render::PixelBox& box, uint8_t* rgba);
+    std::vector<uint8_t> shapePixels_;
+    Terms shapeTerms_;
     void SetClipBox(const render::PixelBox* box);
     // Draws the commands [from, to) that touch the box, inside it; `under` is copied first (the background).
     void Redraw(const render::CommandList& frame, const render::PixelBox& box, size_t from, size_t to,
