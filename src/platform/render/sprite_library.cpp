@@ -2,8 +2,8 @@
 
 namespace platform::render {
 
-std::map<std::string, std::shared_ptr<PixelImage>>& SpriteLibrary::images() {
-    static std::map<std::string, std::shared_ptr<PixelImage>> m;
+std::unordered_map<std::string, std::shared_ptr<PixelImage>>& SpriteLibrary::images() {
+    static std::unordered_map<std::string, std::shared_ptr<PixelImage>> m;
     return m;
 }
 

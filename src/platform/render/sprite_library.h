@@ -1,7 +1,7 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/render/geometry.h"
 
@@ -19,7 +19,7 @@ public:
     static constexpr float kPixelsPerUnit = 100;  // a sprite's world size is its pixel size over this
 
 private:
-    static std::map<std::string, std::shared_ptr<PixelImage>>& images();
+    static std::unordered_map<std::string, std::shared_ptr<PixelImage>>& images();
 };
 
 }  // namespace platform::render
