@@ -6,6 +6,7 @@
 #include "platform/time.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/ui_rect.h"
+#include "platform/world.h"
 
 namespace pizzeria {
 using namespace platform::render;
@@ -32,11 +33,15 @@ float ShrinkToFit::Largest(float scale, float width, float height, bool wrap) co
 
 float ShrinkToFit::RestingScale(const UiFrame& f) const {
     float scale = UiRect::pixelsPerUnit * std::abs(f.scale.y);
-    for (const platform::Transform* t = &transform(); t; t = t->parent())
-        if (const auto* motion = t->gameObject().GetComponent<MovingPicture>()) {
-            if (motion->scale > 0) scale /= motion->scale;
-            break;
-        }
+    // The nearest moving picture at or above it, looked for again only when the hierarchy changed.
+    const uint64_t version = world().structureVersion();
+    if (motionVersion_ != version || (motion_ && motion_->destroying())) {
+        motionVersion_ = version;
+        motion_ = nullptr;
+        for (const platform::Transform* t = &transform(); t && !motion_; t = t->parent())
+            motion_ = t->gameObject().GetComponent<MovingPicture>();
+    }
+    if (motion_ && motion_->scale > 0) scale /= motion_->scale;
     return scale;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "frame/engine.h"
@@ -41,6 +42,8 @@ private:
     // Pixels per unit of the label as it stands at rest: a window growing open or shrinking away is fitted at
     // its resting size, so what it shows keeps one layout through the motion.
     float RestingScale(const platform::render::UiFrame& f) const;
+    mutable const platform::render::MovingPicture* motion_ = nullptr;
+    mutable uint64_t motionVersion_ = 0;
     void CutToFit(float size, float scale, float width, float height);  // cuts the text short with "…"  // the smallest pixel size it may take: the floor
 
     float maxFontSize_ = 0;  // taken from the label when first fitted
