@@ -32,10 +32,13 @@ void DrawTree::SortEntries(std::vector<Entry>& out) {
     constexpr size_t kMostKeys = 32;
     keys_.clear();
     keyOf_.resize(out.size());
+    size_t key = 0;  // neighbours mostly share their key: the last one found is tried first
     for (size_t i = 0; i < out.size(); ++i) {
-        size_t k = 0;
-        while (k < keys_.size() && (keys_[k].layer != out[i].layer || keys_[k].order != out[i].order)) ++k;
-        if (k == keys_.size()) {
+        if (key == keys_.size() || keys_[key].layer != out[i].layer || keys_[key].order != out[i].order) {
+            key = 0;
+            while (key < keys_.size() && (keys_[key].layer != out[i].layer || keys_[key].order != out[i].order)) ++key;
+        }
+        if (key == keys_.size()) {
             if (keys_.size() == kMostKeys) {
                 std::sort(out.begin(), out.end(), [&](const Entry& a, const Entry& b) {
                     return before(a, b) || (!before(b, a) && a.seq < b.seq);
@@ -44,8 +47,8 @@ void DrawTree::SortEntries(std::vector<Entry>& out) {
             }
             keys_.push_back({int(out.size()), 0, out[i].layer, out[i].order});  // item: the bucket's start, seq: its size
         }
-        ++keys_[k].seq;
-        keyOf_[i] = int(k);
+        ++keys_[key].seq;
+        keyOf_[i] = int(key);
     }
     if (keys_.size() <= 1) return;
     rank_.resize(keys_.size());
