@@ -36,6 +36,17 @@ uint32_t ColorBits(Color c) {
     return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
 }
 
+// ColorBits of the vertices of a shape, one after another: most shapes are of one colour, worked out once.
+struct VertexColors {
+    Color last{};
+    uint32_t bits = 0;
+    bool any = false;
+    uint32_t operator()(Color c) {
+        if (!any || !(c == last)) last = c, bits = ColorBits(c), any = true;
+        return bits;
+    }
+};
+
 // int(std::floor(v)) without the library call, for what lies in an int's range.
 int FloorInt(float v) {
     const int i = int(v);
@@ -95,9 +106,10 @@ uint64_t CommandList::ContentOf(size_t i) const {
             d.Word(c.image ? c.image->id : 0);
             const Vertex* v = VerticesOf(c);
             const int x0 = c.count > 0 ? FloorInt(v[0].position.x) : 0, y0 = c.count > 0 ? FloorInt(v[0].position.y) : 0;
+            VertexColors colors;
             for (uint32_t k = 0; k < c.count; ++k) {
                 d.Word(uint32_t(FloorInt(v[k].position.x) - x0) | uint64_t(uint32_t(FloorInt(v[k].position.y) - y0)) << 32);
-                d.Word(ColorBits(v[k].color));
+                d.Word(colors(v[k].color));
                 if (c.image) d.Float(v[k].uv.x), d.Float(v[k].uv.y);
             }
             const int* idx = IndicesOf(c);
@@ -344,9 +356,10 @@ uint64_t CommandList::DigestAbout(Vec2 origin) const {
                 d.Word(c.image ? c.image->id : 0);
                 const Vertex* v = VerticesOf(c);
                 // What the software rasteriser keeps of a position is its whole pixel.
+                VertexColors colors;
                 for (uint32_t i = 0; i < c.count; ++i) {
                     d.Word(uint32_t(FloorInt(v[i].position.x - origin.x)) | uint64_t(uint32_t(FloorInt(v[i].position.y - origin.y))) << 32);
-                    d.Word(ColorBits(v[i].color));
+                    d.Word(colors(v[i].color));
                     if (c.image) d.Float(v[i].uv.x), d.Float(v[i].uv.y);
                 }
                 const int* idx = IndicesOf(c);
