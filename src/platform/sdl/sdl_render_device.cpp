@@ -1607,6 +1607,20 @@ void SdlRenderDevice::PaintSpareAhead(const render::CommandList& frame, size_t u
     const Vec2 size = pixelSize();
     const int w = int(size.x), h = int(size.y);
     const render::PixelBox screen{0, 0, w, h};
+    // Nothing to do while it holds all of it, the interface has not changed since the last frame, which looked
+    // at it too, and the window's picture and its dim at full strength are as they were.
+    uint64_t key = (uint64_t(commands[art].art) << 32 ^ commands[art].first) * 1099511628211ull ^ (commands.size() - art);
+    for (size_t i = top; i < art; ++i) {
+        const render::Vertex* v = frame.VerticesOf(commands[i]);
+        for (uint32_t k = 0; k < commands[i].count; ++k) {
+            const Color& c = v[k].color;
+            key = (key ^ (Byte(c.r) | Byte(c.g) << 8 | Byte(c.b) << 16 | uint64_t(Byte(std::min(1.0f, c.a / alpha))) << 24)) * 1099511628211ull;
+            key = (key ^ (uint32_t(int(std::floor(v[k].position.x))) | uint64_t(uint32_t(int(std::floor(v[k].position.y)))) << 32)) * 1099511628211ull;
+        }
+    }
+    const bool same = spare_.held && spare_.stale.empty() && interfaceDirty_.empty() && key == spare_.key && spare_.lookedAt + 1 == frame_;
+    spare_.key = key, spare_.lookedAt = frame_;
+    if (same) return;
     render::CommandList& next = spare_.next;
     next.Reset();
     next.AppendRange(frame, ui, top);

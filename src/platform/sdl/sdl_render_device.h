@@ -229,6 +229,7 @@ private:
         std::vector<render::PixelBox> stale;
         bool held = false;  // list and stale say what it holds
         int row = 0;        // where the next band painted ahead begins
+        uint64_t key = 0, lookedAt = 0;  // what PaintSpareAhead last painted it ahead from, and in which frame
     } spare_;
     static constexpr int kSpareRows = 160;  // painted ahead a band of this many rows a frame
     std::vector<render::PixelBox> spareBoxes_;
