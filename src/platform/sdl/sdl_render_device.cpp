@@ -1775,8 +1775,8 @@ void SdlRenderDevice::TakeUnder(const std::vector<render::PixelBox>& boxes) {
 }
 
 bool SdlRenderDevice::DimInto(const render::CommandList& frame, size_t top, size_t art, bool& placed) {
-    // Where the target's pixels are given, the frame under the window is kept as pixels too (read back where it
-    // was drawn) and put down dimmed in one pass, instead of a copy and a blended fill of the whole screen; the
+    // Where the target's pixels are given, the frame under the window is kept as pixels too (taken where it was
+    // drawn) and put down dimmed in one pass, instead of a copy and a blended fill of the whole screen; the
     // window's picture, scaled (each pixel the picture's nearest) and faded, is blended over each row as it is
     // dimmed, while the row is still in the cache.
     placed = false;

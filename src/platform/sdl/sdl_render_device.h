@@ -195,9 +195,11 @@ private:
     void EndFrame();
     // A window growing open or shrinking away is drawn as its dim (full-screen fills of one colour) and one
     // copy of its picture, faded or scaled: where those begin (the frame's size when it has none), and which
-    // command is the picture. The frame under them is kept in a picture of its own, drawn where it changed as
-    // any frame; each frame that is copied to the target, dimmed there, the window's picture copied over it
-    // and what follows it drawn over that, so the interface layer is not painted again for the window.
+    // command is the picture. The frame under them is kept, drawn where it changed as any frame: where the
+    // target's pixels are given, onto the target and kept as those pixels (underPixels_), put down dimmed with
+    // the window's picture over them in one pass; elsewhere in a picture of its own (composed_), copied to the
+    // target and dimmed there, the picture copied over it. What follows the picture is drawn over that, so
+    // the interface layer is not painted again for the window.
     size_t MovingWindowStart(const render::CommandList& frame, size_t& art) const;
     void DrawMovingWindow(const render::CommandList& frame, size_t top, size_t art);
     // Puts the frame under the window down dimmed straight into the target's pixels, and the window's picture
@@ -215,7 +217,7 @@ private:
         uint16_t weight;
     };
     std::vector<Dim> dims_;  // DimInto's fills, each as what it adds and how much it keeps
-    SDL_Texture* composed_ = nullptr;  // the frame under a moving window
+    SDL_Texture* composed_ = nullptr;  // the frame under a moving window, where the target's pixels are not given
     // A second interface layer, where a target surface is given: while a window opens, the interface it will
     // join at rest is painted into it ahead; at rest the layer without the window is kept in it, for the
     // window's closing. A frame that would paint most of the interface again takes it instead where it needs
@@ -242,7 +244,7 @@ private:
     // Paints ahead a band of the interface as it will be once the moving window (picture `art`) rests.
     void PaintSpareAhead(const render::CommandList& frame, size_t ui, size_t top, size_t art);
     std::vector<int> columns_;  // DimInto's: where in a row of the picture each column's pixel lies
-    std::vector<uint8_t> underPixels_;  // the same as pixels, in the target's format, where those are given
+    std::vector<uint8_t> underPixels_;  // the frame under a moving window as pixels, in the target's format, where those are given
     bool composing_ = false;           // the last frame was drawn so
     size_t lastTop_ = 0;               // where the last frame's moving window began
 
