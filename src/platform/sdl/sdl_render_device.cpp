@@ -1562,6 +1562,11 @@ long AreaOf(const std::vector<render::PixelBox>& boxes, const render::PixelBox& 
 }
 }  // namespace
 
+void SdlRenderDevice::KeepDigests(const render::CommandList& list) {
+    // Worked out now, while every image its shapes name is alive: the list is compared with later frames'.
+    for (size_t i = 0; i < list.size(); ++i) list.DigestOf(i);
+}
+
 void SdlRenderDevice::SwapInterface() {
     std::swap(interface_, spare_.texture);
     std::swap(interfaceAlpha_, spare_.alpha);
@@ -1589,6 +1594,7 @@ bool SdlRenderDevice::TakeSpareInterface(const render::CommandList& frame, size_
     spare_.held = kept && spare_.texture;
     if (spare_.held) {
         spare_.list.AppendRange(last_, uiBefore, topBefore);
+        KeepDigests(spare_.list);
         spare_.stale.clear();
     }
     return true;
@@ -1639,6 +1645,7 @@ void SdlRenderDevice::PaintSpareAhead(const render::CommandList& frame, size_t u
     }
     if (!spare_.texture) return;
     std::swap(spare_.list, next);
+    KeepDigests(spare_.list);
     spare_.held = true;
     if (spare_.stale.empty()) return;
     // The stale boxes in the next band of rows that has any, the bands taken in turn down the screen.

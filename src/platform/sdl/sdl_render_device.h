@@ -237,6 +237,7 @@ private:
     std::vector<render::PixelBox> spareBoxes_;
     std::vector<render::Vertex> spareVertices_;
     void SwapInterface();
+    static void KeepDigests(const render::CommandList& list);
     // Takes the spare layer for this frame's interface [ui, top) where it holds more of it than the layer
     // does (`kept`: the layer holds the last frame's [uiBefore, topBefore), and becomes the spare); true when
     // it did, with where it is to be painted in spareBoxes_.
