@@ -645,12 +645,22 @@ void SdlRenderDevice::CutOut(std::vector<render::PixelBox>& pieces, const render
     pieces.swap(cut_);
 }
 
-bool SdlRenderDevice::Target(SDL_Texture*& texture, int w, int h) {
+bool SdlRenderDevice::Target(SDL_Texture*& texture, int w, int h, uint32_t format) {
+    if (!format) format = SDL_PIXELFORMAT_RGBA32;
     int tw = 0, th = 0;
-    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw == w && th == h) return false;
+    uint32_t tf = 0;
+    if (texture && SDL_QueryTexture(texture, &tf, nullptr, &tw, &th) == 0 && tw == w && th == h && tf == format) return false;
     if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     return true;
+}
+
+uint32_t SdlRenderDevice::RingFormat() const {
+    // The target's own where its pixels are given: the kept background is then copied to it, and the rows drawn
+    // on it copied back, without turning every pixel over, and it is drawn into as the target is.
+    if (!software_ || !surface_) return SDL_PIXELFORMAT_RGBA32;
+    const uint32_t f = surface_->format->format;
+    return f == SDL_PIXELFORMAT_BGRA32 || f == SDL_PIXELFORMAT_RGB888 ? f : uint32_t(SDL_PIXELFORMAT_RGBA32);
 }
 
 bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t back, size_t backBefore, int mx, int my,
@@ -683,7 +693,7 @@ bool SdlRenderDevice::ScrollBackground(const render::CommandList& frame, size_t 
         return true;
     }
     if (ring_ != 0) return false;  // a sideways scroll of a turned ring: drawn again whole
-    Target(scrolled_, w, h);
+    Target(scrolled_, w, h, RingFormat());
     if (!scrolled_) return false;
     if (my > 0) backgroundDirty_.push_back({0, 0, w, my});
     if (my < 0) backgroundDirty_.push_back({0, h + my, w, h});
@@ -1334,7 +1344,7 @@ void SdlRenderDevice::DrawKeptOnTarget(const render::CommandList& frame, size_t 
         ForRingParts(box, [&](const render::PixelBox& part, int dy) {
             const SDL_Rect to{part.x0, part.y0 + dy, part.x1 - part.x0, part.y1 - part.y0};
             const uint8_t* from = pixels + size_t(part.y0) * size_t(surface_->pitch) + size_t(part.x0) * 4;
-            if (f == SDL_PIXELFORMAT_RGBA32) {
+            if (f == RingFormat()) {
                 SDL_UpdateTexture(background_, &to, from, surface_->pitch);
                 return;
             }
@@ -1380,7 +1390,7 @@ void SdlRenderDevice::DrawFrame(const render::CommandList& frame) {
     bool direct = false;  // the background is drawn straight onto the target with the rest
     if (back > 0) {
         // The background first, into its own picture, where it changed.
-        if (Target(background_, w, h)) whole_ = true, backgroundStale_ = true;
+        if (Target(background_, w, h, RingFormat())) whole_ = true, backgroundStale_ = true;
         if (background_) {
             // Nothing to compare it with (a new picture, or one that held the other kind of background).
             // A picture left stale by a frame drawn straight onto the target is made again whole once the view

@@ -125,7 +125,10 @@ private:
     // Draws the commands [from, to) that touch the box, inside it; `under` is copied first (the background).
     void Redraw(const render::CommandList& frame, const render::PixelBox& box, size_t from, size_t to,
                 SDL_Texture* under = nullptr);
-    bool Target(SDL_Texture*& texture, int w, int h);
+    // Makes the picture again when it is not of this size and format (0: RGBA); true when it did.
+    bool Target(SDL_Texture*& texture, int w, int h, uint32_t format = 0);
+    // The format the kept background is made in.
+    uint32_t RingFormat() const;
     // Draws the background's commands [0, back) into the kept background (the target now) where the screen's
     // box lies in it, and copies the kept background onto the target there.
     void RedrawKept(const render::CommandList& frame, const render::PixelBox& box, size_t back);
