@@ -1591,7 +1591,10 @@ bool SdlRenderDevice::TakeSpareInterface(const render::CommandList& frame, size_
     const Vec2 size = pixelSize();
     const render::PixelBox screen{0, 0, int(size.x), int(size.y)};
     const long area = AreaOf(interfaceDirty_, screen);
-    if (whole_) spare_.held = false;
+    int tw = 0, th = 0;
+    if (whole_ || !spare_.texture || SDL_QueryTexture(spare_.texture, nullptr, nullptr, &tw, &th) != 0 || tw != screen.x1 ||
+        th != screen.y1 || spare_.alpha.size() != size_t(screen.Area()))
+        spare_.held = false;  // drawn whole, or a screen of another size
     if (!surface_ || !spare_.held || area * 4 < screen.Area()) return false;
     // Most of the layer would be painted again (a window coming to rest, or starting to close): the spare
     // layer, when it needs less of that, is taken instead, and the layer it replaces kept as the spare.
