@@ -1129,6 +1129,7 @@ void SdlRenderDevice::DigestScenery(const render::CommandList& frame) {
     const int w = int(pixelSize().x), tiles = (w + kSceneryTile - 1) / kSceneryTile;
     sceneryTiles_ = tiles;
     rowDigests_.resize(size_t(h) * size_t(tiles));
+    rowSums_.resize(size_t(h));
     movedDigests_.resize(scenery);
     for (size_t i = 0; i < scenery; ++i)
         if (sceneryStill_[i]) movedDigests_[i] = frame.DigestMoved(i, -ox, -oy);
@@ -1148,8 +1149,16 @@ void SdlRenderDevice::DigestScenery(const render::CommandList& frame) {
                 d ^= d >> 31;
             }
         }
-        for (int y = y0; y < y1; ++y)
-            for (int t = 0; t < tiles; ++t) rowDigests_[size_t(y) * size_t(tiles) + size_t(t)] = tileDigests_[size_t(t)] | 1;
+        // And the row's digest of them all, compared first.
+        uint64_t all = 1469598103934665603ull;
+        for (int t = 0; t < tiles; ++t) {
+            tileDigests_[size_t(t)] |= 1;
+            all = (all ^ tileDigests_[size_t(t)]) * 1099511628211ull;
+        }
+        for (int y = y0; y < y1; ++y) {
+            std::copy_n(tileDigests_.begin(), tiles, rowDigests_.begin() + long(y) * tiles);
+            rowSums_[size_t(y)] = all | 1;
+        }
     }
     sceneryDigested_ = true;
 }
@@ -1176,6 +1185,7 @@ SdlRenderDevice::SceneryBand* SdlRenderDevice::BandOf(int band, bool make) {
     SceneryBand& b = sceneryBands_[band];
     b.texture = t;
     b.rows.assign(size_t(h) * size_t((w + kSceneryTile - 1) / kSceneryTile), 0);
+    b.sums.assign(size_t(h), 0);
     b.lastUsed = frame_;
     return &b;
 }
@@ -1207,6 +1217,10 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
         // Each row's columns that differ, from the first to the last; rows alike painted as one box.
         const size_t tiles = size_t(sceneryTiles_);
         auto differing = [&](int r, int& t0, int& t1) {
+            if (b->sums[size_t(r - oy - band * h)] == rowSums_[size_t(r)]) {
+                t0 = t1 = 0;
+                return;
+            }
             const uint64_t* held = b->rows.data() + size_t(r - oy - band * h) * tiles;
             const uint64_t* now = rowDigests_.data() + size_t(r) * tiles;
             t0 = 0, t1 = int(tiles);
@@ -1236,8 +1250,10 @@ bool SdlRenderDevice::MakeScenery(const render::CommandList& frame, const render
             Redraw(frame, {t0 * kSceneryTile, a, std::min(w, t1 * kSceneryTile), e}, 0, frame.background());
             only_ = nullptr;
             viewportSet_ = false;
-            for (int r = a; r < e; ++r)
+            for (int r = a; r < e; ++r) {
                 std::copy_n(rowDigests_.data() + size_t(r) * tiles, tiles, b->rows.data() + size_t(r - oy - band * h) * tiles);
+                b->sums[size_t(r - oy - band * h)] = rowSums_[size_t(r)];
+            }
             painted = true;
             a = e;
         }

@@ -143,6 +143,7 @@ private:
     struct SceneryBand {
         SDL_Texture* texture = nullptr;
         std::vector<uint64_t> rows;  // the digest each row's columns were painted from (0: not painted)
+        std::vector<uint64_t> sums;  // and each row's of them all
         uint64_t lastUsed = 0;
     };
     static constexpr size_t kSceneryBands = 8;
@@ -158,6 +159,7 @@ private:
     std::unordered_map<int, SceneryBand> sceneryBands_;
     static constexpr int kSceneryTile = 64;
     std::vector<uint64_t> rowDigests_;  // this frame's, by screen row and column of kSceneryTile pixels
+    std::vector<uint64_t> rowSums_;     // and by screen row, of all its columns
     std::vector<uint64_t> movedDigests_, tileDigests_;  // scratch
     int sceneryTiles_ = 1;
     // By command of the scenery: kept in its pictures, or drawn over them each time (see DigestScenery).
