@@ -77,11 +77,12 @@ void PlayAndCompare(int width, int height, const std::vector<Step>& steps) {
                 fresh.SavePng(dir + "/whole_" + std::to_string(frame) + ".png");
             }
         };
-        auto* cam = runner.world().FindObjectOfType<CameraMovement>();
-        ASSERT_NE(cam, nullptr);
         for (const Step& step : steps) {
             if (!step.command.empty()) Exec(runner, step.command);
             for (int i = 0; i < step.frames; ++i, ++frame) {
+                // Found again each frame: a choice that builds the scene again makes a new view.
+                auto* cam = runner.world().FindObjectOfType<CameraMovement>();
+                ASSERT_NE(cam, nullptr);
                 MoveView(*cam, step.unitsPerFrame);
                 runner.world().Frame(1.0f / 60);
                 renderer.Render(runner.world());
@@ -178,6 +179,22 @@ TEST(GameSceneFrames, ButtonsGreyedOutAndLitAgainShowAsTheyAreNow) {
                               {"open floor 2", 0, 30, true},
                               {"money 1e30", 0, 10, true},
                               {"close floor", 0, 20, true}});
+}
+
+// Large text turned on from the pause card's Display card builds the game again with the same renderer, its
+// kept pictures and sprites from before still at hand: every label, the figures' and the buttons' too, shows at
+// its new size, and again at the game's own size once turned off, every frame compared. On the smallest screen
+// the unhired managers' "?" lies between the two legible floors, so large text draws it larger.
+TEST(GameSceneFrames, LargeTextTurnedOnAndOffShowsEveryLabelAtItsNewSize) {
+    const std::vector<Step> toggle = {{"back", 0, 5}, {"press PauseCard/Display", 0, 10}, {"press DisplayCard/LargeText", 0, 10, true},
+                                      {"scroll -1", 0, 20, true}};
+    std::vector<Step> steps = {{"scroll -1", 0, 20}};
+    for (int twice = 0; twice < 2; ++twice) {
+        steps.insert(steps.end(), toggle.begin(), toggle.end());
+        steps.insert(steps.end(), {{"", -1.13f, 20, true}, {"", 1.13f, 20, true}, {"", 0, 10, true}});
+    }
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{480, 800}}) PlayAndCompare(w, h, steps);
+    render::TextScale::factor = 1;  // the process's, should a step have failed between the two
 }
 
 }  // namespace pizzeria

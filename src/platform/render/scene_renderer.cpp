@@ -492,7 +492,10 @@ void SceneRenderer::DrawDrawable(Drawable& d, ItemState& state, const Affine& ma
     uint64_t pose = d.PoseKey();
     if (pose) {
         pose = Mix(Mix(Mix(pose, typeid(d).hash_code()), Drawable::artGeneration()), uint64_t(d.layer));
-        for (float f : {map.a, map.b, map.c, map.d, map.tx - origin.x, map.ty - origin.y, alpha, d.localRect_.w, d.localRect_.h})
+        // The legible floor too (it follows the player's text size and the screen's height): a world label
+        // below it is drawn at it.
+        for (float f : {map.a, map.b, map.c, map.d, map.tx - origin.x, map.ty - origin.y, alpha, d.localRect_.w, d.localRect_.h,
+                        TextFloor::pixels})
             pose = Mix(pose, Bits(f));
         if (const ArtCache::Picture* p = art_->PoseSprite(pose)) {
             AddPicture(*p, origin);
