@@ -12,25 +12,12 @@
 #include "frame/game_seams.h"
 #include "platform/sdl/desktop_loop.h"
 #include "runner/headless_runner.h"
+#include "support/push_mouse.h"
 #include "toolkit/camera_movement.h"
 #include "toolkit/pointer_device.h"
 
 namespace pizzeria {
-namespace {
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x, e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x, e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-}  // namespace
+using test::PushMouse;
 
 TEST(GameWindow, ADragBegunAsTheWindowOpensMovesTheViewInTheFirstFrame) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -154,24 +154,15 @@ void DrawTree::Collect(std::vector<Entry>& out, Vec2 screenUnits, const Rect* vi
 
 void DrawTree::CollectAll(std::vector<Entry>& out) {
     out.clear();
-    for (int i = 0; i < int(nodes_.size());) {
-        const Node& n = nodes_[size_t(i)];
-        if (!ActiveSelf(n)) {
-            i = n.end;
-            continue;
+    ForEachEnabledItem([&out](int k, const Item& it) {
+        if (it.kind == Kind::Settler) return;
+        if (it.kind == Kind::Drawable) {
+            const auto* d = static_cast<const Drawable*>(it.component);
+            out.push_back({k, int(out.size()), d->layer, d->sortingOrder});
+        } else {
+            out.push_back({k, int(out.size()), it.screen ? DrawLayer::Screen : DrawLayer::World, 0});
         }
-        for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
-            const Item& it = items_[size_t(k)];
-            if (it.kind == Kind::Settler || !Enabled(it)) continue;
-            if (it.kind == Kind::Drawable) {
-                const auto* d = static_cast<const Drawable*>(it.component);
-                out.push_back({k, int(out.size()), d->layer, d->sortingOrder});
-            } else {
-                out.push_back({k, int(out.size()), it.screen ? DrawLayer::Screen : DrawLayer::World, 0});
-            }
-        }
-        ++i;
-    }
+    });
     SortEntries(out);
 }
 

@@ -77,20 +77,10 @@ public:
 
     // Settles every enabled Drawable and Settling component of an active object, in hierarchy order.
     void SettleActive() const {
-        for (int i = 0; i < int(nodes_.size());) {
-            const Node& n = nodes_[size_t(i)];
-            if (!ActiveSelf(n)) {
-                i = n.end;
-                continue;
-            }
-            for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
-                const Item& it = items_[size_t(k)];
-                if (!Enabled(it)) continue;
-                if (it.kind == Kind::Drawable) static_cast<Drawable*>(it.component)->Settle();
-                else if (it.kind == Kind::Settler) it.settler->Settle();
-            }
-            ++i;
-        }
+        ForEachEnabledItem([](int, const Item& it) {
+            if (it.kind == Kind::Drawable) static_cast<Drawable*>(it.component)->Settle();
+            else if (it.kind == Kind::Settler) it.settler->Settle();
+        });
     }
 
     const std::vector<Item>& items() const { return items_; }
@@ -110,6 +100,23 @@ public:
     void PlaceBranch(int root, Vec2 screenUnits);
 
 private:
+    // Calls f(index, item) for every enabled item of an active object, in hierarchy order; an inactive object's
+    // branch is skipped whole.
+    template <class F>
+    void ForEachEnabledItem(F&& f) const {
+        for (int i = 0; i < int(nodes_.size());) {
+            const Node& n = nodes_[size_t(i)];
+            if (!ActiveSelf(n)) {
+                i = n.end;
+                continue;
+            }
+            for (int k = n.firstItem; k < n.firstItem + n.itemCount; ++k) {
+                const Item& it = items_[size_t(k)];
+                if (Enabled(it)) f(k, it);
+            }
+            ++i;
+        }
+    }
     void PlaceNode(int i, const UiFrame& screen);
     void Add(GameObject& o, int parent);
     static bool ActiveSelf(const Node& n);

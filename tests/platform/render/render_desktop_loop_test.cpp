@@ -7,12 +7,14 @@
 #include "platform/sdl/desktop_loop.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "support/push_mouse.h"
 
 #include <SDL2/SDL.h>
 
 #include <vector>
 
 using namespace platform;
+using pizzeria::test::PushMouse;
 
 namespace {
 class FocusLog : public Component {
@@ -45,20 +47,6 @@ Log* WholeWindowPanel(World& w) {
     rect->anchorMax = {1, 1};
     panel->AddComponent<Image>();
     return panel->AddComponent<Log>();
-}
-
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x, e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x, e.button.y = y;
-    }
-    SDL_PushEvent(&e);
 }
 }  // namespace
 
