@@ -19,6 +19,7 @@
 #include "platform/sdl/offscreen_target.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "runner/headless_runner.h"
+#include "support/automated_tower.h"
 #include "support/picture_patches.h"
 #include "support/view_steps.h"
 #include "toolkit/camera_movement.h"
@@ -52,23 +53,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;
 };
 
-void Exec(HeadlessRunner& runner, const std::string& line) {
-    std::ostringstream out;
-    std::string error;
-    ASSERT_TRUE(runner.Execute(line, out, error)) << line << ": " << error;
-}
-
-
 // Builds the tower, then moves the view and opens a window step by step, drawing each frame through `device`
 // and handing it to `compare` now and then (with the world and the frame's number).
 void PlayFrames(sdl::SdlRenderDevice& device, const std::function<void(World&, int)>& compare) {
     HeadlessRunner runner(HeadlessRunner::Options{});
-    Exec(runner, "money 1e30");
-    for (int i = 1; i < 14; ++i) Exec(runner, "buy-floor " + std::to_string(i));
-    for (int i = 0; i < 12; ++i) {
-        Exec(runner, "manager chef " + std::to_string(i));
-        Exec(runner, "hire");
-    }
+    BuildAutomatedTower(runner);
     render::TextMetrics::SetActive(&device.metrics());
     render::SceneRenderer renderer(device);
     struct Step {

@@ -15,6 +15,7 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "runner/headless_runner.h"
+#include "support/automated_tower.h"
 #include "support/picture_patches.h"
 #include "support/view_steps.h"
 #include "toolkit/camera_movement.h"
@@ -22,12 +23,6 @@
 namespace pizzeria {
 namespace {
 using namespace platform;
-
-void Exec(HeadlessRunner& runner, const std::string& line) {
-    std::ostringstream out;
-    std::string error;
-    ASSERT_TRUE(runner.Execute(line, out, error)) << line << ": " << error;
-}
 
 // What the view and the player do before a run of frames.
 struct Step {
@@ -45,12 +40,7 @@ void PlayAndCompare(int width, int height, const std::vector<Step>& steps) {
         HeadlessRunner runner(HeadlessRunner::Options{});
         // Almost every stage running by itself: chefs walk, cook and carry, the cabin rides, the scooter comes
         // and goes; the two top chefs doze, waiting for a tap.
-        Exec(runner, "money 1e30");
-        for (int i = 1; i < 14; ++i) Exec(runner, "buy-floor " + std::to_string(i));
-        for (int i = 0; i < 12; ++i) {
-            Exec(runner, "manager chef " + std::to_string(i));
-            Exec(runner, "hire");
-        }
+        BuildAutomatedTower(runner);
         for (const char* who : {"elevator", "delivery"}) {
             Exec(runner, std::string("manager ") + who);
             Exec(runner, "hire");
